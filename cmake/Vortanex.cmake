@@ -1,0 +1,51 @@
+# Shared build helpers: dependency lookup, warning flags, test registration.
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+find_package(glm REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(CLI11 QUIET)
+find_package(SQLite3 REQUIRED)
+
+set(VX_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+set(VX_CONTENT_DIR ${CMAKE_SOURCE_DIR}/content CACHE PATH "Content folder the programs read by default")
+
+add_library(vx_warnings INTERFACE)
+target_compile_options(vx_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter)
+target_compile_definitions(vx_warnings INTERFACE
+  GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL
+  VX_CONTENT_DIR="${VX_CONTENT_DIR}")
+
+# Adds dir when it has a CMakeLists.txt; otherwise looks for one in each child
+# folder, depth first, so a new folder joins the build by having its own file.
+function(vx_add_subdirectories dir)
+  set(full ${CMAKE_SOURCE_DIR}/${dir})
+  if(NOT IS_DIRECTORY ${full})
+    return()
+  endif()
+  if(EXISTS ${full}/CMakeLists.txt)
+    add_subdirectory(${full} ${CMAKE_BINARY_DIR}/${dir})
+    return()
+  endif()
+  file(GLOB children RELATIVE ${full} ${full}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${full}/${child})
+      vx_add_subdirectories(${dir}/${child})
+    endif()
+  endforeach()
+endfunction()
+
+# vx_add_test(name SOURCES a.cpp b.cpp LIBS lib1 lib2)
+# One GoogleTest executable; ctest runs it as one test so the sanitizer run
+# stays quick.
+function(vx_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock vx_warnings)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "VX_CONTENT_DIR=${VX_CONTENT_DIR}")
+endfunction()
