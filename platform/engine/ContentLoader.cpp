@@ -1,0 +1,300 @@
+// ContentLoader: strict reading of object trees (unknown names and wrong types fail the load).
+#include "ContentLoader.h"
+
+#include <algorithm>
+#include <set>
+
+#include "ComponentRegistry.h"
+#include "ContentError.h"
+#include "FieldCodec.h"
+#include "GameObject.h"
+#include "LayerTable.h"
+#include "Resources.h"
+#include "Template.h"
+#include "World.h"
+
+namespace vx {
+
+namespace {
+const std::set<std::string> kObjectKeys = {"name",  "tag",        "layer",    "active",   "position",
+                                           "rotation", "scale",   "components", "children", "template",
+                                           "overrides"};
+
+std::string ChildPath(const std::string& parent, const std::string& name) {
+    return parent.empty() ? name : parent + "/" + name;
+}
+
+template <class F>
+void WithField(ContentContext& ctx, const std::string& field, F&& f) {
+    std::string saved = ctx.field;
+    ctx.field = field;
+    try {
+        f();
+    } catch (const FieldError& e) {
+        ctx.Fail(e.what());
+    } catch (const nlohmann::json::exception& e) {
+        ctx.Fail(e.what());
+    }
+    ctx.field = saved;
+}
+}  // namespace
+
+GameObject& ContentLoader::BuildTree(const Json& node, Transform* parent, ContentContext& ctx) {
+    std::string base = ctx.root ? ctx.objectPath : std::string();
+    return BuildNode(node, parent, ctx, base);
+}
+
+GameObject& ContentLoader::BuildNode(const Json& node, Transform* parent, ContentContext& ctx,
+                                     const std::string& parentPath) {
+    if (++depth_ > 64) {
+        --depth_;
+        ctx.Fail("objects nest too deeply (a template may include itself)");
+    }
+    struct DepthGuard {
+        int& d;
+        ~DepthGuard() { --d; }
+    } guard{depth_};
+    if (!node.is_object()) {
+        ctx.objectPath = parentPath;
+        ctx.Fail("an object must be a JSON object, got " + detail::JsonKind(node));
+    }
+    std::string name = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : "";
+    if (node.contains("template")) return BuildFromTemplate(node, parent, ctx, parentPath);
+    if (name.empty()) name = "GameObject";
+    std::string path = ChildPath(parentPath, name);
+    ctx.objectPath = path;
+    ctx.component.clear();
+    ctx.field.clear();
+    for (auto& [key, value] : node.items())
+        if (!kObjectKeys.count(key)) WithField(ctx, key, [&] { throw FieldError("unknown object key"); });
+    if (node.contains("overrides")) WithField(ctx, "overrides", [&] { throw FieldError("overrides need a template"); });
+
+    GameObject& go = world_.NewObject(name, parent, false);
+    bool isRoot = ctx.root == nullptr && parent == nullptr;
+    if (isRoot) ctx.sceneRoots.push_back(&go);
+    try {
+        ApplyObjectFields(node, go, ctx);
+        if (node.contains("components")) AddComponents(node["components"], go, ctx);
+        if (node.contains("children")) {
+            const Json& children = node["children"];
+            if (!children.is_array()) WithField(ctx, "children", [&] { detail::WrongType("a list", children); });
+            for (auto& child : children) BuildNode(child, &go.transform(), ctx, path);
+        }
+    } catch (...) {
+        if (isRoot) ctx.sceneRoots.pop_back();
+        world_.DestroyImmediate(go);
+        throw;
+    }
+    return go;
+}
+
+GameObject& ContentLoader::BuildFromTemplate(const Json& node, Transform* parent, ContentContext& ctx,
+                                             const std::string& parentPath) {
+    std::string tpath;
+    ctx.objectPath = ChildPath(parentPath, node.value("name", std::string("?")));
+    WithField(ctx, "template", [&] {
+        if (!node["template"].is_string()) detail::WrongType("a template path", node["template"]);
+        tpath = node["template"].get<std::string>();
+    });
+    std::shared_ptr<const Template> t;
+    WithField(ctx, "template", [&] {
+        try {
+            t = world_.resources().LoadOrThrow(tpath);
+        } catch (const ContentError& e) {
+            throw FieldError(std::string("template \"") + tpath + "\" failed: " + e.what());
+        }
+    });
+    // The nested template resolves its own paths against its own root.
+    ContentContext inner{world_, t->file()};
+    GameObject& go = BuildNode(t->root(), parent, inner, "");
+    inner.root = &go;
+    try {
+        for (auto& d : inner.deferred) d();
+        if (node.contains("name")) go.SetName(node["name"].get<std::string>());
+        std::string path = ChildPath(parentPath, go.name());
+        ctx.objectPath = path;
+        ctx.component.clear();
+        ctx.field.clear();
+        for (auto& [key, value] : node.items())
+            if (!kObjectKeys.count(key)) WithField(ctx, key, [&] { throw FieldError("unknown object key"); });
+        ApplyObjectFields(node, go, ctx);
+        if (node.contains("components")) AddComponents(node["components"], go, ctx);
+        if (node.contains("children"))
+            for (auto& child : node["children"]) BuildNode(child, &go.transform(), ctx, path);
+        if (node.contains("overrides")) ApplyOverrides(node["overrides"], go, ctx);
+        if (ctx.root == nullptr && parent == nullptr) ctx.sceneRoots.push_back(&go);
+    } catch (...) {
+        world_.DestroyImmediate(go);
+        throw;
+    }
+    return go;
+}
+
+void ContentLoader::ApplyObjectFields(const Json& node, GameObject& go, ContentContext& ctx) {
+    ContentContext& c = ctx;
+    if (node.contains("tag")) WithField(c, "tag", [&] {
+            std::string t;
+            FieldCodec<std::string>::Read(node["tag"], t, c);
+            go.SetTag(t);
+        });
+    if (node.contains("layer")) WithField(c, "layer", [&] {
+            const Json& l = node["layer"];
+            if (l.is_string()) {
+                int layer = world_.layers().NameToLayer(l.get<std::string>());
+                if (layer < 0) throw FieldError("unknown layer \"" + l.get<std::string>() + "\"");
+                go.SetLayer(layer);
+            } else {
+                int layer = 0;
+                FieldCodec<int>::Read(l, layer, c);
+                if (layer < 0 || layer >= LayerTable::kCount) throw FieldError("layer out of range");
+                go.SetLayer(layer);
+            }
+        });
+    if (node.contains("position")) WithField(c, "position", [&] {
+            Vector3 p;
+            FieldCodec<Vector3>::Read(node["position"], p, c);
+            go.transform().SetLocalPosition(p);
+        });
+    if (node.contains("rotation")) WithField(c, "rotation", [&] {
+            Quaternion q;
+            FieldCodec<Quaternion>::Read(node["rotation"], q, c);
+            go.transform().SetLocalRotation(q);
+        });
+    if (node.contains("scale")) WithField(c, "scale", [&] {
+            Vector3 s;
+            FieldCodec<Vector3>::Read(node["scale"], s, c);
+            go.transform().SetLocalScale(s);
+        });
+    if (node.contains("active")) WithField(c, "active", [&] {
+            bool on = true;
+            FieldCodec<bool>::Read(node["active"], on, c);
+            go.SetActive(on);  // not built yet: only flags change, no callbacks
+        });
+}
+
+void ContentLoader::AddComponents(const Json& list, GameObject& go, ContentContext& ctx) {
+    if (!list.is_array()) WithField(ctx, "components", [&] { detail::WrongType("a list", list); });
+    for (auto& spec : list) {
+        ctx.component.clear();
+        if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
+            WithField(ctx, "components", [&] { throw FieldError("each component needs a \"type\" name"); });
+        std::string type = spec["type"].get<std::string>();
+        ctx.component = type;
+        const ComponentEntry* entry = world_.registry().Find(type);
+        if (!entry) ctx.Fail("unknown component type");
+        std::unique_ptr<Component> c = entry->create();
+        Component& ref = *c;
+        ReadFields(spec, ref, type, ctx, true);
+        bool enabled = true;
+        if (spec.contains("enabled")) WithField(ctx, "enabled", [&] { FieldCodec<bool>::Read(spec["enabled"], enabled, ctx); });
+        go.AddComponent(std::move(c), world_.TypeFor(entry->type, entry->makeType));
+        if (!enabled) ref.SetEnabled(false);
+    }
+    ctx.component.clear();
+}
+
+void ContentLoader::ReadFields(const Json& fields, Component& c, const std::string& type, ContentContext& ctx,
+                               bool allowType) {
+    const ComponentEntry* entry = world_.registry().Find(type);
+    for (auto& [key, value] : fields.items()) {
+        if (allowType && (key == "type" || key == "enabled")) continue;
+        const FieldBinding* f = entry->Field(key);
+        WithField(ctx, key, [&] {
+            if (!f) throw FieldError("unknown field");
+            f->read(c, value, ctx);
+        });
+    }
+}
+
+void ContentLoader::ApplyOverrides(const Json& overrides, GameObject& go, ContentContext& ctx) {
+    if (!overrides.is_object()) WithField(ctx, "overrides", [&] { detail::WrongType("an object", overrides); });
+    std::string base = ctx.objectPath;
+    for (auto& [path, byType] : overrides.items()) {
+        Transform* t = path.empty() ? &go.transform() : go.transform().Find(path);
+        ctx.objectPath = ChildPath(base, path);
+        if (!t) WithField(ctx, "overrides", [&] { throw FieldError("no object at path \"" + path + "\""); });
+        for (auto& [type, fields] : byType.items()) {
+            ctx.component = type;
+            Component* c = t->gameObject().GetComponent(type);
+            if (!c || !fields.is_object()) ctx.Fail("no such component to override");
+            ReadFields(fields, *c, type, ctx, false);
+        }
+    }
+    ctx.objectPath = base;
+    ctx.component.clear();
+}
+
+GameObject& ContentLoader::Instantiate(const Template& t, Transform* parent) {
+    ContentContext ctx{world_, t.file()};
+    GameObject& go = BuildNode(t.root(), parent, ctx, "");
+    ctx.root = &go;
+    try {
+        for (auto& d : ctx.deferred) d();
+    } catch (...) {
+        world_.DestroyImmediate(go);
+        throw;
+    }
+    world_.FinishBuild(go);
+    return go;
+}
+
+std::vector<GameObject*> ContentLoader::BuildScene(const Json& doc, const std::string& file) {
+    ContentContext ctx{world_, file};
+    std::vector<GameObject*> roots;
+    try {
+        if (!doc.is_object()) ctx.Fail("a scene must be a JSON object");
+        for (auto& [key, value] : doc.items())
+            if (key != "name" && key != "settings" && key != "objects")
+                WithField(ctx, key, [&] { throw FieldError("unknown scene key"); });
+        if (doc.contains("objects")) {
+            const Json& objects = doc["objects"];
+            if (!objects.is_array()) WithField(ctx, "objects", [&] { detail::WrongType("a list", objects); });
+            for (auto& node : objects) BuildNode(node, nullptr, ctx, "");
+        }
+        roots = ctx.sceneRoots;
+        for (auto& d : ctx.deferred) d();
+    } catch (...) {
+        for (GameObject* r : ctx.sceneRoots) world_.DestroyImmediate(*r);
+        throw;
+    }
+    return roots;
+}
+
+Json ContentLoader::Serialize(GameObject& root, ContentContext& ctx) {
+    ctx.root = &root;
+    return SerializeNode(root, ctx);
+}
+
+Json ContentLoader::SerializeNode(GameObject& go, ContentContext& ctx) {
+    Json node;
+    node["name"] = go.name();
+    node["tag"] = go.tag();
+    node["layer"] = go.layer();
+    node["active"] = go.activeSelf();
+    Transform& t = go.transform();
+    node["position"] = FieldCodec<Vector3>::Write(t.localPosition(), ctx);
+    node["rotation"] = FieldCodec<Quaternion>::Write(t.localRotation(), ctx);
+    node["scale"] = FieldCodec<Vector3>::Write(t.localScale(), ctx);
+    Json comps = Json::array();
+    for (auto& c : go.components()) {
+        if (c->IsDestroying()) continue;
+        const ComponentEntry* entry = world_.registry().Find(c->Type().type);
+        if (!entry) {
+            world_.log().Warningf("Component {} on '{}' is not registered and is not copied", c->Type().name,
+                                  go.name());
+            continue;
+        }
+        Json spec;
+        spec["type"] = entry->name;
+        if (!c->enabled()) spec["enabled"] = false;
+        for (auto& f : entry->fields) spec[f.name] = f.write(*c, ctx);
+        comps.push_back(std::move(spec));
+    }
+    node["components"] = std::move(comps);
+    Json children = Json::array();
+    for (Transform* child : t.children()) children.push_back(SerializeNode(child->gameObject(), ctx));
+    node["children"] = std::move(children);
+    return node;
+}
+
+}  // namespace vx

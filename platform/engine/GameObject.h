@@ -1,0 +1,151 @@
+// GameObject: a scene object: name, tag, layer, active flag, transform and components.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "Component.h"
+#include "ComponentType.h"
+#include "Messages.h"
+#include "Object.h"
+#include "Ref.h"
+#include "Transform.h"
+
+namespace vx {
+
+class Scene;
+class World;
+
+const ComponentType& LookupComponentType(World& world, std::type_index type,
+                                         ComponentType (*make)());
+
+class GameObject : public Object {
+public:
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string t) { tag_ = std::move(t); }
+    bool CompareTag(std::string_view t) const { return tag_ == t; }
+    int layer() const { return layer_; }
+    void SetLayer(int l) { layer_ = l; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    // Deactivating disables every component below and ends their timed sequences.
+    void SetActive(bool on);
+    bool IsDestroying() const { return destroying_; }
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Scene* scene() const { return scene_; }
+
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        Attach(std::move(c), LookupComponentType(GetWorld(), typeid(T), [] { return MakeComponentType<T>(); }));
+        return ref;
+    }
+    // Adds an already built component whose type is described by `type` (content loading).
+    Component& AddComponent(std::unique_ptr<Component> c, const ComponentType& type);
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+        return out;
+    }
+    Component* GetComponent(std::string_view typeName) const;
+
+    // Searches this object and its descendants, depth first; inactive ones only when asked.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (Transform* child : transform_.children())
+            if (auto* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren(out, includeInactive);
+        return out;
+    }
+    // Searches this object and its ancestors.
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const Transform* t = &transform_; t; t = t->parent())
+            if (auto* c = t->gameObject().GetComponent<T>()) return c;
+        return nullptr;
+    }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Calls the handler `method` on every component of this object.
+    void SendMessage(std::string_view method, const MessageArg& arg = {},
+                     SendMessageOptions options = SendMessageOptions::DontRequireReceiver);
+    // This object, then each ancestor.
+    void SendMessageUpwards(std::string_view method, const MessageArg& arg = {},
+                            SendMessageOptions options = SendMessageOptions::DontRequireReceiver);
+    // This object and every active descendant.
+    void BroadcastMessage(std::string_view method, const MessageArg& arg = {},
+                          SendMessageOptions options = SendMessageOptions::DontRequireReceiver);
+
+private:
+    friend class World;
+    friend class Transform;
+    friend class Component;
+    GameObject(std::string name) : name_(std::move(name)), transform_(*this) {}
+
+    void Attach(std::unique_ptr<Component> c, const ComponentType& type);
+    void OnParentChanged();
+    bool Deliver(std::string_view method, const MessageArg& arg);
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+        for (Transform* child : transform_.children())
+            child->gameObject().CollectInChildren(out, includeInactive);
+    }
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroying_ = false;
+    bool built_ = true;  // false while content is still filling the object in
+    bool freeing_ = false;
+    Transform transform_;
+    Scene* scene_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+// Component's searches forward to its object.
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+    return gameObject_->GetComponentInParent<T>();
+}
+
+}  // namespace vx

@@ -1,0 +1,481 @@
+// World: object lifecycle, deferred destruction and the fixed frame order.
+#include "World.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <typeinfo>
+
+#include "ComponentRegistry.h"
+#include "ContentLoader.h"
+#include "LayerTable.h"
+#include "PreferenceStore.h"
+#include "Resources.h"
+#include "SceneManager.h"
+#include "platform/input/Input.h"
+
+namespace vx {
+
+namespace {
+std::string DefaultContentDir() {
+    if (const char* env = std::getenv("VX_CONTENT_DIR"); env && *env) return env;
+#ifdef VX_CONTENT_DIR
+    return VX_CONTENT_DIR;
+#else
+    return "content";
+#endif
+}
+}  // namespace
+
+World::World(WorldOptions options)
+    : name_(options.name),
+      contentDir_(options.contentDir.empty() ? DefaultContentDir() : options.contentDir),
+      log_(options.name, options.logToConsole),
+      random_(options.seed),
+      input_(std::make_unique<Input>()),
+      prefs_(options.prefs ? std::move(options.prefs) : std::make_unique<MemoryPreferenceStore>()),
+      layers_(std::make_unique<LayerTable>()),
+      registry_(std::make_unique<ComponentRegistry>()),
+      scheduler_(time_, log_),
+      persistentScene_(std::make_unique<Scene>("DontDestroyOnLoad")),
+      activeScene_(std::make_unique<Scene>("Untitled")) {
+    resources_ = std::make_unique<Resources>(*this);
+    sceneManager_ = std::make_unique<SceneManager>(*this);
+    RegisterEngineComponents(*registry_);
+}
+
+World::~World() {
+    // Tear everything down with callbacks, so components release what they hold in order.
+    for (Scene* s : {activeScene_.get(), persistentScene_.get()}) {
+        std::vector<GameObject*> roots = s->GetRootGameObjects();
+        for (GameObject* r : roots) DestroyImmediate(*r);
+    }
+    subsystems_.clear();
+}
+
+const ComponentType& LookupComponentType(World& world, std::type_index type,
+                                         ComponentType (*make)()) {
+    return world.TypeFor(type, make);
+}
+
+const ComponentType& World::TypeFor(std::type_index type, ComponentType (*make)()) {
+    auto& slot = types_[type];
+    if (!slot) slot = std::make_unique<ComponentType>(make());
+    return *slot;
+}
+
+// ---------------------------------------------------------------- objects
+
+Scene& World::SceneFor(Transform* parent) {
+    if (parent) return *parent->gameObject().scene();
+    return buildTarget_ ? *buildTarget_ : *activeScene_;
+}
+
+GameObject& World::NewObject(std::string name, Transform* parent, bool built) {
+    Scene& scene = SceneFor(parent);
+    auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+    GameObject& go = *owned;
+    go.world_ = this;
+    go.id_ = objects_.Add(&go);
+    go.scene_ = &scene;
+    go.built_ = built;
+    scene.objects_.push_back(std::move(owned));
+    if (parent) {
+        go.transform_.parent_ = parent;
+        parent->children_.push_back(&go.transform_);
+        go.activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
+    }
+    return go;
+}
+
+GameObject& World::CreateGameObject(std::string name, Transform* parent) {
+    return NewObject(std::move(name), parent, true);
+}
+
+GameObject& World::Instantiate(GameObject& original, std::optional<Vector3> position,
+                               std::optional<Quaternion> rotation, Transform* parent) {
+    ContentLoader loader(*this);
+    ContentContext source{*this, "copy of '" + original.name() + "'"};
+    Json node = loader.Serialize(original, source);
+    node["name"] = original.name() + "(Clone)";
+    ContentContext ctx{*this, source.file};
+    ctx.externals = source.externals;
+    GameObject& go = loader.BuildTree(node, parent, ctx);
+    ctx.root = &go;
+    try {
+        for (auto& d : ctx.deferred) d();
+    } catch (...) {
+        DestroyImmediate(go);
+        throw;
+    }
+    if (!parent) {
+        go.transform().SetPosition(position.value_or(original.transform().position()));
+        go.transform().SetRotation(rotation.value_or(original.transform().rotation()));
+    } else {
+        if (position) go.transform().SetPosition(*position);
+        if (rotation) go.transform().SetRotation(*rotation);
+    }
+    FinishBuild(go);
+    return go;
+}
+
+void World::FinishBuild(GameObject& root) {
+    std::vector<GameObject*> tree;
+    CollectTree(root, tree);
+    for (GameObject* go : tree) go->built_ = true;
+    for (GameObject* go : tree) {
+        if (!go->activeInHierarchy_) continue;
+        for (size_t i = 0; i < go->components_.size(); ++i) AwakeAndEnable(*go->components_[i]);
+    }
+}
+
+void World::AttachComponent(GameObject& go, std::unique_ptr<Component> c, const ComponentType& type) {
+    Component& comp = *c;
+    comp.world_ = this;
+    comp.gameObject_ = &go;
+    comp.type_ = &type;
+    comp.id_ = objects_.Add(&comp);
+    go.components_.push_back(std::move(c));
+    if (type.callbacks & kCallsUpdate) updateList_.push_back(&comp);
+    if (type.callbacks & kCallsFixedUpdate) fixedList_.push_back(&comp);
+    if (type.callbacks & kCallsLateUpdate) lateList_.push_back(&comp);
+    if (type.callbacks & kCallsOnGUI) guiList_.push_back(&comp);
+    pendingStart_.push_back(&comp);
+    if (go.built_ && go.activeInHierarchy_) AwakeAndEnable(comp);
+}
+
+void World::Invoke(Component& c, void (Component::*callback)(), const char* what) {
+    try {
+        (c.*callback)();
+    } catch (const std::exception& e) {
+        log_.Errorf("{} of {} on '{}' failed: {}", what, c.Type().name, c.gameObject().name(), e.what());
+    }
+}
+
+void World::AwakeAndEnable(Component& c) {
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        Invoke(c, &Component::Awake, "Awake");
+    }
+    if (c.enabled_ && !c.enabledCalled_ && c.gameObject_->activeInHierarchy_ && !c.destroying_) {
+        c.enabledCalled_ = true;
+        Invoke(c, &Component::OnEnable, "OnEnable");
+    }
+}
+
+void World::Disable(Component& c) {
+    scheduler_.StopAll(c);
+    if (!c.enabledCalled_) return;
+    c.enabledCalled_ = false;
+    Invoke(c, &Component::OnDisable, "OnDisable");
+}
+
+void World::SetComponentEnabled(Component& c, bool on) {
+    if (c.enabled_ == on) return;
+    c.enabled_ = on;
+    if (!c.gameObject_->built_ || !c.gameObject_->activeInHierarchy_) return;
+    if (on)
+        AwakeAndEnable(c);
+    else
+        Disable(c);
+}
+
+void World::RefreshActive(GameObject& go) {
+    Transform* parent = go.transform_.parent_;
+    bool now = go.activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    if (now != go.activeInHierarchy_) {
+        go.activeInHierarchy_ = now;
+        if (go.built_) {
+            for (size_t i = 0; i < go.components_.size(); ++i) {
+                Component& c = *go.components_[i];
+                if (now)
+                    AwakeAndEnable(c);
+                else
+                    Disable(c);
+            }
+        }
+    }
+    std::vector<Transform*> children = go.transform_.children_;
+    for (Transform* t : children) RefreshActive(t->gameObject());
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+    GameObject& root = object.transform_.root().gameObject();
+    if (root.scene_ != persistentScene_.get()) MoveToScene(root, *persistentScene_);
+}
+
+void World::MoveToScene(GameObject& top, Scene& scene) {
+    std::vector<GameObject*> tree;
+    CollectTree(top, tree);
+    for (GameObject* go : tree) {
+        Scene& from = *go->scene_;
+        if (&from == &scene) continue;
+        for (auto& slot : from.objects_)
+            if (slot.get() == go) {
+                scene.objects_.push_back(std::move(slot));
+                break;
+            }
+        go->scene_ = &scene;
+    }
+    std::erase_if(activeScene_->objects_, [](auto& p) { return !p; });
+    std::erase_if(persistentScene_->objects_, [](auto& p) { return !p; });
+}
+
+// ---------------------------------------------------------------- destruction
+
+void World::Destroy(GameObject& object, float delay) {
+    if (delay > 0) {
+        delayedDestroys_.push_back({time_.time + delay, Ref<GameObject>(&object), {}});
+        return;
+    }
+    if (object.destroying_) return;
+    MarkDestroying(object);
+    pendingDestroyObjects_.push_back(&object);
+}
+
+void World::Destroy(Component& component, float delay) {
+    if (delay > 0) {
+        delayedDestroys_.push_back({time_.time + delay, {}, Ref<Component>(&component)});
+        return;
+    }
+    if (component.destroying_) return;
+    component.destroying_ = true;
+    pendingDestroyComponents_.push_back(&component);
+}
+
+void World::MarkDestroying(GameObject& go) {
+    go.destroying_ = true;
+    for (auto& c : go.components_) c->destroying_ = true;
+    for (Transform* t : go.transform_.children_) MarkDestroying(t->gameObject());
+}
+
+void World::CollectTree(GameObject& go, std::vector<GameObject*>& out) {
+    out.push_back(&go);
+    for (Transform* t : go.transform_.children_) CollectTree(t->gameObject(), out);
+}
+
+void World::ProcessDelayedDestroys() {
+    std::vector<DelayedDestroy> due;
+    std::erase_if(delayedDestroys_, [&](DelayedDestroy& d) {
+        if (d.at > time_.time) return false;
+        due.push_back(d);
+        return true;
+    });
+    for (auto& d : due) {
+        if (d.object) Destroy(*d.object);
+        if (d.component) Destroy(*d.component);
+    }
+}
+
+void World::DestroyImmediate(GameObject& object) {
+    MarkDestroying(object);
+    std::vector<GameObject*> tree;
+    CollectTree(object, tree);
+    FreeTree(tree);
+}
+
+void World::FreeTree(std::vector<GameObject*>& tree) {
+    // Every callback first, so OnDestroy may still look at its neighbours; then the memory.
+    for (GameObject* go : tree)
+        for (size_t i = 0; i < go->components_.size(); ++i) {
+            Component& c = *go->components_[i];
+            Disable(c);
+            if (c.awoken_) Invoke(c, &Component::OnDestroy, "OnDestroy");
+        }
+    auto dying = [](Component* c) { return c->gameObject_->destroying_ && c->gameObject_->freeing_; };
+    for (GameObject* go : tree) go->freeing_ = true;
+    for (auto* list : {&updateList_, &fixedList_, &lateList_, &guiList_, &pendingStart_})
+        std::erase_if(*list, dying);
+    for (GameObject* go : tree)
+        for (auto& c : go->components_) objects_.Remove(c->id_);
+    GameObject& top = *tree.front();
+    top.transform_.DetachFromParent();
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        GameObject* go = *it;
+        go->transform_.children_.clear();
+        objects_.Remove(go->id_);
+        for (auto& slot : go->scene_->objects_)
+            if (slot.get() == go) {
+                slot.reset();  // deletes the object and its components
+                break;
+            }
+    }
+}
+
+void World::FlushDestroys() {
+    // OnDestroy may destroy more; a few rounds settle any sane cascade.
+    for (int round = 0; round < 16; ++round) {
+        auto comps = std::move(pendingDestroyComponents_);
+        auto objs = std::move(pendingDestroyObjects_);
+        pendingDestroyComponents_.clear();
+        pendingDestroyObjects_.clear();
+        if (comps.empty() && objs.empty()) break;
+        for (auto& ref : comps) {
+            Component* c = ref.Get();
+            if (!c || c->gameObject_->destroying_) continue;  // goes with its object
+            Disable(*c);
+            if (c->awoken_) Invoke(*c, &Component::OnDestroy, "OnDestroy");
+            for (auto* list : {&updateList_, &fixedList_, &lateList_, &guiList_, &pendingStart_})
+                std::erase(*list, c);
+            objects_.Remove(c->id_);
+            auto& owned = c->gameObject_->components_;
+            std::erase_if(owned, [c](auto& p) { return p.get() == c; });
+        }
+        for (auto& ref : objs) {
+            GameObject* go = ref.Get();
+            if (!go) continue;
+            // A child whose parent is also going is freed with the parent.
+            Transform* p = go->transform_.parent_;
+            if (p && p->gameObject().destroying_ && !p->gameObject().freeing_) {
+                bool parentQueued = std::any_of(objs.begin(), objs.end(),
+                                                [&](auto& r) { return r.Get() == &p->gameObject(); });
+                if (parentQueued) continue;
+            }
+            std::vector<GameObject*> tree;
+            CollectTree(*go, tree);
+            FreeTree(tree);
+        }
+    }
+    for (Scene* s : {activeScene_.get(), persistentScene_.get()})
+        std::erase_if(s->objects_, [](auto& p) { return !p; });
+}
+
+// ---------------------------------------------------------------- lookups
+
+GameObject* World::Find(std::string_view path) {
+    bool fromRoot = !path.empty() && path.front() == '/';
+    if (fromRoot) path.remove_prefix(1);
+    size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    GameObject* found = nullptr;
+    ForEachObject([&](GameObject& o) {
+        if (found || !o.activeInHierarchy() || o.name() != first) return;
+        if (slash != std::string_view::npos && o.transform().parent()) return;
+        if (fromRoot && o.transform().parent()) return;
+        if (rest.empty()) {
+            found = &o;
+            return;
+        }
+        Transform* t = o.transform().Find(rest);
+        if (t && t->gameObject().activeInHierarchy()) found = &t->gameObject();
+    });
+    return found;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) {
+    GameObject* found = nullptr;
+    ForEachObject([&](GameObject& o) {
+        if (!found && o.activeInHierarchy() && o.CompareTag(tag)) found = &o;
+    });
+    return found;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) {
+    std::vector<GameObject*> out;
+    ForEachObject([&](GameObject& o) {
+        if (o.activeInHierarchy() && o.CompareTag(tag)) out.push_back(&o);
+    });
+    return out;
+}
+
+void World::ForEachComponent(const std::function<void(Component&)>& f) {
+    std::vector<Ref<Component>> all;
+    ForEachObject([&](GameObject& o) {
+        for (auto& c : o.components()) all.emplace_back(c.get());
+    });
+    for (auto& r : all)
+        if (Component* c = r.Get(); c && !c->destroying_) f(*c);
+}
+
+// ---------------------------------------------------------------- scenes
+
+void World::InstallScene(std::unique_ptr<Scene> scene) {
+    for (auto& s : subsystems_) s->OnSceneUnloading(*activeScene_);
+    std::vector<GameObject*> roots = activeScene_->GetRootGameObjects();
+    for (GameObject* r : roots) DestroyImmediate(*r);
+    activeScene_ = std::move(scene);
+}
+
+void World::NotifySceneLoaded() {
+    for (auto& s : subsystems_) s->OnSceneLoaded(*activeScene_);
+}
+
+// ---------------------------------------------------------------- the frame
+
+void World::RunStarts() {
+    auto pending = std::move(pendingStart_);
+    pendingStart_.clear();
+    std::vector<Component*> waiting;
+    for (size_t i = 0; i < pending.size(); ++i) {
+        Component* c = pending[i];
+        if (c->started_) continue;
+        if (!c->enabled_ || !c->gameObject_->activeInHierarchy_ || !c->gameObject_->built_) {
+            waiting.push_back(c);  // starts when it first runs
+            continue;
+        }
+        c->started_ = true;
+        Invoke(*c, &Component::Start, "Start");
+    }
+    waiting.insert(waiting.end(), pendingStart_.begin(), pendingStart_.end());
+    pendingStart_ = std::move(waiting);
+}
+
+void World::RunPass(std::vector<Component*>& list, void (Component::*callback)(), const char* what) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
+        Invoke(*c, callback, what);
+    }
+}
+
+void World::PhysicsPhase() {
+    const float step = time_.fixedDeltaTime;
+    if (step <= 0) return;
+    while (physicsAccumulator_ + 1e-7 >= step) {
+        physicsAccumulator_ -= step;
+        RunStarts();
+        time_.inPhysicsStep = true;
+        RunPass(fixedList_, &Component::FixedUpdate, "FixedUpdate");
+        for (auto& s : subsystems_) s->OnPhysicsStep(step);
+        for (auto& s : subsystems_) s->OnPhysicsContacts();
+        time_.inPhysicsStep = false;
+        time_.fixedTime += step;
+        ++time_.physicsStepCount;
+        scheduler_.ResumePhysicsStep();
+    }
+}
+
+void World::Step(float frameTime) {
+    float real = std::clamp(frameTime, 0.0f, time_.maximumDeltaTime);
+    float scaled = real * std::max(0.0f, time_.timeScale);
+    time_.unscaledDeltaTime = real;
+    time_.frameDeltaTime = scaled;
+    time_.unscaledTime += real;
+    time_.time += scaled;
+    ++time_.frameCount;
+    physicsAccumulator_ += scaled;
+
+    input_->BeginFrame();                                                        // 1
+    for (auto& s : subsystems_) s->OnInputSampled();
+    if (isMessageQueueRunning)                                                   // 2
+        for (auto& s : subsystems_) s->OnDispatchNetwork();
+    PhysicsPhase();                                                              // 3
+    RunStarts();                                                                 // 4
+    RunPass(updateList_, &Component::Update, "Update");
+    for (auto& s : subsystems_) s->OnUpdate(scaled);
+    scheduler_.ResumeTimed();                                                    // 5
+    RunPass(lateList_, &Component::LateUpdate, "LateUpdate");                    // 6
+    for (auto& s : subsystems_) s->OnLateUpdate(scaled);
+    for (auto& s : subsystems_) s->OnSerializeNetwork();                         // 7
+    for (auto& s : subsystems_) s->OnGuiBegin();                                 // 8
+    RunPass(guiList_, &Component::OnGUI, "OnGUI");
+    for (auto& s : subsystems_) s->OnGuiEnd();
+    scheduler_.ResumeEndOfFrame();
+    ProcessDelayedDestroys();                                                    // 9
+    FlushDestroys();
+    sceneManager_->ApplyPendingLoads();
+    prefs_->EndFrame();
+    for (auto& s : subsystems_) s->OnFrameEnd();
+}
+
+}  // namespace vx

@@ -1,0 +1,229 @@
+// World: one client: its scenes, time, random numbers, input, screen, preference store, log,
+// published instances, per-World statics and engine subsystems, stepped frame by frame.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "Component.h"
+#include "ComponentType.h"
+#include "GameObject.h"
+#include "Log.h"
+#include "ObjectTable.h"
+#include "Random.h"
+#include "Ref.h"
+#include "Scene.h"
+#include "SequenceScheduler.h"
+#include "Settings.h"
+#include "Time.h"
+#include "WorldSubsystem.h"
+
+namespace vx {
+
+class Input;
+class PreferenceStore;
+class ComponentRegistry;
+class Resources;
+class SceneManager;
+class LayerTable;
+
+struct WorldOptions {
+    std::string name = "world";
+    uint64_t seed = 1;
+    std::string contentDir;                   // empty: VX_CONTENT_DIR from the environment or build
+    std::unique_ptr<PreferenceStore> prefs;   // null: an in-memory store
+    bool logToConsole = true;
+};
+
+class World {
+public:
+    explicit World(WorldOptions options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // Runs one frame of `frameTime` real seconds, in the engine's fixed order.
+    void Step(float frameTime);
+
+    Log& log() { return log_; }
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    Input& input() { return *input_; }
+    Screen& screen() { return screen_; }
+    Application& application() { return application_; }
+    QualitySettings& quality() { return quality_; }
+    RenderSettings& render() { return render_; }
+    PreferenceStore& prefs() { return *prefs_; }
+    ComponentRegistry& registry() { return *registry_; }
+    Resources& resources() { return *resources_; }
+    SceneManager& sceneManager() { return *sceneManager_; }
+    LayerTable& layers() { return *layers_; }
+    SequenceScheduler& sequences() { return scheduler_; }
+    const ObjectTable& objects() const { return objects_; }
+    const std::string& contentDir() const { return contentDir_; }
+    const std::string& name() const { return name_; }
+
+    // When false, network dispatch waits; nothing received is lost.
+    bool isMessageQueueRunning = true;
+
+    // --- scene objects ---
+    GameObject& CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr);
+    // Copies an object tree through its registered fields; references inside the tree are remapped.
+    GameObject& Instantiate(GameObject& original, std::optional<Vector3> position = {},
+                            std::optional<Quaternion> rotation = {}, Transform* parent = nullptr);
+    // Destruction happens at the end of the frame (or after `delay` scaled seconds).
+    void Destroy(GameObject& object, float delay = 0);
+    void Destroy(Component& component, float delay = 0);
+    void DontDestroyOnLoad(GameObject& object);
+
+    Scene& ActiveScene() { return *activeScene_; }
+    Scene& PersistentScene() { return *persistentScene_; }
+
+    // Lookups over active objects, as the game expects; a path "A/B" walks from a root.
+    GameObject* Find(std::string_view nameOrPath);
+    GameObject* FindWithTag(std::string_view tag);
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) {
+        T* found = nullptr;
+        ForEachObject([&](GameObject& o) {
+            if (found || (!includeInactive && !o.activeInHierarchy())) return;
+            for (auto& c : o.components())
+                if (auto* t = dynamic_cast<T*>(c.get());
+                    t && !c->IsDestroying() && (includeInactive || c->enabled())) {
+                    found = t;
+                    return;
+                }
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+        std::vector<T*> out;
+        ForEachObject([&](GameObject& o) {
+            if (!includeInactive && !o.activeInHierarchy()) return;
+            for (auto& c : o.components())
+                if (auto* t = dynamic_cast<T*>(c.get());
+                    t && !c->IsDestroying() && (includeInactive || c->enabled()))
+                    out.push_back(t);
+        });
+        return out;
+    }
+    template <class F>
+    void ForEachObject(F&& f) {
+        persistentScene_->ForEachObject(f);
+        activeScene_->ForEachObject(f);
+    }
+    // Calls f on every live component (network callbacks reach every implementer this way).
+    void ForEachComponent(const std::function<void(Component&)>& f);
+
+    // --- per-World state that the game treats as static ---
+    template <class S>
+    S& Statics() {
+        auto& slot = statics_[typeid(S)];
+        if (!slot) slot = std::make_shared<S>();
+        return *static_cast<S*>(slot.get());
+    }
+    // The published `instance` of a singleton component.
+    template <class T>
+    Ref<T>& Instance() {
+        return Statics<InstanceSlot<T>>().ref;
+    }
+
+    // --- engine subsystems ---
+    template <class S, class... Args>
+    S& AddSubsystem(Args&&... args) {
+        auto s = std::make_unique<S>(std::forward<Args>(args)...);
+        S& ref = *s;
+        subsystems_.push_back(std::move(s));
+        return ref;
+    }
+    template <class S>
+    S* GetSubsystem() const {
+        for (auto& s : subsystems_)
+            if (auto* t = dynamic_cast<S*>(s.get())) return t;
+        return nullptr;
+    }
+
+    const ComponentType& TypeFor(std::type_index type, ComponentType (*make)());
+
+    // --- used by content loading and the scene manager ---
+    GameObject& NewObject(std::string name, Transform* parent, bool built);
+    void FinishBuild(GameObject& root);          // Awake and enable a freshly built tree
+    void DestroyImmediate(GameObject& object);   // no deferral; for failed loads and unloads
+    // New root objects go into `scene` until reset to null (a scene being loaded).
+    void SetBuildTarget(Scene* scene) { buildTarget_ = scene; }
+    // Unloads the active scene and makes `scene` active; its objects wake afterwards.
+    void InstallScene(std::unique_ptr<Scene> scene);
+    void NotifySceneLoaded();
+
+private:
+    friend class GameObject;
+    friend class Component;
+    template <class T>
+    struct InstanceSlot {
+        Ref<T> ref;
+    };
+    struct DelayedDestroy {
+        double at;
+        Ref<GameObject> object;
+        Ref<Component> component;
+    };
+
+    void AttachComponent(GameObject& go, std::unique_ptr<Component> c, const ComponentType& type);
+    void RefreshActive(GameObject& go);
+    void AwakeAndEnable(Component& c);
+    void Disable(Component& c);
+    void SetComponentEnabled(Component& c, bool on);
+    void MarkDestroying(GameObject& go);
+    void FlushDestroys();
+    void FreeTree(std::vector<GameObject*>& tree);
+    void CollectTree(GameObject& go, std::vector<GameObject*>& out);
+    void ProcessDelayedDestroys();
+    void RunStarts();
+    void RunPass(std::vector<Component*>& list, void (Component::*callback)(), const char* what);
+    void Invoke(Component& c, void (Component::*callback)(), const char* what);
+    void PhysicsPhase();
+    Scene& SceneFor(Transform* parent);
+    void MoveToScene(GameObject& root, Scene& scene);
+
+    std::string name_;
+    std::string contentDir_;
+    Log log_;
+    ObjectTable objects_;
+    Time time_;
+    Random random_;
+    std::unique_ptr<Input> input_;
+    Screen screen_;
+    Application application_;
+    QualitySettings quality_;
+    RenderSettings render_;
+    std::unique_ptr<PreferenceStore> prefs_;
+    std::unique_ptr<LayerTable> layers_;
+    std::unique_ptr<ComponentRegistry> registry_;
+    std::unique_ptr<Resources> resources_;
+    std::unique_ptr<SceneManager> sceneManager_;
+    SequenceScheduler scheduler_;
+
+    std::unique_ptr<Scene> persistentScene_;
+    std::unique_ptr<Scene> activeScene_;
+    std::unordered_map<std::type_index, std::unique_ptr<ComponentType>> types_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> statics_;
+    std::vector<std::unique_ptr<WorldSubsystem>> subsystems_;
+
+    std::vector<Component*> updateList_, fixedList_, lateList_, guiList_;
+    std::vector<Component*> pendingStart_;
+    std::vector<Ref<GameObject>> pendingDestroyObjects_;
+    std::vector<Ref<Component>> pendingDestroyComponents_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    double physicsAccumulator_ = 0;
+    Scene* buildTarget_ = nullptr;
+};
+
+}  // namespace vx
