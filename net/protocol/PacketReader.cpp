@@ -1,0 +1,343 @@
+// FlatBuffers tables to message structs, under the wire limits.
+#include "net/protocol/PacketReader.h"
+
+#include "net/protocol/Wire_generated.h"
+
+namespace vx::net {
+namespace {
+
+namespace w = vx::wire;
+using FbValues = flatbuffers::Vector<flatbuffers::Offset<w::Value>>;
+using FbProps = flatbuffers::Vector<flatbuffers::Offset<w::Property>>;
+using FbStrings = flatbuffers::Vector<flatbuffers::Offset<flatbuffers::String>>;
+
+// Thrown inside the decoder only; Read turns it into a ReadResult.
+struct LimitBroken {
+    const char* what;
+};
+
+class Decoder {
+public:
+    explicit Decoder(const WireLimits& l) : l_(l) {}
+
+    std::string Name(const flatbuffers::String* s, const char* what) const {
+        return Text(s, l_.maxNameBytes, what);
+    }
+    std::string Str(const flatbuffers::String* s, const char* what) const {
+        return Text(s, l_.maxStringBytes, what);
+    }
+
+    void Count(std::size_t n, std::size_t limit, const char* what) const {
+        if (n > limit) throw LimitBroken{what};
+    }
+
+    Value Val(const w::Value* v, std::size_t depth) const {
+        if (!v) return {};
+        switch (v->kind()) {
+            case w::ValueKind::Null:
+                return {};
+            case w::ValueKind::Bool:
+                return Value(v->i() != 0);
+            case w::ValueKind::Byte:
+                if (v->i() < 0 || v->i() > 255) throw LimitBroken{"byte out of range"};
+                return Value(static_cast<std::uint8_t>(v->i()));
+            case w::ValueKind::Int:
+                return Value(static_cast<std::int32_t>(v->i()));
+            case w::ValueKind::Float:
+                return Value(v->f());
+            case w::ValueKind::Double:
+                return Value(v->d());
+            case w::ValueKind::String:
+                return Value(Str(v->s(), "string value"));
+            case w::ValueKind::Vector3: {
+                auto f = Floats(v->v(), 3);
+                return Value(Vec3{f[0], f[1], f[2]});
+            }
+            case w::ValueKind::Rotation: {
+                auto f = Floats(v->v(), 4);
+                return Value(Quat{f[0], f[1], f[2], f[3]});
+            }
+            case w::ValueKind::Player:
+                return Value(PlayerRef{v->i()});
+            case w::ValueKind::Array:
+                if (depth >= l_.maxValueDepth) throw LimitBroken{"arrays nested too deep"};
+                return Value(Vals(v->items(), depth + 1));
+        }
+        throw LimitBroken{"unknown value kind"};
+    }
+
+    ValueArray Vals(const FbValues* vs, std::size_t depth = 0) const {
+        ValueArray out;
+        if (!vs) return out;
+        Count(vs->size(), l_.maxValuesPerList, "too many values");
+        out.reserve(vs->size());
+        for (auto v : *vs) out.push_back(Val(v, depth));
+        return out;
+    }
+
+    Property Prop(const w::Property* p) const {
+        if (!p) throw LimitBroken{"missing property"};
+        Property out{Name(p->key(), "property key"), Val(p->value(), 0)};
+        if (out.key.empty()) throw LimitBroken{"empty property key"};
+        return out;
+    }
+
+    PropertyTable Props(const FbProps* ps) const {
+        PropertyTable out;
+        if (!ps) return out;
+        Count(ps->size(), l_.maxProperties, "too many properties");
+        for (auto p : *ps) out.push_back(Prop(p));
+        return out;
+    }
+
+    std::vector<std::string> Names(const FbStrings* ss, std::size_t limit, const char* what) const {
+        std::vector<std::string> out;
+        if (!ss) return out;
+        Count(ss->size(), limit, what);
+        for (auto s : *ss) out.push_back(Name(s, what));
+        return out;
+    }
+
+    PlayerInfo Player(const w::PlayerInfo* p) const {
+        if (!p) throw LimitBroken{"missing player"};
+        return {p->actor(), Str(p->nickname(), "nickname"), p->inactive(), Props(p->properties())};
+    }
+
+    Message Body(const w::Message* m) const {
+        switch (m->body_type()) {
+            case w::Body::Hello: {
+                auto b = m->body_as_Hello();
+                return Hello{Name(b->game_version(), "game version"), b->region(),
+                             Str(b->nickname(), "nickname")};
+            }
+            case w::Body::JoinLobby:
+                return JoinLobby{};
+            case w::Body::LeaveLobby:
+                return LeaveLobby{};
+            case w::Body::GetRoomList:
+                return GetRoomList{};
+            case w::Body::CreateRoom: {
+                auto b = m->body_as_CreateRoom();
+                CreateRoom out{Name(b->name(), "room name"), {}};
+                if (auto o = b->options()) {
+                    out.options = {o->max_players(),
+                                   o->visible(),
+                                   o->open(),
+                                   o->cleanup_cache_on_leave(),
+                                   o->player_ttl_ms(),
+                                   Props(o->properties()),
+                                   Names(o->lobby_keys(), l_.maxLobbyKeys, "lobby keys"),
+                                   Str(o->password(), "password")};
+                }
+                return out;
+            }
+            case w::Body::JoinRoom: {
+                auto b = m->body_as_JoinRoom();
+                return JoinRoom{Name(b->name(), "room name"), Str(b->password(), "password")};
+            }
+            case w::Body::RejoinRoom: {
+                auto b = m->body_as_RejoinRoom();
+                return RejoinRoom{Name(b->name(), "room name"), b->actor(),
+                                  Str(b->token(), "token")};
+            }
+            case w::Body::LeaveRoom:
+                return LeaveRoom{m->body_as_LeaveRoom()->become_inactive()};
+            case w::Body::SetRoomFlags: {
+                auto b = m->body_as_SetRoomFlags();
+                SetRoomFlags out;
+                if (b->open().has_value()) out.open = b->open().value();
+                if (b->visible().has_value()) out.visible = b->visible().value();
+                if (b->max_players().has_value()) out.maxPlayers = b->max_players().value();
+                return out;
+            }
+            case w::Body::Ping:
+                return Ping{m->body_as_Ping()->client_time()};
+            case w::Body::Bye:
+                return Bye{};
+            case w::Body::SetRoomProperty: {
+                auto b = m->body_as_SetRoomProperty();
+                return SetRoomProperty{b->sender(), Prop(b->property())};
+            }
+            case w::Body::SetPlayerProperty: {
+                auto b = m->body_as_SetPlayerProperty();
+                return SetPlayerProperty{b->sender(), b->actor(), Prop(b->property())};
+            }
+            case w::Body::SetNickname: {
+                auto b = m->body_as_SetNickname();
+                return SetNickname{b->actor(), Str(b->nickname(), "nickname")};
+            }
+            case w::Body::SetMaster: {
+                auto b = m->body_as_SetMaster();
+                return SetMaster{b->sender(), b->actor()};
+            }
+            case w::Body::Rpc: {
+                auto b = m->body_as_Rpc();
+                if (static_cast<std::uint8_t>(b->target()) >
+                    static_cast<std::uint8_t>(w::RpcTarget::MAX))
+                    throw LimitBroken{"unknown call target"};
+                return Rpc{b->sender(),
+                           b->view_id(),
+                           Name(b->method(), "method name"),
+                           Vals(b->args()),
+                           static_cast<RpcTarget>(b->target()),
+                           b->target_actor(),
+                           b->buffered(),
+                           b->server_time()};
+            }
+            case w::Body::Instantiate: {
+                auto b = m->body_as_Instantiate();
+                Instantiate out;
+                out.sender = b->sender();
+                if (auto ids = b->view_ids()) {
+                    Count(ids->size(), l_.maxViewIdsPerObject, "too many view ids");
+                    out.viewIds.assign(ids->begin(), ids->end());
+                }
+                out.prefab = Name(b->prefab(), "template path");
+                if (auto p = b->position()) out.position = {p->x(), p->y(), p->z()};
+                if (auto r = b->rotation()) out.rotation = {r->x(), r->y(), r->z(), r->w()};
+                out.group = b->group();
+                out.data = Vals(b->data());
+                out.sceneObject = b->scene_object();
+                out.serverTime = b->server_time();
+                return out;
+            }
+            case w::Body::Destroy: {
+                auto b = m->body_as_Destroy();
+                return Destroy{b->sender(), b->view_id()};
+            }
+            case w::Body::State: {
+                auto b = m->body_as_State();
+                return State{b->sender(), b->view_id(), Vals(b->values()), b->server_time()};
+            }
+            case w::Body::Welcome: {
+                auto b = m->body_as_Welcome();
+                return Welcome{b->server_time(), b->region(), b->send_rate()};
+            }
+            case w::Body::Refused: {
+                auto b = m->body_as_Refused();
+                return Refused{b->op(), static_cast<Refusal>(b->code()), Str(b->text(), "text")};
+            }
+            case w::Body::LobbyJoined:
+                return LobbyJoined{};
+            case w::Body::RoomList: {
+                auto b = m->body_as_RoomList();
+                RoomList out{b->full(), {}};
+                if (auto rooms = b->rooms()) {
+                    Count(rooms->size(), l_.maxRoomsPerList, "too many rooms");
+                    for (auto r : *rooms)
+                        out.rooms.push_back({Name(r->name(), "room name"), r->player_count(),
+                                             r->max_players(), r->open(), r->has_password(),
+                                             r->removed(), Props(r->properties())});
+                }
+                return out;
+            }
+            case w::Body::RoomJoined: {
+                auto b = m->body_as_RoomJoined();
+                RoomJoined out{Name(b->name(), "room name"),
+                               b->actor(),
+                               b->master(),
+                               b->created(),
+                               b->rejoined(),
+                               b->max_players(),
+                               b->open(),
+                               b->visible(),
+                               b->has_password(),
+                               Str(b->token(), "token"),
+                               Names(b->lobby_keys(), l_.maxLobbyKeys, "lobby keys"),
+                               Props(b->properties()),
+                               {}};
+                if (auto ps = b->players()) {
+                    Count(ps->size(), l_.maxPlayersPerRoom, "too many players");
+                    for (auto p : *ps) out.players.push_back(Player(p));
+                }
+                return out;
+            }
+            case w::Body::PlayerJoined: {
+                return PlayerJoined{Player(m->body_as_PlayerJoined()->player())};
+            }
+            case w::Body::PlayerLeft: {
+                auto b = m->body_as_PlayerLeft();
+                return PlayerLeft{b->actor(), b->inactive()};
+            }
+            case w::Body::RoomLeft:
+                return RoomLeft{};
+            case w::Body::Pong: {
+                auto b = m->body_as_Pong();
+                return Pong{b->client_time(), b->server_time()};
+            }
+            case w::Body::Kicked: {
+                auto b = m->body_as_Kicked();
+                return Kicked{static_cast<Refusal>(b->code()), Str(b->text(), "text")};
+            }
+            case w::Body::NONE:
+                break;
+        }
+        throw LimitBroken{"unknown message body"};
+    }
+
+private:
+    std::string Text(const flatbuffers::String* s, std::size_t limit, const char* what) const {
+        if (!s) return {};
+        if (s->size() > limit) throw LimitBroken{what};
+        return s->str();
+    }
+
+    std::vector<float> Floats(const flatbuffers::Vector<float>* v, std::size_t n) const {
+        if (!v || v->size() != n) throw LimitBroken{"vector or rotation of the wrong size"};
+        return {v->begin(), v->end()};
+    }
+
+    const WireLimits& l_;
+};
+
+}  // namespace
+
+ReadResult PacketReader::Read(std::span<const std::uint8_t> bytes, const WireLimits& limits) {
+    ReadResult r;
+    if (bytes.size() > limits.maxPacketBytes) {
+        r.error = ReadError::TooLarge;
+        r.detail = "packet larger than the limit";
+        return r;
+    }
+    // Depth: packet, message vector, message, body, options, properties,
+    // property, value and each nested array level (two tables per level).
+    const auto depth = static_cast<flatbuffers::uoffset_t>(16 + 2 * limits.maxValueDepth);
+    flatbuffers::Verifier verifier(bytes.data(), bytes.size(), depth,
+                                   static_cast<flatbuffers::uoffset_t>(limits.maxTables));
+    if (bytes.size() < 8 || !w::PacketBufferHasIdentifier(bytes.data()) ||
+        !w::VerifyPacketBuffer(verifier)) {
+        r.error = ReadError::Malformed;
+        r.detail = "buffer fails verification";
+        return r;
+    }
+    const auto* packet = w::GetPacket(bytes.data());
+    r.seq = packet->seq();
+    const auto* messages = packet->messages();
+    if (!messages) return r;
+    if (messages->size() > limits.maxMessagesPerPacket) {
+        r.error = ReadError::OverLimit;
+        r.detail = "too many messages";
+        return r;
+    }
+    Decoder d(limits);
+    try {
+        r.messages.reserve(messages->size());
+        for (auto m : *messages) {
+            if (!m || m->body_type() == w::Body::NONE || m->body_type() > w::Body::MAX ||
+                !m->body()) {
+                r.error = ReadError::UnknownBody;
+                r.detail = "message without a known body";
+                r.messages.clear();
+                return r;
+            }
+            r.messages.push_back(d.Body(m));
+        }
+    } catch (const LimitBroken& e) {
+        r.error = ReadError::OverLimit;
+        r.detail = e.what;
+        r.messages.clear();
+    }
+    return r;
+}
+
+}  // namespace vx::net

@@ -1,0 +1,25 @@
+// Encodes messages into one wire packet.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "net/protocol/Messages.h"
+
+namespace vx::net {
+
+class PacketWriter {
+public:
+    static std::vector<std::uint8_t> Encode(std::uint32_t seq, std::span<const Message> messages);
+    static std::vector<std::uint8_t> Encode(std::uint32_t seq, const Message& message) {
+        return Encode(seq, std::span<const Message>(&message, 1));
+    }
+    // Packs messages from the front until the packet passes targetBytes (at
+    // least one message); consumed says how many went in.
+    static std::vector<std::uint8_t> EncodeUpTo(std::uint32_t seq,
+                                                std::span<const Message> messages,
+                                                std::size_t targetBytes, std::size_t& consumed);
+};
+
+}  // namespace vx::net

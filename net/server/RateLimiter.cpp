@@ -1,0 +1,25 @@
+// Token bucket refill and the per-second count of refusals.
+#include "net/server/RateLimiter.h"
+
+#include <algorithm>
+
+namespace vx::net {
+
+bool RateLimiter::Allow(double now) {
+    if (now > last_) {
+        tokens_ = std::min(burst_, tokens_ + (now - last_) * rate_);
+        last_ = now;
+    }
+    if (now - windowStart_ >= 1.0) {
+        windowStart_ = now;
+        dropped_ = 0;
+    }
+    if (tokens_ >= 1.0) {
+        tokens_ -= 1.0;
+        return true;
+    }
+    dropped_ += 1;
+    return false;
+}
+
+}  // namespace vx::net

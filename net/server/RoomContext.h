@@ -1,0 +1,22 @@
+// What a room needs from the service around it.
+#pragma once
+
+#include <string>
+
+#include "net/protocol/Messages.h"
+#include "net/server/ServiceSettings.h"
+#include "net/transport/Transport.h"
+
+namespace vx::net {
+
+class RoomContext {
+public:
+    virtual ~RoomContext() = default;
+    virtual void Send(PeerId peer, Channel channel, Message message) = 0;
+    virtual void Refuse(PeerId peer, std::uint8_t op, Refusal code) = 0;
+    virtual double Now() const = 0;
+    virtual const ServiceSettings& Settings() const = 0;
+    virtual std::string NewToken() = 0;
+};
+
+}  // namespace vx::net

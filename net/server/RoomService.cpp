@@ -1,0 +1,430 @@
+// The service's connection handling, lobby, room creation and joining.
+#include "net/server/RoomService.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "net/protocol/PacketReader.h"
+#include "net/protocol/PacketWriter.h"
+#include "net/protocol/Regions.h"
+
+namespace vx::net {
+namespace {
+
+std::uint64_t SeedFrom(const ServiceSettings& s) {
+    if (s.seed) return *s.seed;
+    std::random_device rd;
+    return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+}
+
+std::string PeerName(PeerId p) {
+    return "connection " + std::to_string(p);
+}
+
+}  // namespace
+
+RoomService::RoomService(ServiceSettings settings, Transport& transport)
+    : settings_(std::move(settings)), transport_(transport), rng_(SeedFrom(settings_)) {
+    for (auto code : settings_.regions) regions_[code];
+}
+
+RoomService::~RoomService() = default;
+
+void RoomService::Log(ServiceLogLevel level, const std::string& text) const {
+    if (log_) log_(level, text);
+}
+
+std::string RoomService::NewToken() {
+    char buf[33];
+    std::snprintf(buf, sizeof buf, "%016llx%016llx", static_cast<unsigned long long>(rng_()),
+                  static_cast<unsigned long long>(rng_()));
+    return buf;
+}
+
+const Room* RoomService::FindRoom(std::uint8_t region, const std::string& name) const {
+    auto r = regions_.find(region);
+    if (r == regions_.end()) return nullptr;
+    auto it = r->second.rooms.find(name);
+    return it == r->second.rooms.end() ? nullptr : it->second.get();
+}
+
+ServiceStats RoomService::Stats() const {
+    ServiceStats s = stats_;
+    s.connections = sessions_.size();
+    s.rooms = 0;
+    s.actors = 0;
+    for (const auto& [code, r] : regions_) {
+        s.rooms += r.rooms.size();
+        for (const auto& [name, room] : r.rooms) {
+            s.actors += room->ActorCount();
+            s.relayed += room->relayed;
+        }
+    }
+    return s;
+}
+
+void RoomService::Send(PeerId peer, Channel channel, Message message) {
+    auto it = sessions_.find(peer);
+    if (it == sessions_.end()) return;
+    ++stats_.messagesOut;
+    it->second.outbox[static_cast<int>(channel)].push_back(std::move(message));
+}
+
+void RoomService::Refuse(PeerId peer, std::uint8_t op, Refusal code) {
+    ++stats_.refusals;
+    Log(ServiceLogLevel::Info, "refused " + std::string(OpName(op)) + " from " + PeerName(peer) +
+                                   ": " + RefusalText(code));
+    Send(peer, Channel::Reliable, Refused{op, code, RefusalText(code)});
+}
+
+void RoomService::Update(double now) {
+    now_ = std::max(now_, now);
+    TransportEvent ev;
+    while (transport_.Poll(ev)) {
+        switch (ev.kind) {
+            case TransportEvent::Kind::Connected:
+                OnConnected(ev.peer);
+                break;
+            case TransportEvent::Kind::Disconnected:
+                OnDisconnected(ev.peer);
+                break;
+            case TransportEvent::Kind::Received: {
+                auto it = sessions_.find(ev.peer);
+                if (it != sessions_.end() && !it->second.closing)
+                    OnPacket(it->second, ev.channel, ev.data);
+                break;
+            }
+        }
+    }
+    std::vector<PeerId> silent;
+    for (auto& [peer, s] : sessions_)
+        if (!s.hello && now_ - s.openedAt > settings_.helloTimeout) silent.push_back(peer);
+    for (auto peer : silent) Kick(sessions_.at(peer), Refusal::Timeout);
+    for (auto& [code, r] : regions_)
+        for (auto& [name, room] : r.rooms) room->Expire(now_);
+    CloseEmptyRooms();
+    if (now_ - lastListPush_ >= settings_.roomListInterval) {
+        lastListPush_ = now_;
+        PushRoomLists();
+    }
+    for (auto& [peer, s] : sessions_) FlushSession(s);
+    transport_.Flush();
+}
+
+void RoomService::FlushSession(Session& s) {
+    for (std::size_t ch = 0; ch < kChannelCount; ++ch) {
+        auto& box = s.outbox[ch];
+        std::span<const Message> rest(box);
+        while (!rest.empty()) {
+            std::size_t used = 0;
+            auto bytes =
+                PacketWriter::EncodeUpTo(++s.outSeq[ch], rest, settings_.packetTargetBytes, used);
+            transport_.Send(s.peer, static_cast<Channel>(ch), bytes);
+            ++stats_.packetsOut;
+            rest = rest.subspan(used);
+        }
+        box.clear();
+    }
+}
+
+void RoomService::Shutdown() {
+    std::vector<PeerId> peers;
+    for (auto& [peer, s] : sessions_) peers.push_back(peer);
+    for (auto peer : peers) Kick(sessions_.at(peer), Refusal::ServerShutdown);
+    transport_.Flush();
+}
+
+void RoomService::OnConnected(PeerId peer) {
+    Session s;
+    s.peer = peer;
+    s.openedAt = now_;
+    s.limiter = RateLimiter(settings_.messagesPerSecond, settings_.messageBurst);
+    auto& stored = sessions_.emplace(peer, std::move(s)).first->second;
+    if (sessions_.size() > settings_.maxConnections) {
+        Kick(stored, Refusal::ServerFull);
+        return;
+    }
+    Log(ServiceLogLevel::Info, PeerName(peer) + " opened");
+}
+
+void RoomService::OnDisconnected(PeerId peer) {
+    auto it = sessions_.find(peer);
+    if (it == sessions_.end()) return;
+    // A dropped connection keeps its actor inactive when the room allows rejoins.
+    LeaveCurrentRoom(it->second, true);
+    if (it->second.hello) regions_[it->second.region].lobby.erase(peer);
+    if (!it->second.closing) Log(ServiceLogLevel::Info, PeerName(peer) + " closed");
+    sessions_.erase(it);
+}
+
+void RoomService::Kick(Session& s, Refusal code) {
+    if (s.closing) return;
+    Log(ServiceLogLevel::Warning, "disconnecting " + PeerName(s.peer) + ": " + RefusalText(code));
+    s.closing = true;
+    Send(s.peer, Channel::Reliable, Kicked{code, RefusalText(code)});
+    FlushSession(s);
+    const PeerId peer = s.peer;
+    LeaveCurrentRoom(s, code != Refusal::ServerShutdown);
+    transport_.Disconnect(peer);
+}
+
+void RoomService::Violation(Session& s, Refusal code, std::uint8_t op) {
+    ++stats_.violations;
+    Refuse(s.peer, op, code);
+    if (++s.violations >= settings_.maxViolations) Kick(s, code);
+}
+
+void RoomService::OnPacket(Session& s, Channel channel, const std::vector<std::uint8_t>& bytes) {
+    ++stats_.packetsIn;
+    ReadResult r = PacketReader::Read(bytes, settings_.wire);
+    if (!r.Ok()) {
+        Violation(s, r.error == ReadError::UnknownBody ? Refusal::UnknownOperation
+                                                       : Refusal::MalformedPacket);
+        return;
+    }
+    // Each channel numbers its packets; a replayed or skipped one is refused.
+    auto& last = s.lastSeq[static_cast<int>(channel)];
+    if (channel == Channel::Reliable ? r.seq != last + 1 : r.seq <= last) {
+        if (channel == Channel::Reliable) Violation(s, Refusal::ReplayedPacket);
+        return;
+    }
+    last = r.seq;
+    for (auto& m : r.messages) {
+        if (s.closing) return;
+        if (!s.limiter.Allow(now_)) {
+            ++stats_.rateLimited;
+            if (s.limiter.DroppedThisSecond() >
+                settings_.messagesPerSecond * settings_.floodKickFactor) {
+                Kick(s, Refusal::RateLimited);
+                return;
+            }
+            if (now_ - s.lastRateRefusal >= 1.0) {
+                s.lastRateRefusal = now_;
+                Refuse(s.peer, OpCode(m), Refusal::RateLimited);
+            }
+            continue;
+        }
+        ++stats_.messagesIn;
+        Dispatch(s, m);
+    }
+}
+
+template <typename Op>
+void RoomService::InRoom(Session& s, Op&& op) {
+    if (!s.room) return;
+    op(*s.room, s.actor);
+}
+
+void RoomService::Dispatch(Session& s, Message& m) {
+    const std::uint8_t op = OpCode(m);
+    if (!s.hello && !std::holds_alternative<Hello>(m) && !std::holds_alternative<Bye>(m)) {
+        Violation(s, Refusal::NotConnected, op);
+        return;
+    }
+    auto needRoom = [&]() {
+        if (s.room) return true;
+        Refuse(s.peer, op, Refusal::NotInRoom);
+        return false;
+    };
+    std::visit(
+        [&](auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, Hello>) {
+                OnHello(s, x);
+            } else if constexpr (std::is_same_v<T, JoinLobby>) {
+                OnJoinLobby(s);
+            } else if constexpr (std::is_same_v<T, LeaveLobby>) {
+                s.inLobby = false;
+                regions_[s.region].lobby.erase(s.peer);
+            } else if constexpr (std::is_same_v<T, GetRoomList>) {
+                Send(s.peer, Channel::Reliable, FullList(regions_[s.region]));
+            } else if constexpr (std::is_same_v<T, CreateRoom>) {
+                OnCreateRoom(s, x);
+            } else if constexpr (std::is_same_v<T, JoinRoom>) {
+                OnJoinRoom(s, x);
+            } else if constexpr (std::is_same_v<T, RejoinRoom>) {
+                OnRejoinRoom(s, x);
+            } else if constexpr (std::is_same_v<T, LeaveRoom>) {
+                if (!needRoom()) return;
+                LeaveCurrentRoom(s, x.becomeInactive);
+                Send(s.peer, Channel::Reliable, RoomLeft{});
+            } else if constexpr (std::is_same_v<T, Ping>) {
+                Send(s.peer, Channel::Reliable, Pong{x.clientTime, now_});
+            } else if constexpr (std::is_same_v<T, Bye>) {
+                s.closing = true;
+                LeaveCurrentRoom(s, false);
+                transport_.Disconnect(s.peer);
+            } else if constexpr (std::is_same_v<T, SetNickname>) {
+                s.nickname = x.nickname;
+                if (s.room) s.room->Handle(s.actor, x);
+            } else if constexpr (std::is_same_v<T, State>) {
+                if (s.room) s.room->Handle(s.actor, std::move(x));  // late states just drop
+            } else if constexpr (std::is_same_v<T, SetRoomProperty> ||
+                                 std::is_same_v<T, SetPlayerProperty> ||
+                                 std::is_same_v<T, SetMaster> || std::is_same_v<T, SetRoomFlags> ||
+                                 std::is_same_v<T, Rpc> || std::is_same_v<T, Instantiate> ||
+                                 std::is_same_v<T, Destroy>) {
+                if (!needRoom()) return;
+                s.room->Handle(s.actor, x);
+            } else {
+                // Events of the service are not operations a client may send.
+                Violation(s, Refusal::UnknownOperation, op);
+            }
+        },
+        m);
+}
+
+void RoomService::OnHello(Session& s, const Hello& m) {
+    if (s.hello) {
+        Refuse(s.peer, OpCodeOf<Hello>(), Refusal::AlreadyConnected);
+        return;
+    }
+    const auto& versions = settings_.gameVersions;
+    if (!versions.empty() &&
+        std::find(versions.begin(), versions.end(), m.gameVersion) == versions.end()) {
+        Kick(s, Refusal::WrongGameVersion);
+        return;
+    }
+    if (!regions_.count(m.region)) {
+        Kick(s, Refusal::UnknownRegion);
+        return;
+    }
+    s.hello = true;
+    s.region = m.region;
+    s.nickname = m.nickname;
+    Log(ServiceLogLevel::Info, PeerName(s.peer) + " connected: version \"" + m.gameVersion +
+                                   "\", region " + RegionName(m.region).value_or("?"));
+    Send(s.peer, Channel::Reliable, Welcome{now_, m.region, settings_.sendRate});
+}
+
+void RoomService::OnJoinLobby(Session& s) {
+    if (s.room) {
+        Refuse(s.peer, OpCodeOf<JoinLobby>(), Refusal::AlreadyInRoom);
+        return;
+    }
+    s.inLobby = true;
+    auto& r = regions_[s.region];
+    r.lobby.insert(s.peer);
+    Send(s.peer, Channel::Reliable, LobbyJoined{});
+    Send(s.peer, Channel::Reliable, FullList(r));
+}
+
+RoomList RoomService::FullList(const RegionState& r) const {
+    RoomList list{true, {}};
+    for (const auto& [name, room] : r.rooms)
+        if (room->Visible()) list.rooms.push_back(room->Info());
+    return list;
+}
+
+void RoomService::PushRoomLists() {
+    for (auto& [code, r] : regions_) {
+        RoomList changes{false, {}};
+        for (const auto& name : r.removed)
+            changes.rooms.push_back({name, 0, 0, false, false, true, {}});
+        r.removed.clear();
+        for (auto& [name, room] : r.rooms) {
+            if (!room->lobbyDirty) continue;
+            room->lobbyDirty = false;
+            RoomInfo info = room->Info();
+            info.removed = !room->Visible();
+            changes.rooms.push_back(std::move(info));
+        }
+        if (changes.rooms.empty()) continue;
+        for (auto peer : r.lobby) Send(peer, Channel::Reliable, changes);
+    }
+}
+
+void RoomService::OnCreateRoom(Session& s, const CreateRoom& m) {
+    const auto op = OpCodeOf<CreateRoom>();
+    auto& r = regions_[s.region];
+    Refusal why = Refusal::None;
+    if (s.room)
+        why = Refusal::AlreadyInRoom;
+    else if (m.name.empty())
+        why = Refusal::InvalidRoomName;
+    else if (r.rooms.count(m.name))
+        why = Refusal::RoomExists;
+    else if (r.rooms.size() >= settings_.maxRoomsPerRegion)
+        why = Refusal::TooManyRooms;
+    if (why != Refusal::None) {
+        Refuse(s.peer, op, why);
+        return;
+    }
+    RoomContext& ctx = *this;
+    auto room = std::make_unique<Room>(ctx, m.name, m.options);
+    Room& stored = *r.rooms.emplace(m.name, std::move(room)).first->second;
+    r.removed.erase(m.name);
+    Log(ServiceLogLevel::Info, "room \"" + m.name + "\" created in " +
+                                   RegionName(s.region).value_or("?") + " by " + PeerName(s.peer));
+    EnterRoom(s, stored, stored.Join(s.peer, s.nickname, true));
+}
+
+void RoomService::OnJoinRoom(Session& s, const JoinRoom& m) {
+    const auto op = OpCodeOf<JoinRoom>();
+    if (s.room) {
+        Refuse(s.peer, op, Refusal::AlreadyInRoom);
+        return;
+    }
+    auto& r = regions_[s.region];
+    auto it = r.rooms.find(m.name);
+    if (it == r.rooms.end()) {
+        Refuse(s.peer, op, Refusal::RoomNotFound);
+        return;
+    }
+    if (auto why = it->second->CanJoin(m.password); why != Refusal::None) {
+        Refuse(s.peer, op, why);
+        return;
+    }
+    EnterRoom(s, *it->second, it->second->Join(s.peer, s.nickname, false));
+}
+
+void RoomService::OnRejoinRoom(Session& s, const RejoinRoom& m) {
+    const auto op = OpCodeOf<RejoinRoom>();
+    if (s.room) {
+        Refuse(s.peer, op, Refusal::AlreadyInRoom);
+        return;
+    }
+    auto& r = regions_[s.region];
+    auto it = r.rooms.find(m.name);
+    if (it == r.rooms.end()) {
+        Refuse(s.peer, op, Refusal::RoomNotFound);
+        return;
+    }
+    if (auto why = it->second->Rejoin(s.peer, m.actor, m.token); why != Refusal::None) {
+        Refuse(s.peer, op, why);
+        return;
+    }
+    EnterRoom(s, *it->second, m.actor);
+}
+
+void RoomService::EnterRoom(Session& s, Room& room, std::int32_t actor) {
+    s.room = &room;
+    s.actor = actor;
+    // Being in a room takes a connection out of the lobby.
+    s.inLobby = false;
+    regions_[s.region].lobby.erase(s.peer);
+}
+
+void RoomService::LeaveCurrentRoom(Session& s, bool becomeInactive) {
+    if (!s.room) return;
+    s.room->Leave(s.actor, becomeInactive);
+    s.room = nullptr;
+    s.actor = 0;
+}
+
+void RoomService::CloseEmptyRooms() {
+    for (auto& [code, r] : regions_) {
+        for (auto it = r.rooms.begin(); it != r.rooms.end();) {
+            if (!it->second->Empty()) {
+                ++it;
+                continue;
+            }
+            stats_.relayed += it->second->relayed;
+            Log(ServiceLogLevel::Info, "room \"" + it->first + "\" closed");
+            r.removed.insert(it->first);
+            it = r.rooms.erase(it);
+        }
+    }
+}
+
+}  // namespace vx::net

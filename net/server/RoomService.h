@@ -1,0 +1,119 @@
+// The room service: connections, regions, lobbies and rooms over one transport.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "net/protocol/Messages.h"
+#include "net/server/RateLimiter.h"
+#include "net/server/Room.h"
+#include "net/server/RoomContext.h"
+#include "net/server/ServiceSettings.h"
+#include "net/transport/Transport.h"
+
+namespace vx::net {
+
+struct ServiceStats {
+    std::size_t connections = 0;
+    std::size_t rooms = 0;
+    std::size_t actors = 0;
+    std::uint64_t messagesIn = 0;
+    std::uint64_t messagesOut = 0;
+    std::uint64_t packetsIn = 0;
+    std::uint64_t packetsOut = 0;
+    std::uint64_t relayed = 0;
+    std::uint64_t refusals = 0;
+    std::uint64_t violations = 0;  // malformed, replayed, oversized or unknown packets
+    std::uint64_t rateLimited = 0;
+};
+
+enum class ServiceLogLevel : std::uint8_t { Info, Warning };
+using ServiceLog = std::function<void(ServiceLogLevel, const std::string&)>;
+
+// Steppable: Update(now) polls the transport, runs the rules and flushes, so
+// tests drive it with a test clock. Not thread-safe; ServerHost gives it a thread.
+class RoomService final : private RoomContext {
+public:
+    RoomService(ServiceSettings settings, Transport& transport);
+    ~RoomService() override;
+
+    void SetLog(ServiceLog log) { log_ = std::move(log); }
+    void Update(double now);
+    // Tells every connection the service is going, then closes them.
+    void Shutdown();
+
+    ServiceStats Stats() const;
+    const ServiceSettings& Settings() const override { return settings_; }
+    const Room* FindRoom(std::uint8_t region, const std::string& name) const;
+
+private:
+    struct Session {
+        PeerId peer = kNoPeer;
+        double openedAt = 0;
+        bool hello = false;
+        std::uint8_t region = 0;
+        std::string nickname;
+        bool inLobby = false;
+        Room* room = nullptr;
+        std::int32_t actor = 0;
+        RateLimiter limiter{0, 0};
+        double lastRateRefusal = -1;
+        std::uint32_t lastSeq[kChannelCount] = {0, 0};
+        std::uint32_t outSeq[kChannelCount] = {0, 0};
+        std::vector<Message> outbox[kChannelCount];
+        std::size_t violations = 0;
+        bool closing = false;
+    };
+    struct RegionState {
+        std::map<std::string, std::unique_ptr<Room>> rooms;
+        std::set<PeerId> lobby;
+        std::set<std::string> removed;  // rooms closed since the last push
+    };
+
+    // RoomContext
+    void Send(PeerId peer, Channel channel, Message message) override;
+    void Refuse(PeerId peer, std::uint8_t op, Refusal code) override;
+    double Now() const override { return now_; }
+    std::string NewToken() override;
+
+    void OnConnected(PeerId peer);
+    void OnDisconnected(PeerId peer);
+    void OnPacket(Session& s, Channel channel, const std::vector<std::uint8_t>& bytes);
+    void Dispatch(Session& s, Message& m);
+    void Violation(Session& s, Refusal code, std::uint8_t op = 0);
+    void Kick(Session& s, Refusal code);
+    void LeaveCurrentRoom(Session& s, bool becomeInactive);
+    void CloseEmptyRooms();
+    void PushRoomLists();
+    RoomList FullList(const RegionState& r) const;
+    void FlushSession(Session& s);
+    void Log(ServiceLogLevel level, const std::string& text) const;
+
+    // Operations
+    void OnHello(Session& s, const Hello& m);
+    void OnJoinLobby(Session& s);
+    void OnCreateRoom(Session& s, const CreateRoom& m);
+    void OnJoinRoom(Session& s, const JoinRoom& m);
+    void OnRejoinRoom(Session& s, const RejoinRoom& m);
+    void EnterRoom(Session& s, Room& room, std::int32_t actor);
+    template <typename Op>
+    void InRoom(Session& s, Op&& op);
+
+    ServiceSettings settings_;
+    Transport& transport_;
+    ServiceLog log_;
+    double now_ = 0;
+    std::mt19937_64 rng_;
+    std::map<PeerId, Session> sessions_;
+    std::map<std::uint8_t, RegionState> regions_;
+    double lastListPush_ = 0;
+    ServiceStats stats_;
+};
+
+}  // namespace vx::net

@@ -1,0 +1,61 @@
+// Service thread: wait for packets or one millisecond, step the service, publish its stats.
+#include "net/server/ServerHost.h"
+
+#include <chrono>
+
+#include "net/transport/EnetTransport.h"
+
+namespace vx::net {
+
+std::unique_ptr<ServerHost> ServerHost::Start(const ServerHostOptions& options, ServiceLog log,
+                                              std::string* error) {
+    EnetOptions eo;
+    eo.bindHost = options.host;
+    eo.port = options.port;
+    // ENet keeps a slot per peer; a few spare ones let refusals reach the refused.
+    eo.maxPeers = std::min<std::size_t>(options.settings.maxConnections + 16, 4095);
+    auto transport = EnetTransport::Open(eo, error);
+    if (!transport) return nullptr;
+    std::unique_ptr<ServerHost> host(new ServerHost());
+    host->port_ = transport->BoundPort();
+    host->transport_ = std::move(transport);
+    host->service_ = std::make_unique<RoomService>(options.settings, *host->transport_);
+    host->service_->SetLog(std::move(log));
+    host->thread_ = std::thread([h = host.get()] { h->Run(); });
+    return host;
+}
+
+ServerHost::~ServerHost() {
+    Stop();
+}
+
+void ServerHost::Run() {
+    const auto start = std::chrono::steady_clock::now();
+    auto seconds = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    while (!stop_.load(std::memory_order_relaxed)) {
+        transport_->Wait(1);
+        service_->Update(seconds());
+        std::lock_guard lock(statsMutex_);
+        stats_ = service_->Stats();
+    }
+    service_->Shutdown();
+    // Give the goodbyes a moment to leave before the socket closes.
+    for (int i = 0; i < 20; ++i) {
+        transport_->Wait(5);
+        service_->Update(seconds());
+    }
+}
+
+ServiceStats ServerHost::Stats() const {
+    std::lock_guard lock(statsMutex_);
+    return stats_;
+}
+
+void ServerHost::Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace vx::net

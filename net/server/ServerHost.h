@@ -1,0 +1,49 @@
+// Runs the room service over ENet on a thread of its own: the server program and embedding.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "net/server/RoomService.h"
+#include "net/server/ServiceSettings.h"
+
+namespace vx::net {
+
+class EnetTransport;
+
+struct ServerHostOptions {
+    std::string host = "127.0.0.1";
+    std::uint16_t port = 0;  // 0: any free port, see Port()
+    ServiceSettings settings;
+};
+
+class ServerHost {
+public:
+    // Binds and starts the service thread; nullptr and the reason on failure.
+    static std::unique_ptr<ServerHost> Start(const ServerHostOptions& options, ServiceLog log,
+                                             std::string* error);
+    ~ServerHost();
+
+    std::uint16_t Port() const { return port_; }
+    ServiceStats Stats() const;
+    // Tells the connections, stops the thread and closes the socket.
+    void Stop();
+
+private:
+    ServerHost() = default;
+    void Run();
+
+    std::unique_ptr<EnetTransport> transport_;
+    std::unique_ptr<RoomService> service_;
+    std::uint16_t port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    mutable std::mutex statsMutex_;
+    ServiceStats stats_;
+};
+
+}  // namespace vx::net

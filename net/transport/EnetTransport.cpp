@@ -1,0 +1,176 @@
+// ENet host wrapper: peers get small ids, events are queued for Poll.
+#include "net/transport/EnetTransport.h"
+
+#include <enet/enet.h>
+
+#include <cstring>
+
+namespace vx::net {
+namespace {
+
+PeerId IdOf(ENetPeer* peer) {
+    return static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(peer->data));
+}
+
+bool ParseAddress(const std::string& text, ENetAddress& out) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos) return false;
+    const std::string host = text.substr(0, colon);
+    const int port = std::atoi(text.c_str() + colon + 1);
+    if (port <= 0 || port > 65535) return false;
+    if (enet_address_set_host(&out, host.c_str()) != 0) return false;
+    out.port = static_cast<enet_uint16>(port);
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<EnetTransport> EnetTransport::Open(const EnetOptions& options, std::string* error) {
+    if (enet_initialize() != 0) {
+        if (error) *error = "ENet could not start";
+        return nullptr;
+    }
+    ENetAddress address{};
+    ENetAddress* bind = nullptr;
+    if (!options.bindHost.empty()) {
+        if (enet_address_set_host(&address, options.bindHost.c_str()) != 0) {
+            if (error) *error = "cannot resolve listen address " + options.bindHost;
+            return nullptr;
+        }
+        address.port = options.port;
+        bind = &address;
+    }
+    ENetHost* host = enet_host_create(bind, options.maxPeers, kChannelCount, 0, 0);
+    if (!host) {
+        if (error) *error = "cannot open UDP socket (port in use?)";
+        return nullptr;
+    }
+    return std::unique_ptr<EnetTransport>(new EnetTransport(host, options.timeoutMs));
+}
+
+EnetTransport::EnetTransport(ENetHost* host, std::uint32_t timeoutMs)
+    : host_(host), timeoutMs_(timeoutMs) {}
+
+EnetTransport::~EnetTransport() {
+    for (auto& [id, peer] : peers_) enet_peer_disconnect_now(peer, 0);
+    enet_host_flush(host_);
+    enet_host_destroy(host_);
+}
+
+std::uint16_t EnetTransport::BoundPort() const {
+    ENetAddress a{};
+    if (enet_socket_get_address(host_->socket, &a) != 0) return 0;
+    return a.port;
+}
+
+PeerId EnetTransport::Connect(const std::string& address) {
+    ENetAddress a{};
+    const PeerId id = nextPeer_++;
+    ENetPeer* peer =
+        ParseAddress(address, a) ? enet_host_connect(host_, &a, kChannelCount, 0) : nullptr;
+    if (!peer) {
+        events_.push_back({TransportEvent::Kind::Disconnected, id, Channel::Reliable, {}});
+        return id;
+    }
+    peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+    enet_peer_timeout(peer, 0, timeoutMs_ / 2, timeoutMs_);
+    peers_[id] = peer;
+    return id;
+}
+
+ENetPeer* EnetTransport::Find(PeerId peer) const {
+    auto it = peers_.find(peer);
+    return it == peers_.end() ? nullptr : it->second;
+}
+
+void EnetTransport::Send(PeerId peer, Channel channel, std::span<const std::uint8_t> data) {
+    ENetPeer* p = Find(peer);
+    if (!p || p->state != ENET_PEER_STATE_CONNECTED) return;
+    const enet_uint32 flags = channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+    ENetPacket* packet = enet_packet_create(data.data(), data.size(), flags);
+    if (!packet) return;
+    if (enet_peer_send(p, static_cast<enet_uint8>(channel), packet) != 0) {
+        enet_packet_destroy(packet);
+        return;
+    }
+    ++stats_.packetsSent;
+    stats_.bytesSent += data.size();
+}
+
+void EnetTransport::Disconnect(PeerId peer) {
+    ENetPeer* p = Find(peer);
+    if (!p) return;
+    // Queued packets still leave; the peer is forgotten here at once.
+    enet_peer_disconnect_later(p, 0);
+    p->data = nullptr;
+    peers_.erase(peer);
+    events_.push_back({TransportEvent::Kind::Disconnected, peer, Channel::Reliable, {}});
+}
+
+void EnetTransport::Service(std::uint32_t timeoutMs) {
+    ENetEvent ev;
+    int rc = enet_host_service(host_, &ev, timeoutMs);
+    while (rc > 0) {
+        switch (ev.type) {
+            case ENET_EVENT_TYPE_CONNECT: {
+                PeerId id = IdOf(ev.peer);
+                if (id == kNoPeer) {  // an incoming peer
+                    id = nextPeer_++;
+                    ev.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+                    enet_peer_timeout(ev.peer, 0, timeoutMs_ / 2, timeoutMs_);
+                    peers_[id] = ev.peer;
+                }
+                events_.push_back({TransportEvent::Kind::Connected, id, Channel::Reliable, {}});
+                break;
+            }
+            case ENET_EVENT_TYPE_DISCONNECT: {
+                const PeerId id = IdOf(ev.peer);
+                if (id != kNoPeer && peers_.erase(id) > 0)
+                    events_.push_back(
+                        {TransportEvent::Kind::Disconnected, id, Channel::Reliable, {}});
+                ev.peer->data = nullptr;
+                break;
+            }
+            case ENET_EVENT_TYPE_RECEIVE: {
+                const PeerId id = IdOf(ev.peer);
+                if (id != kNoPeer) {
+                    TransportEvent e{TransportEvent::Kind::Received,
+                                     id,
+                                     ev.channelID == 0 ? Channel::Reliable : Channel::Unreliable,
+                                     {ev.packet->data, ev.packet->data + ev.packet->dataLength}};
+                    ++stats_.packetsReceived;
+                    stats_.bytesReceived += ev.packet->dataLength;
+                    events_.push_back(std::move(e));
+                }
+                enet_packet_destroy(ev.packet);
+                break;
+            }
+            case ENET_EVENT_TYPE_NONE:
+                break;
+        }
+        rc = enet_host_check_events(host_, &ev);
+    }
+}
+
+bool EnetTransport::Poll(TransportEvent& out) {
+    if (events_.empty()) Service(0);
+    if (events_.empty()) return false;
+    out = std::move(events_.front());
+    events_.pop_front();
+    return true;
+}
+
+void EnetTransport::Flush() {
+    enet_host_flush(host_);
+}
+
+void EnetTransport::Wait(std::uint32_t timeoutMs) {
+    if (events_.empty()) Service(timeoutMs);
+}
+
+double EnetTransport::RoundTripMs(PeerId peer) const {
+    ENetPeer* p = Find(peer);
+    return p ? static_cast<double>(p->roundTripTime) : 0.0;
+}
+
+}  // namespace vx::net

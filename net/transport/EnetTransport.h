@@ -1,0 +1,56 @@
+// The transport interface over ENet (UDP): channel 0 reliable, channel 1 unreliable sequenced.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "net/transport/Transport.h"
+
+struct _ENetHost;
+struct _ENetPeer;
+
+namespace vx::net {
+
+struct EnetOptions {
+    std::string bindHost;    // empty: a client, not bound to a fixed port
+    std::uint16_t port = 0;  // 0 with a bindHost: any free port
+    std::size_t maxPeers = 64;
+    std::uint32_t timeoutMs = 10000;  // silence after which a peer is dropped
+};
+
+class EnetTransport final : public Transport {
+public:
+    // nullptr (and the reason in error) when the socket cannot be opened.
+    static std::unique_ptr<EnetTransport> Open(const EnetOptions& options, std::string* error);
+    ~EnetTransport() override;
+
+    PeerId Connect(const std::string& address) override;  // "host:port"
+    void Send(PeerId peer, Channel channel, std::span<const std::uint8_t> data) override;
+    void Disconnect(PeerId peer) override;
+    bool Poll(TransportEvent& out) override;
+    void Flush() override;
+    double RoundTripMs(PeerId peer) const override;
+    TransportStats Stats() const override { return stats_; }
+
+    // The port actually bound (useful after asking for port 0).
+    std::uint16_t BoundPort() const;
+    // Waits up to timeoutMs for network activity; lets a service thread sleep.
+    void Wait(std::uint32_t timeoutMs);
+
+private:
+    EnetTransport(_ENetHost* host, std::uint32_t timeoutMs);
+    void Service(std::uint32_t timeoutMs);
+    _ENetPeer* Find(PeerId peer) const;
+
+    _ENetHost* host_;
+    std::uint32_t timeoutMs_;
+    PeerId nextPeer_ = 1;
+    std::unordered_map<PeerId, _ENetPeer*> peers_;
+    std::deque<TransportEvent> events_;
+    TransportStats stats_;
+};
+
+}  // namespace vx::net

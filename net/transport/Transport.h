@@ -1,0 +1,52 @@
+// The one interface every transport offers: peers, two channels, polled events.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vx::net {
+
+// Operations, properties and calls travel reliable and ordered; state streams
+// unreliable and sequenced (a late one is dropped, never delivered out of order).
+enum class Channel : std::uint8_t { Reliable = 0, Unreliable = 1 };
+inline constexpr std::size_t kChannelCount = 2;
+
+using PeerId = std::uint32_t;
+inline constexpr PeerId kNoPeer = 0;
+
+struct TransportEvent {
+    enum class Kind : std::uint8_t { Connected, Disconnected, Received };
+    Kind kind = Kind::Received;
+    PeerId peer = kNoPeer;
+    Channel channel = Channel::Reliable;
+    std::vector<std::uint8_t> data;
+};
+
+struct TransportStats {
+    std::uint64_t packetsSent = 0;
+    std::uint64_t packetsReceived = 0;
+    std::uint64_t bytesSent = 0;
+    std::uint64_t bytesReceived = 0;
+};
+
+class Transport {
+public:
+    virtual ~Transport() = default;
+
+    // Starts connecting to address; a Connected (or Disconnected) event follows.
+    virtual PeerId Connect(const std::string& address) = 0;
+    virtual void Send(PeerId peer, Channel channel, std::span<const std::uint8_t> data) = 0;
+    // Flushes what was sent to the peer, then closes; a Disconnected event follows.
+    virtual void Disconnect(PeerId peer) = 0;
+    // Takes the next event; false when none is waiting.
+    virtual bool Poll(TransportEvent& out) = 0;
+    // Hands queued sends to the wire.
+    virtual void Flush() = 0;
+    // Smoothed round-trip time to the peer in milliseconds, as the transport sees it.
+    virtual double RoundTripMs(PeerId peer) const = 0;
+    virtual TransportStats Stats() const = 0;
+};
+
+}  // namespace vx::net

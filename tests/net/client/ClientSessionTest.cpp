@@ -1,0 +1,84 @@
+// Client session: paused delivery, the room view, clock and the player text.
+#include <gtest/gtest.h>
+
+#include "RoomFixture.h"
+#include "net/client/PlayerText.h"
+
+namespace vx::net::testing {
+namespace {
+
+class ClientSessionTest : public RoomFixture {
+protected:
+    void SetUp() override { StartService(); }
+};
+
+TEST_F(ClientSessionTest, PausedDeliveryLosesAndReordersNothing) {
+    auto& a = InRoom("a", "r");
+    auto& b = InRoom("b", "r");
+    b.paused = true;
+    a->SetRoomProperty("Team1Score", std::int32_t{0});
+    for (int i = 0; i < 20; ++i) a->SendRpc(1, "c" + std::to_string(i), {}, RpcTarget::Others);
+    a->SetRoomProperty("Team1Score", std::int32_t{5});
+    StepFor(2.0);
+    // Nothing drained yet: the room view still shows the old world.
+    EXPECT_EQ(FindProperty(b->Room()->properties, "Team1Score"), nullptr);
+    EXPECT_GT(b->PendingEvents(), 20u);
+    b.paused = false;
+    Step();
+    ASSERT_EQ(b.Calls().size(), 20u);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(b.Calls()[i], "c" + std::to_string(i));
+    EXPECT_EQ(*FindProperty(b->Room()->properties, "Team1Score"), Value(std::int32_t{5}));
+}
+
+TEST_F(ClientSessionTest, ConnectionStatesHaveNames) {
+    auto& c = AddClient("c");
+    EXPECT_STREQ(c->StateName(), "Uninitialized");
+    c->Connect(kServer, kVersion, 0);
+    EXPECT_STREQ(c->StateName(), "Connecting");
+    Step(5);
+    EXPECT_STREQ(c->StateName(), "Connected");
+    c->JoinLobby();
+    Step(5);
+    EXPECT_STREQ(c->StateName(), "JoinedLobby");
+    c->Disconnect();
+    Step();
+    EXPECT_STREQ(c->StateName(), "Disconnected");
+}
+
+TEST_F(ClientSessionTest, ServerClockAndRoundTripFollowTheLink) {
+    LinkConditions c;
+    c.latency = 0.05;
+    net_.SetDefaultConditions(c);
+    auto& a = Connected("a");
+    StepFor(3.0);
+    EXPECT_NEAR(a->RoundTripMs(), 100.0, 25.0);
+    EXPECT_NEAR(a->ServerTime(), now_, 0.03);
+}
+
+TEST_F(ClientSessionTest, NicknameChangesReachTheRoom) {
+    auto& a = InRoom("a", "r");
+    auto& b = InRoom("b", "r");
+    a->SetNickname("Quillbrand   ");
+    Step(5);
+    EXPECT_EQ(b->Room()->players.at(a->LocalActor()).nickname, "Quillbrand   ");
+    EXPECT_EQ(b.Count<NicknameEvent>(), 1u);
+}
+
+TEST(PlayerText, WritesNicknameActivityAndMasterTheServiceWay) {
+    struct Case {
+        PlayerInfo player;
+        bool master;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{3, "Bob [2]", false, {}}, false, "'Bob [2]' "},
+        {{3, "Bob [2]", false, {}}, true, "'Bob [2]' (master)"},
+        {{3, "Bob [2]", true, {}}, false, "'Bob [2]' (inactive)"},
+        {{7, "", false, {}}, true, "#07 (master)"},
+        {{12, "", true, {}}, false, "#12 (inactive)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlayerText(c.player, c.master), c.expected);
+}
+
+}  // namespace
+}  // namespace vx::net::testing
