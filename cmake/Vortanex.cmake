@@ -17,7 +17,7 @@ add_library(vx_warnings INTERFACE)
 target_compile_options(vx_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter)
 target_compile_definitions(vx_warnings INTERFACE
   GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL
-  VX_CONTENT_DIR="${VX_CONTENT_DIR}")
+  VX_CONTENT_DIR="${VX_CONTENT_DIR}" VX_VERSION="${PROJECT_VERSION}")
 
 # Adds dir when it has a CMakeLists.txt; otherwise looks for one in each child
 # folder, depth first, so a new folder joins the build by having its own file.
