@@ -41,8 +41,9 @@ void ServerHost::Run() {
         stats_ = service_->Stats();
     }
     service_->Shutdown();
-    // Give the goodbyes a moment to leave before the socket closes.
-    for (int i = 0; i < 20; ++i) {
+    // Give the goodbyes up to a second to be acknowledged before the socket closes.
+    const double until = seconds() + 1.0;
+    while (seconds() < until && transport_->ActivePeers() > 0) {
         transport_->Wait(5);
         service_->Update(seconds());
     }

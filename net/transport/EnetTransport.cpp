@@ -160,6 +160,13 @@ bool EnetTransport::Poll(TransportEvent& out) {
     return true;
 }
 
+std::size_t EnetTransport::ActivePeers() const {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < host_->peerCount; ++i)
+        if (host_->peers[i].state != ENET_PEER_STATE_DISCONNECTED) ++n;
+    return n;
+}
+
 void EnetTransport::Flush() {
     enet_host_flush(host_);
 }

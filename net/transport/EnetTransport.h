@@ -37,6 +37,8 @@ public:
 
     // The port actually bound (useful after asking for port 0).
     std::uint16_t BoundPort() const;
+    // Peers ENet still talks to, including those finishing a disconnect.
+    std::size_t ActivePeers() const;
     // Waits up to timeoutMs for network activity; lets a service thread sleep.
     void Wait(std::uint32_t timeoutMs);
 

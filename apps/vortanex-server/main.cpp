@@ -1,0 +1,134 @@
+// vortanex-server: the room service on a UDP port, configured from the command line or a file.
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+#include <CLI/CLI.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "net/protocol/Regions.h"
+#include "net/server/ServerHost.h"
+#include "net/server/SettingsFile.h"
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+void OnSignal(int) {
+    g_stop = true;
+}
+
+bool LoadConfig(const std::string& path, vx::net::ServiceSettings& settings) {
+    std::ifstream in(path);
+    if (!in) {
+        spdlog::error("cannot read config file {}", path);
+        return false;
+    }
+    std::string error;
+    try {
+        if (vx::net::ApplySettingsJson(nlohmann::json::parse(in), settings, &error)) return true;
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    spdlog::error("config file {}: {}", path, error);
+    return false;
+}
+
+void PrintStatus(const vx::net::ServiceStats& now, const vx::net::ServiceStats& before,
+                 double seconds) {
+    auto rate = [&](std::uint64_t a, std::uint64_t b) { return (a - b) / seconds; };
+    spdlog::info("status: {} connections, {} rooms, {} actors, {:.0f} msgs/s in, {:.0f} msgs/s out",
+                 now.connections, now.rooms, now.actors, rate(now.messagesIn, before.messagesIn),
+                 rate(now.messagesOut, before.messagesOut));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Vortanex room service"};
+    vx::net::ServerHostOptions options;
+    options.port = 5055;
+    std::string config;
+    std::vector<std::string> regions;
+    double statusEvery = 5.0;
+    auto& s = options.settings;
+    app.add_option("--host", options.host, "Listen address")->capture_default_str();
+    app.add_option("--port", options.port, "UDP port (0: any free port)")->capture_default_str();
+    app.add_option("--config", config, "JSON file of settings (command-line values win)");
+    app.add_option("--region", regions, "Region to serve: eu us asia jp au ru (repeatable)");
+    app.add_option("--game-version", s.gameVersions, "Accepted game version (repeatable)");
+    app.add_option("--max-connections", s.maxConnections)->capture_default_str();
+    app.add_option("--max-rooms", s.maxRoomsPerRegion, "Rooms per region")->capture_default_str();
+    app.add_option("--max-actors", s.maxActorsPerRoom, "Actors per room")->capture_default_str();
+    app.add_option("--max-cache", s.maxCachedEvents, "Cached events per room")
+        ->capture_default_str();
+    app.add_option("--max-message-bytes", s.wire.maxPacketBytes, "Largest packet accepted")
+        ->capture_default_str();
+    app.add_option("--rate", s.messagesPerSecond, "Messages per second per connection")
+        ->capture_default_str();
+    app.add_option("--status-interval", statusEvery, "Seconds between status lines")
+        ->capture_default_str();
+    CLI11_PARSE(app, argc, argv);
+
+    spdlog::set_default_logger(spdlog::stdout_logger_mt("vortanex-server"));
+    spdlog::flush_on(spdlog::level::info);
+    if (!config.empty()) {
+        vx::net::ServiceSettings fromFile;
+        if (!LoadConfig(config, fromFile)) return 2;
+        // Parse again on top of the file's values so the command line wins.
+        options.settings = fromFile;
+        try {
+            app.parse(argc, argv);
+        } catch (const CLI::ParseError& e) {
+            return app.exit(e);
+        }
+    }
+    if (!regions.empty()) {
+        s.regions.clear();
+        for (const auto& name : regions) {
+            auto code = vx::net::RegionCode(name);
+            if (!code) {
+                spdlog::error("unknown region \"{}\"", name);
+                return 2;
+            }
+            s.regions.push_back(*code);
+        }
+    }
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::string error;
+    auto log = [](vx::net::ServiceLogLevel level, const std::string& line) {
+        if (level == vx::net::ServiceLogLevel::Warning)
+            spdlog::warn("{}", line);
+        else
+            spdlog::info("{}", line);
+    };
+    auto host = vx::net::ServerHost::Start(options, log, &error);
+    if (!host) {
+        spdlog::error("cannot start: {}", error);
+        return 1;
+    }
+    spdlog::info("listening on {}:{}", options.host, host->Port());
+
+    auto last = std::chrono::steady_clock::now();
+    auto before = host->Stats();
+    while (!g_stop) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto now = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(now - last).count();
+        if (seconds < statusEvery) continue;
+        const auto stats = host->Stats();
+        PrintStatus(stats, before, seconds);
+        before = stats;
+        last = now;
+    }
+    spdlog::info("shutting down");
+    host->Stop();
+    spdlog::info("stopped");
+    return 0;
+}
