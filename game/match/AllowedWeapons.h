@@ -10,7 +10,8 @@
 namespace allowed_weapons {
 
 // The offline rooms' default: weapons 2 to 9.
-inline constexpr std::string_view kOfflineDefault = "[WEP02][WEP03][WEP04][WEP05][WEP06][WEP07][WEP08][WEP09]";
+inline constexpr std::string_view kOfflineDefault =
+    "[WEP02][WEP03][WEP04][WEP05][WEP06][WEP07][WEP08][WEP09]";
 
 // A weapon is allowed when the string holds its bracketed code; "" allows nothing.
 bool IsAllowed(std::string_view allowed, SelectionalWeapons weapon);

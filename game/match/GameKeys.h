@@ -24,10 +24,10 @@ inline constexpr std::string_view Team1Score = "Team1Score";
 inline constexpr std::string_view Team2Score = "Team2Score";
 inline constexpr std::string_view Team3Score = "Team3Score";
 // What the lobby's room list shows of online and of offline rooms.
-inline constexpr std::array<std::string_view, 7> kOnlineLobbyKeys = {MapName, RoundKills, GameMode, Password,
-                                                                     Version, MaxZombies, WeaponsAllowed};
-inline constexpr std::array<std::string_view, 5> kOfflineLobbyKeys = {GameMode, Map, AIAllowed, MaxBots,
-                                                                      WeaponsAllowed};
+inline constexpr std::array<std::string_view, 7> kOnlineLobbyKeys = {
+    MapName, RoundKills, GameMode, Password, Version, MaxZombies, WeaponsAllowed};
+inline constexpr std::array<std::string_view, 5> kOfflineLobbyKeys = {GameMode, Map, AIAllowed,
+                                                                      MaxBots, WeaponsAllowed};
 inline constexpr int kWaveSurvivalRoundKills = 9999999;
 inline constexpr int kDefaultVersion = 1;
 }  // namespace room
@@ -49,8 +49,10 @@ inline constexpr std::string_view Deaths = "Deaths";
 inline constexpr std::string_view Win = "Win";
 inline constexpr std::string_view Lose = "Lose";
 inline constexpr std::string_view GamePlays = "GamePlays";
-inline constexpr std::array<std::string_view, 3> kCharacterSlots = {"Player1", "Player2", "Player3"};
-inline constexpr std::array<std::string_view, 3> kCharOwnedPrefix = {"Char1: ", "Char2: ", "Char3: "};
+inline constexpr std::array<std::string_view, 3> kCharacterSlots = {"Player1", "Player2",
+                                                                    "Player3"};
+inline constexpr std::array<std::string_view, 3> kCharOwnedPrefix = {
+    "Char1: ", "Char2: ", "Char3: "};
 inline constexpr std::string_view SelectedSuffix = "_Selected";
 inline constexpr std::string_view quality = "quality";
 inline constexpr std::string_view sens = "sens";

@@ -6,14 +6,20 @@
 namespace vocabulary {
 
 namespace {
-constexpr std::array<std::string_view, kModeCount> kModeNames = {"DM", "TDM", "Wave_Survival", "Zombies", "GunGame"};
+constexpr std::array<std::string_view, kModeCount> kModeNames = {"DM", "TDM", "Wave_Survival",
+                                                                 "Zombies", "GunGame"};
 constexpr std::array<std::string_view, 4> kTeamNames = {"Team_1", "Team_2", "Zombie", "Spectators"};
-constexpr std::array<std::string_view, 4> kFolders = {"Characters/Team1/", "Characters/Team2/", "Characters/Team3/", ""};
-constexpr std::array<std::string_view, 4> kScoreKeys = {"Team1Score", "Team2Score", "Team3Score", ""};
-constexpr std::array<std::string_view, 4> kGunTypes = {"MACHINE_GUN", "GRENADE_LAUNCHER", "SHOTGUN", "KNIFE"};
+constexpr std::array<std::string_view, 4> kFolders = {"Characters/Team1/", "Characters/Team2/",
+                                                      "Characters/Team3/", ""};
+constexpr std::array<std::string_view, 4> kScoreKeys = {"Team1Score", "Team2Score", "Team3Score",
+                                                        ""};
+constexpr std::array<std::string_view, 4> kGunTypes = {"MACHINE_GUN", "GRENADE_LAUNCHER", "SHOTGUN",
+                                                       "KNIFE"};
 }  // namespace
 
-std::string_view EnumeratorName(ModeOptions mode) { return kModeNames.at(static_cast<size_t>(mode)); }
+std::string_view EnumeratorName(ModeOptions mode) {
+    return kModeNames.at(static_cast<size_t>(mode));
+}
 
 std::string ModeString(ModeOptions mode) {
     std::string s(EnumeratorName(mode));
@@ -28,7 +34,9 @@ std::optional<ModeOptions> ModeFromString(std::string_view mode) {
     return std::nullopt;
 }
 
-std::string_view TeamName(TeamTitles team) { return kTeamNames.at(static_cast<size_t>(team)); }
+std::string_view TeamName(TeamTitles team) {
+    return kTeamNames.at(static_cast<size_t>(team));
+}
 
 std::optional<TeamTitles> TeamFromName(std::string_view name) {
     for (size_t i = 0; i < kTeamNames.size(); ++i)
@@ -36,16 +44,24 @@ std::optional<TeamTitles> TeamFromName(std::string_view name) {
     return std::nullopt;
 }
 
-std::string_view CharacterFolder(TeamTitles team) { return kFolders.at(static_cast<size_t>(team)); }
-std::string_view ScoreKey(TeamTitles team) { return kScoreKeys.at(static_cast<size_t>(team)); }
+std::string_view CharacterFolder(TeamTitles team) {
+    return kFolders.at(static_cast<size_t>(team));
+}
+std::string_view ScoreKey(TeamTitles team) {
+    return kScoreKeys.at(static_cast<size_t>(team));
+}
 
-std::string WeaponCode(SelectionalWeapons weapon) { return WeaponCodeForSlot(static_cast<int>(weapon)); }
+std::string WeaponCode(SelectionalWeapons weapon) {
+    return WeaponCodeForSlot(static_cast<int>(weapon));
+}
 
 std::string WeaponCodeForSlot(int slot) {
     int n = slot + 1;
     return std::string("[WEP") + (n < 10 ? "0" : "") + std::to_string(n) + "]";
 }
 
-std::string_view GunTypeName(gunType type) { return kGunTypes.at(static_cast<size_t>(type)); }
+std::string_view GunTypeName(gunType type) {
+    return kGunTypes.at(static_cast<size_t>(type));
+}
 
 }  // namespace vocabulary

@@ -7,7 +7,18 @@
 
 enum class ModeOptions { DM = 0, TDM = 1, Wave_Survival = 2, Zombies = 3, GunGame = 4 };
 enum class TeamTitles { Team1 = 0, Team2 = 1, TeamZombies = 2, Spectators = 3 };
-enum class SelectionalWeapons { WEP01 = 0, WEP02, WEP03, WEP04, WEP05, WEP06, WEP07, WEP08, WEP09, WEP10 };
+enum class SelectionalWeapons {
+    WEP01 = 0,
+    WEP02,
+    WEP03,
+    WEP04,
+    WEP05,
+    WEP06,
+    WEP07,
+    WEP08,
+    WEP09,
+    WEP10
+};
 enum class gunType { MACHINE_GUN = 0, GRENADE_LAUNCHER = 1, SHOTGUN = 2, KNIFE = 3 };
 
 namespace vocabulary {

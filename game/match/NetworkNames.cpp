@@ -25,6 +25,8 @@ std::string GeneralFormat(float value) {
     return buf;
 }
 
-std::string OfflineRoomName(vx::Random& random) { return "Offline" + GeneralFormat(random.Range(0.0f, 1e10f)); }
+std::string OfflineRoomName(vx::Random& random) {
+    return "Offline" + GeneralFormat(random.Range(0.0f, 1e10f));
+}
 
 }  // namespace network_names

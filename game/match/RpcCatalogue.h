@@ -1,4 +1,5 @@
-// RpcCatalogue: every remote call the game sends: its name, argument types, target group and handler.
+// RpcCatalogue: every remote call the game sends: its name, argument types, target group and
+// handler.
 #pragma once
 
 #include <array>
@@ -23,7 +24,9 @@ struct RpcSpec {
     int argCount;
     RpcTarget target;
     std::string_view handler;
-    std::span<const RpcArg> args() const { return {argTypes.data(), static_cast<size_t>(argCount)}; }
+    std::span<const RpcArg> args() const {
+        return {argTypes.data(), static_cast<size_t>(argCount)};
+    }
 };
 
 namespace rpc {

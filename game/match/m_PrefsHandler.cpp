@@ -10,7 +10,9 @@ std::string m_PrefsHandler::Key(std::string_view name) {
     return key;
 }
 
-void m_PrefsHandler::SetInt(vx::World& w, std::string_view name, int value) { w.prefs().SetInt(Key(name), value); }
+void m_PrefsHandler::SetInt(vx::World& w, std::string_view name, int value) {
+    w.prefs().SetInt(Key(name), value);
+}
 
 void m_PrefsHandler::SetFloat(vx::World& w, std::string_view name, float value) {
     w.prefs().SetFloat(Key(name), value);
@@ -20,7 +22,9 @@ void m_PrefsHandler::SetString(vx::World& w, std::string_view name, const std::s
     w.prefs().SetString(Key(name), value);
 }
 
-void m_PrefsHandler::SetBool(vx::World& w, std::string_view name, bool value) { SetInt(w, name, value ? 1 : 0); }
+void m_PrefsHandler::SetBool(vx::World& w, std::string_view name, bool value) {
+    SetInt(w, name, value ? 1 : 0);
+}
 
 int m_PrefsHandler::GetInt(vx::World& w, std::string_view name, int def) {
     std::string key = Key(name);
@@ -31,7 +35,8 @@ int m_PrefsHandler::GetInt(vx::World& w, std::string_view name, int def) {
 
 float m_PrefsHandler::GetFloat(vx::World& w, std::string_view name, float def) {
     std::string key = Key(name);
-    if (def == static_cast<float>(kReadOnly) || w.prefs().HasKey(key)) return w.prefs().GetFloat(key);
+    if (def == static_cast<float>(kReadOnly) || w.prefs().HasKey(key))
+        return w.prefs().GetFloat(key);
     w.prefs().SetFloat(key, def);
     return def;
 }
@@ -50,8 +55,14 @@ bool m_PrefsHandler::GetBool(vx::World& w, std::string_view name, int def) {
     return def == 1;
 }
 
-bool m_PrefsHandler::HasKey(vx::World& w, std::string_view name) { return w.prefs().HasKey(Key(name)); }
+bool m_PrefsHandler::HasKey(vx::World& w, std::string_view name) {
+    return w.prefs().HasKey(Key(name));
+}
 
-void m_PrefsHandler::RemoveKey(vx::World& w, std::string_view name) { w.prefs().DeleteKey(Key(name)); }
+void m_PrefsHandler::RemoveKey(vx::World& w, std::string_view name) {
+    w.prefs().DeleteKey(Key(name));
+}
 
-void m_PrefsHandler::DeleteAll(vx::World& w) { w.prefs().DeleteAll(); }
+void m_PrefsHandler::DeleteAll(vx::World& w) {
+    w.prefs().DeleteAll();
+}

@@ -25,7 +25,8 @@ public:
     static int GetInt(vx::World& world, std::string_view name, int def = kReadOnly);
     static float GetFloat(vx::World& world, std::string_view name, float def = kReadOnly);
     // The empty default reads without writing.
-    static std::string GetString(vx::World& world, std::string_view name, const std::string& def = "");
+    static std::string GetString(vx::World& world, std::string_view name,
+                                 const std::string& def = "");
     // True exactly when the stored (or written-back default) int is 1.
     static bool GetBool(vx::World& world, std::string_view name, int def = kReadOnly);
 

@@ -9,9 +9,15 @@
 namespace vx {
 
 namespace {
-uint32_t BigEndian32(const unsigned char* p) { return (p[0] << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
-uint32_t Little32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-uint16_t Little16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t BigEndian32(const unsigned char* p) {
+    return (p[0] << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+uint32_t Little32(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
+}
+uint16_t Little16(const unsigned char* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 }  // namespace
 
 bool ReadPngSize(const std::string& file, int& width, int& height) {
@@ -19,7 +25,8 @@ bool ReadPngSize(const std::string& file, int& width, int& height) {
     std::array<unsigned char, 24> h{};
     if (!in.read(reinterpret_cast<char*>(h.data()), h.size())) return false;
     static constexpr unsigned char sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (std::memcmp(h.data(), sig, 8) != 0 || std::memcmp(h.data() + 12, "IHDR", 4) != 0) return false;
+    if (std::memcmp(h.data(), sig, 8) != 0 || std::memcmp(h.data() + 12, "IHDR", 4) != 0)
+        return false;
     width = static_cast<int>(BigEndian32(h.data() + 16));
     height = static_cast<int>(BigEndian32(h.data() + 20));
     return width > 0 && height > 0;

@@ -17,9 +17,9 @@ using Texture = std::shared_ptr<const TextureAsset>;
 
 struct AudioClipAsset {
     std::string name;
-    std::string file;      // empty for generated clips
-    float length = 0;      // seconds
-    int frequency = 44100; // samples per second
+    std::string file;       // empty for generated clips
+    float length = 0;       // seconds
+    int frequency = 44100;  // samples per second
     int channels = 1;
     std::vector<float> samples;  // filled for generated clips; files are read by the sound output
 };

@@ -13,12 +13,22 @@ namespace vx {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name(); }
-const std::string& Component::tag() const { return gameObject_->tag(); }
-bool Component::CompareTag(std::string_view t) const { return gameObject_->CompareTag(t); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+const std::string& Component::name() const {
+    return gameObject_->name();
+}
+const std::string& Component::tag() const {
+    return gameObject_->tag();
+}
+bool Component::CompareTag(std::string_view t) const {
+    return gameObject_->CompareTag(t);
+}
 
-void Component::SetEnabled(bool on) { GetWorld().SetComponentEnabled(*this, on); }
+void Component::SetEnabled(bool on) {
+    GetWorld().SetComponentEnabled(*this, on);
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && gameObject_->activeInHierarchy() && gameObject_->built_ && !destroying_;
@@ -27,31 +37,41 @@ bool Component::isActiveAndEnabled() const {
 void Component::SendMessage(std::string_view m, const MessageArg& a, SendMessageOptions o) const {
     gameObject_->SendMessage(m, a, o);
 }
-void Component::SendMessageUpwards(std::string_view m, const MessageArg& a, SendMessageOptions o) const {
+void Component::SendMessageUpwards(std::string_view m, const MessageArg& a,
+                                   SendMessageOptions o) const {
     gameObject_->SendMessageUpwards(m, a, o);
 }
-void Component::BroadcastMessage(std::string_view m, const MessageArg& a, SendMessageOptions o) const {
+void Component::BroadcastMessage(std::string_view m, const MessageArg& a,
+                                 SendMessageOptions o) const {
     gameObject_->BroadcastMessage(m, a, o);
 }
 
 SequenceHandle Component::StartSequence(Sequence sequence) {
     return GetWorld().sequences().Start(*this, std::move(sequence));
 }
-void Component::StopSequence(SequenceHandle handle) { GetWorld().sequences().Stop(handle); }
-void Component::StopAllSequences() { GetWorld().sequences().StopAll(*this); }
+void Component::StopSequence(SequenceHandle handle) {
+    GetWorld().sequences().Stop(handle);
+}
+void Component::StopAllSequences() {
+    GetWorld().sequences().StopAll(*this);
+}
 
-const ObjectTable& Object::Table() const { return world_->objects(); }
+const ObjectTable& Object::Table() const {
+    return world_->objects();
+}
 
 Transform* detail::RefTraits<Transform>::FromObject(Object* o) {
     auto* go = dynamic_cast<GameObject*>(o);
     return go ? &go->transform() : nullptr;
 }
-Object* detail::RefTraits<Transform>::ToObject(Transform* t) { return &t->gameObject(); }
+Object* detail::RefTraits<Transform>::ToObject(Transform* t) {
+    return &t->gameObject();
+}
 
 std::string detail::Demangle(const char* mangled) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                               std::free);
+    std::unique_ptr<char, void (*)(void*)> out(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
     std::string name = status == 0 && out ? out.get() : mangled;
     if (auto pos = name.rfind("::"); pos != std::string::npos) name = name.substr(pos + 2);
     return name;

@@ -52,10 +52,12 @@ public:
 
     void SendMessage(std::string_view method, const MessageArg& arg = {},
                      SendMessageOptions options = SendMessageOptions::DontRequireReceiver) const;
-    void SendMessageUpwards(std::string_view method, const MessageArg& arg = {},
-                            SendMessageOptions options = SendMessageOptions::DontRequireReceiver) const;
-    void BroadcastMessage(std::string_view method, const MessageArg& arg = {},
-                          SendMessageOptions options = SendMessageOptions::DontRequireReceiver) const;
+    void SendMessageUpwards(
+        std::string_view method, const MessageArg& arg = {},
+        SendMessageOptions options = SendMessageOptions::DontRequireReceiver) const;
+    void BroadcastMessage(
+        std::string_view method, const MessageArg& arg = {},
+        SendMessageOptions options = SendMessageOptions::DontRequireReceiver) const;
 
     SequenceHandle StartSequence(Sequence sequence);
     void StopSequence(SequenceHandle handle);
@@ -95,7 +97,8 @@ public:
     virtual void OnPlayerDisconnected(const NetworkPlayer& player) {}
     virtual void OnMasterClientSwitched(const NetworkPlayer& newMaster) {}
     virtual void OnRoomPropertiesChanged(const PropertyTable& changed) {}
-    virtual void OnPlayerPropertiesChanged(const NetworkPlayer& player, const PropertyTable& changed) {}
+    virtual void OnPlayerPropertiesChanged(const NetworkPlayer& player,
+                                           const PropertyTable& changed) {}
     virtual void OnNetworkInstantiate(const NetworkMessageInfo& info) {}
     virtual void OnSerializeNetworkView(NetworkStream& stream, const NetworkMessageInfo& info) {}
 

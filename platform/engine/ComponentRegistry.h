@@ -43,14 +43,14 @@ public:
     template <class F, class C>
     ComponentBinder& Field(std::string name, F C::*member) {
         static_assert(std::is_base_of_v<C, T>);
-        entry_.fields.push_back(
-            {std::move(name),
-             [member](Component& c, const Json& j, ContentContext& ctx) {
-                 FieldCodec<F>::Read(j, static_cast<T&>(c).*member, ctx);
-             },
-             [member](const Component& c, ContentContext& ctx) {
-                 return FieldCodec<F>::Write(static_cast<const T&>(c).*member, ctx);
-             }});
+        entry_.fields.push_back({std::move(name),
+                                 [member](Component& c, const Json& j, ContentContext& ctx) {
+                                     FieldCodec<F>::Read(j, static_cast<T&>(c).*member, ctx);
+                                 },
+                                 [member](const Component& c, ContentContext& ctx) {
+                                     return FieldCodec<F>::Write(static_cast<const T&>(c).*member,
+                                                                 ctx);
+                                 }});
         return *this;
     }
     // Binds a field read and written through accessors (for state that must stay consistent).
@@ -63,7 +63,8 @@ public:
                                      (static_cast<T&>(c).*set)(v);
                                  },
                                  [get](const Component& c, ContentContext& ctx) {
-                                     return FieldCodec<F>::Write((static_cast<const T&>(c).*get)(), ctx);
+                                     return FieldCodec<F>::Write((static_cast<const T&>(c).*get)(),
+                                                                 ctx);
                                  }});
         return *this;
     }

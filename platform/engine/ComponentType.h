@@ -38,7 +38,9 @@ constexpr uint32_t CallbackMask() {
 }
 
 template <class T>
-concept HasMessages = requires(MessageTable& t) { T::DescribeMessages(t); };
+concept HasMessages = requires(MessageTable& t) {
+    T::DescribeMessages(t);
+};
 
 std::string Demangle(const char* mangled);
 }  // namespace detail

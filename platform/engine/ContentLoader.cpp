@@ -16,11 +16,12 @@
 namespace vx {
 
 namespace {
-const std::set<std::string> kObjectKeys = {"name",  "tag",        "layer",    "active",   "position",
-                                           "rotation", "scale",   "components", "children", "template",
-                                           "overrides"};
+const std::set<std::string> kObjectKeys = {"name",     "tag",      "layer",    "active",
+                                           "position", "rotation", "scale",    "components",
+                                           "children", "template", "overrides"};
 
 std::string ChildPath(const std::string& parent, const std::string& name) {
+    if (name.empty()) return parent;
     return parent.empty() ? name : parent + "/" + name;
 }
 
@@ -58,7 +59,8 @@ GameObject& ContentLoader::BuildNode(const Json& node, Transform* parent, Conten
         ctx.objectPath = parentPath;
         ctx.Fail("an object must be a JSON object, got " + detail::JsonKind(node));
     }
-    std::string name = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : "";
+    std::string name =
+        node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : "";
     if (node.contains("template")) return BuildFromTemplate(node, parent, ctx, parentPath);
     if (name.empty()) name = "GameObject";
     std::string path = ChildPath(parentPath, name);
@@ -66,8 +68,10 @@ GameObject& ContentLoader::BuildNode(const Json& node, Transform* parent, Conten
     ctx.component.clear();
     ctx.field.clear();
     for (auto& [key, value] : node.items())
-        if (!kObjectKeys.count(key)) WithField(ctx, key, [&] { throw FieldError("unknown object key"); });
-    if (node.contains("overrides")) WithField(ctx, "overrides", [&] { throw FieldError("overrides need a template"); });
+        if (!kObjectKeys.count(key))
+            WithField(ctx, key, [&] { throw FieldError("unknown object key"); });
+    if (node.contains("overrides"))
+        WithField(ctx, "overrides", [&] { throw FieldError("overrides need a template"); });
 
     GameObject& go = world_.NewObject(name, parent, false);
     bool isRoot = ctx.root == nullptr && parent == nullptr;
@@ -77,7 +81,8 @@ GameObject& ContentLoader::BuildNode(const Json& node, Transform* parent, Conten
         if (node.contains("components")) AddComponents(node["components"], go, ctx);
         if (node.contains("children")) {
             const Json& children = node["children"];
-            if (!children.is_array()) WithField(ctx, "children", [&] { detail::WrongType("a list", children); });
+            if (!children.is_array())
+                WithField(ctx, "children", [&] { detail::WrongType("a list", children); });
             for (auto& child : children) BuildNode(child, &go.transform(), ctx, path);
         }
     } catch (...) {
@@ -88,8 +93,8 @@ GameObject& ContentLoader::BuildNode(const Json& node, Transform* parent, Conten
     return go;
 }
 
-GameObject& ContentLoader::BuildFromTemplate(const Json& node, Transform* parent, ContentContext& ctx,
-                                             const std::string& parentPath) {
+GameObject& ContentLoader::BuildFromTemplate(const Json& node, Transform* parent,
+                                             ContentContext& ctx, const std::string& parentPath) {
     std::string tpath;
     ctx.objectPath = ChildPath(parentPath, node.value("name", std::string("?")));
     WithField(ctx, "template", [&] {
@@ -116,7 +121,8 @@ GameObject& ContentLoader::BuildFromTemplate(const Json& node, Transform* parent
         ctx.component.clear();
         ctx.field.clear();
         for (auto& [key, value] : node.items())
-            if (!kObjectKeys.count(key)) WithField(ctx, key, [&] { throw FieldError("unknown object key"); });
+            if (!kObjectKeys.count(key))
+                WithField(ctx, key, [&] { throw FieldError("unknown object key"); });
         ApplyObjectFields(node, go, ctx);
         if (node.contains("components")) AddComponents(node["components"], go, ctx);
         if (node.contains("children"))
@@ -132,12 +138,14 @@ GameObject& ContentLoader::BuildFromTemplate(const Json& node, Transform* parent
 
 void ContentLoader::ApplyObjectFields(const Json& node, GameObject& go, ContentContext& ctx) {
     ContentContext& c = ctx;
-    if (node.contains("tag")) WithField(c, "tag", [&] {
+    if (node.contains("tag"))
+        WithField(c, "tag", [&] {
             std::string t;
             FieldCodec<std::string>::Read(node["tag"], t, c);
             go.SetTag(t);
         });
-    if (node.contains("layer")) WithField(c, "layer", [&] {
+    if (node.contains("layer"))
+        WithField(c, "layer", [&] {
             const Json& l = node["layer"];
             if (l.is_string()) {
                 int layer = world_.layers().NameToLayer(l.get<std::string>());
@@ -146,26 +154,31 @@ void ContentLoader::ApplyObjectFields(const Json& node, GameObject& go, ContentC
             } else {
                 int layer = 0;
                 FieldCodec<int>::Read(l, layer, c);
-                if (layer < 0 || layer >= LayerTable::kCount) throw FieldError("layer out of range");
+                if (layer < 0 || layer >= LayerTable::kCount)
+                    throw FieldError("layer out of range");
                 go.SetLayer(layer);
             }
         });
-    if (node.contains("position")) WithField(c, "position", [&] {
+    if (node.contains("position"))
+        WithField(c, "position", [&] {
             Vector3 p;
             FieldCodec<Vector3>::Read(node["position"], p, c);
             go.transform().SetLocalPosition(p);
         });
-    if (node.contains("rotation")) WithField(c, "rotation", [&] {
+    if (node.contains("rotation"))
+        WithField(c, "rotation", [&] {
             Quaternion q;
             FieldCodec<Quaternion>::Read(node["rotation"], q, c);
             go.transform().SetLocalRotation(q);
         });
-    if (node.contains("scale")) WithField(c, "scale", [&] {
+    if (node.contains("scale"))
+        WithField(c, "scale", [&] {
             Vector3 s;
             FieldCodec<Vector3>::Read(node["scale"], s, c);
             go.transform().SetLocalScale(s);
         });
-    if (node.contains("active")) WithField(c, "active", [&] {
+    if (node.contains("active"))
+        WithField(c, "active", [&] {
             bool on = true;
             FieldCodec<bool>::Read(node["active"], on, c);
             go.SetActive(on);  // not built yet: only flags change, no callbacks
@@ -177,7 +190,8 @@ void ContentLoader::AddComponents(const Json& list, GameObject& go, ContentConte
     for (auto& spec : list) {
         ctx.component.clear();
         if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
-            WithField(ctx, "components", [&] { throw FieldError("each component needs a \"type\" name"); });
+            WithField(ctx, "components",
+                      [&] { throw FieldError("each component needs a \"type\" name"); });
         std::string type = spec["type"].get<std::string>();
         ctx.component = type;
         const ComponentEntry* entry = world_.registry().Find(type);
@@ -186,15 +200,17 @@ void ContentLoader::AddComponents(const Json& list, GameObject& go, ContentConte
         Component& ref = *c;
         ReadFields(spec, ref, type, ctx, true);
         bool enabled = true;
-        if (spec.contains("enabled")) WithField(ctx, "enabled", [&] { FieldCodec<bool>::Read(spec["enabled"], enabled, ctx); });
+        if (spec.contains("enabled"))
+            WithField(ctx, "enabled",
+                      [&] { FieldCodec<bool>::Read(spec["enabled"], enabled, ctx); });
         go.AddComponent(std::move(c), world_.TypeFor(entry->type, entry->makeType));
         if (!enabled) ref.SetEnabled(false);
     }
     ctx.component.clear();
 }
 
-void ContentLoader::ReadFields(const Json& fields, Component& c, const std::string& type, ContentContext& ctx,
-                               bool allowType) {
+void ContentLoader::ReadFields(const Json& fields, Component& c, const std::string& type,
+                               ContentContext& ctx, bool allowType) {
     const ComponentEntry* entry = world_.registry().Find(type);
     for (auto& [key, value] : fields.items()) {
         if (allowType && (key == "type" || key == "enabled")) continue;
@@ -207,12 +223,15 @@ void ContentLoader::ReadFields(const Json& fields, Component& c, const std::stri
 }
 
 void ContentLoader::ApplyOverrides(const Json& overrides, GameObject& go, ContentContext& ctx) {
-    if (!overrides.is_object()) WithField(ctx, "overrides", [&] { detail::WrongType("an object", overrides); });
+    if (!overrides.is_object())
+        WithField(ctx, "overrides", [&] { detail::WrongType("an object", overrides); });
     std::string base = ctx.objectPath;
     for (auto& [path, byType] : overrides.items()) {
         Transform* t = path.empty() ? &go.transform() : go.transform().Find(path);
         ctx.objectPath = ChildPath(base, path);
-        if (!t) WithField(ctx, "overrides", [&] { throw FieldError("no object at path \"" + path + "\""); });
+        if (!t)
+            WithField(ctx, "overrides",
+                      [&] { throw FieldError("no object at path \"" + path + "\""); });
         for (auto& [type, fields] : byType.items()) {
             ctx.component = type;
             Component* c = t->gameObject().GetComponent(type);
@@ -248,7 +267,8 @@ std::vector<GameObject*> ContentLoader::BuildScene(const Json& doc, const std::s
                 WithField(ctx, key, [&] { throw FieldError("unknown scene key"); });
         if (doc.contains("objects")) {
             const Json& objects = doc["objects"];
-            if (!objects.is_array()) WithField(ctx, "objects", [&] { detail::WrongType("a list", objects); });
+            if (!objects.is_array())
+                WithField(ctx, "objects", [&] { detail::WrongType("a list", objects); });
             for (auto& node : objects) BuildNode(node, nullptr, ctx, "");
         }
         roots = ctx.sceneRoots;
@@ -280,8 +300,8 @@ Json ContentLoader::SerializeNode(GameObject& go, ContentContext& ctx) {
         if (c->IsDestroying()) continue;
         const ComponentEntry* entry = world_.registry().Find(c->Type().type);
         if (!entry) {
-            world_.log().Warningf("Component {} on '{}' is not registered and is not copied", c->Type().name,
-                                  go.name());
+            world_.log().Warningf("Component {} on '{}' is not registered and is not copied",
+                                  c->Type().name, go.name());
             continue;
         }
         Json spec;
@@ -292,7 +312,8 @@ Json ContentLoader::SerializeNode(GameObject& go, ContentContext& ctx) {
     }
     node["components"] = std::move(comps);
     Json children = Json::array();
-    for (Transform* child : t.children()) children.push_back(SerializeNode(child->gameObject(), ctx));
+    for (Transform* child : t.children())
+        children.push_back(SerializeNode(child->gameObject(), ctx));
     node["children"] = std::move(children);
     return node;
 }

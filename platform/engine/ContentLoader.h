@@ -32,8 +32,8 @@ public:
 private:
     GameObject& BuildNode(const nlohmann::json& node, Transform* parent, ContentContext& ctx,
                           const std::string& path);
-    GameObject& BuildFromTemplate(const nlohmann::json& node, Transform* parent, ContentContext& ctx,
-                                  const std::string& path);
+    GameObject& BuildFromTemplate(const nlohmann::json& node, Transform* parent,
+                                  ContentContext& ctx, const std::string& path);
     void ApplyObjectFields(const nlohmann::json& node, GameObject& go, ContentContext& ctx);
     void AddComponents(const nlohmann::json& list, GameObject& go, ContentContext& ctx);
     void ReadFields(const nlohmann::json& fields, Component& c, const std::string& type,

@@ -10,7 +10,8 @@
 
 namespace vx {
 
-ContentError::ContentError(std::string f, std::string o, std::string c, std::string fl, std::string r)
+ContentError::ContentError(std::string f, std::string o, std::string c, std::string fl,
+                           std::string r)
     : std::runtime_error([&] {
           std::string s = f + ": object \"" + o + "\"";
           if (!c.empty()) s += ", component " + c;
@@ -47,13 +48,20 @@ namespace detail {
 
 std::string JsonKind(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "a list";
-        case Json::value_t::object: return "an object";
-        case Json::value_t::number_float: return "a number";
-        default: return "a whole number";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::array:
+            return "a list";
+        case Json::value_t::object:
+            return "an object";
+        case Json::value_t::number_float:
+            return "a number";
+        default:
+            return "a whole number";
     }
 }
 
@@ -81,7 +89,8 @@ AudioClip LoadAudioField(ContentContext& ctx, const std::string& path) {
 }
 
 void CheckTemplateField(ContentContext& ctx, const std::string& path) {
-    if (!ctx.world.resources().Exists(path)) throw FieldError("no template at resource path \"" + path + "\"");
+    if (!ctx.world.resources().Exists(path))
+        throw FieldError("no template at resource path \"" + path + "\"");
 }
 
 std::string PathWithin(const ContentContext& ctx, GameObject& target, bool& inside) {
@@ -92,7 +101,8 @@ std::string PathWithin(const ContentContext& ctx, GameObject& target, bool& insi
         if (&t->gameObject() == ctx.root) {
             inside = true;
             std::string path;
-            for (auto it = parts.rbegin(); it != parts.rend(); ++it) path += (path.empty() ? "" : "/") + *it;
+            for (auto it = parts.rbegin(); it != parts.rend(); ++it)
+                path += (path.empty() ? "" : "/") + *it;
             return path;
         }
         parts.push_back(t->gameObject().name());
@@ -120,12 +130,14 @@ void FieldCodec<Color>::Read(const Json& j, Color& c, ContentContext&) {
         std::string s = j.get<std::string>();
         unsigned r = 0, g = 0, b = 0, a = 255;
         bool ok = s.size() == 7 ? std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3
-                                : s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4;
+                                : s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r,
+                                                               &g, &b, &a) == 4;
         if (!ok) throw FieldError("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
         c = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
         return;
     }
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) detail::WrongType("[r, g, b] or [r, g, b, a]", j);
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+        detail::WrongType("[r, g, b] or [r, g, b, a]", j);
     c = {detail::ReadFloat(j[0]), detail::ReadFloat(j[1]), detail::ReadFloat(j[2]),
          j.size() == 4 ? detail::ReadFloat(j[3]) : 1.0f};
 }

@@ -86,24 +86,34 @@ void ReadFloats(const Json& j, float* out, const char* what) {
 
 template <>
 struct FieldCodec<Vector2> {
-    static void Read(const Json& j, Vector2& v, ContentContext&) { ReadFloats<2>(j, &v.x, "[x, y]"); }
+    static void Read(const Json& j, Vector2& v, ContentContext&) {
+        ReadFloats<2>(j, &v.x, "[x, y]");
+    }
     static Json Write(const Vector2& v, ContentContext&) { return Json::array({v.x, v.y}); }
 };
 template <>
 struct FieldCodec<Vector3> {
-    static void Read(const Json& j, Vector3& v, ContentContext&) { ReadFloats<3>(j, &v.x, "[x, y, z]"); }
+    static void Read(const Json& j, Vector3& v, ContentContext&) {
+        ReadFloats<3>(j, &v.x, "[x, y, z]");
+    }
     static Json Write(const Vector3& v, ContentContext&) { return Json::array({v.x, v.y, v.z}); }
 };
 template <>
 struct FieldCodec<Vector4> {
-    static void Read(const Json& j, Vector4& v, ContentContext&) { ReadFloats<4>(j, &v.x, "[x, y, z, w]"); }
-    static Json Write(const Vector4& v, ContentContext&) { return Json::array({v.x, v.y, v.z, v.w}); }
+    static void Read(const Json& j, Vector4& v, ContentContext&) {
+        ReadFloats<4>(j, &v.x, "[x, y, z, w]");
+    }
+    static Json Write(const Vector4& v, ContentContext&) {
+        return Json::array({v.x, v.y, v.z, v.w});
+    }
 };
 // Rotations are Euler degrees [x, y, z] or a quaternion [x, y, z, w].
 template <>
 struct FieldCodec<Quaternion> {
     static void Read(const Json& j, Quaternion& q, ContentContext&);
-    static Json Write(const Quaternion& q, ContentContext&) { return Json::array({q.x, q.y, q.z, q.w}); }
+    static Json Write(const Quaternion& q, ContentContext&) {
+        return Json::array({q.x, q.y, q.z, q.w});
+    }
 };
 // Colours are [r, g, b], [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
 template <>
@@ -113,7 +123,9 @@ struct FieldCodec<Color> {
 };
 
 template <class E>
-concept NamedEnum = requires { EnumNames<E>::values; };
+concept NamedEnum = requires {
+    EnumNames<E>::values;
+};
 
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
@@ -222,7 +234,9 @@ struct FieldCodec<TemplateRef> {
         out.path = j.get<std::string>();
         detail::CheckTemplateField(ctx, out.path);
     }
-    static Json Write(const TemplateRef& t, ContentContext&) { return t.path.empty() ? Json() : Json(t.path); }
+    static Json Write(const TemplateRef& t, ContentContext&) {
+        return t.path.empty() ? Json() : Json(t.path);
+    }
 };
 
 template <>

@@ -49,7 +49,8 @@ bool GameObject::Deliver(std::string_view method, const MessageArg& arg) {
         received = true;
         try {
             if (!(*h)(*c, arg))
-                GetWorld().log().Errorf("Message {} on '{}' has the wrong argument type", method, name_);
+                GetWorld().log().Errorf("Message {} on '{}' has the wrong argument type", method,
+                                        name_);
         } catch (const std::exception& e) {
             GetWorld().log().Errorf("Message {} on '{}' failed: {}", method, name_, e.what());
         }
@@ -57,7 +58,8 @@ bool GameObject::Deliver(std::string_view method, const MessageArg& arg) {
     return received;
 }
 
-void GameObject::SendMessage(std::string_view method, const MessageArg& arg, SendMessageOptions options) {
+void GameObject::SendMessage(std::string_view method, const MessageArg& arg,
+                             SendMessageOptions options) {
     bool received = activeInHierarchy_ && Deliver(method, arg);
     if (!received && options == SendMessageOptions::RequireReceiver)
         GetWorld().log().Errorf("SendMessage {} has no receiver on '{}'", method, name_);
@@ -87,7 +89,8 @@ void GameObject::BroadcastMessage(std::string_view method, const MessageArg& arg
     }
     bool received = false;
     for (auto& r : tree)
-        if (GameObject* go = r.Get(); go && go->activeInHierarchy_) received |= go->Deliver(method, arg);
+        if (GameObject* go = r.Get(); go && go->activeInHierarchy_)
+            received |= go->Deliver(method, arg);
     if (!received && options == SendMessageOptions::RequireReceiver)
         GetWorld().log().Errorf("BroadcastMessage {} has no receiver on '{}'", method, name_);
 }

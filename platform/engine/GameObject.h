@@ -47,7 +47,8 @@ public:
     T& AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
-        Attach(std::move(c), LookupComponentType(GetWorld(), typeid(T), [] { return MakeComponentType<T>(); }));
+        Attach(std::move(c),
+               LookupComponentType(GetWorld(), typeid(T), [] { return MakeComponentType<T>(); }));
         return ref;
     }
     // Adds an already built component whose type is described by `type` (content loading).

@@ -16,21 +16,34 @@ Log::Log(std::string name, bool toConsole) : console_(toConsole) {
 
 Log::~Log() = default;
 
-void Log::SetConsole(bool on) { console_ = on; }
+void Log::SetConsole(bool on) {
+    console_ = on;
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
-    if (lines_.size() >= captureLimit_) lines_.erase(lines_.begin(), lines_.begin() + captureLimit_ / 2);
+    if (lines_.size() >= captureLimit_)
+        lines_.erase(lines_.begin(), lines_.begin() + captureLimit_ / 2);
     lines_.push_back({level, std::string(text)});
     if (!console_) return;
     switch (level) {
-        case LogLevel::Debug: logger_->debug(text); break;
-        case LogLevel::Info: logger_->info(text); break;
-        case LogLevel::Warning: logger_->warn(text); break;
-        case LogLevel::Error: logger_->error(text); break;
+        case LogLevel::Debug:
+            logger_->debug(text);
+            break;
+        case LogLevel::Info:
+            logger_->info(text);
+            break;
+        case LogLevel::Warning:
+            logger_->warn(text);
+            break;
+        case LogLevel::Error:
+            logger_->error(text);
+            break;
     }
 }
 
-bool Log::Contains(std::string_view text) const { return Count(text) > 0; }
+bool Log::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 size_t Log::Count(std::string_view text) const {
     size_t n = 0;

@@ -63,11 +63,13 @@ void PreferenceStore::DeleteAll() {
 
 std::string DefaultProfileDir() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/vortanex";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/vortanex";
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return std::string(h) + "/.local/share/vortanex";
     return "vortanex-profile";
 }
 
-std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::string& file, Log* log) {
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::string& file,
+                                                                   Log* log) {
     std::error_code ec;
     auto parent = std::filesystem::path(file).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
@@ -83,8 +85,10 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
     std::string aside = file + ".corrupt-" + std::to_string(stamp);
     std::filesystem::rename(file, aside, ec);
     for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(file + suffix, ec);
-    if (log) log->Errorf("Preference store {} is unreadable ({}); moved it to {} and started a fresh one", file,
-                         error, aside);
+    if (log)
+        log->Errorf(
+            "Preference store {} is unreadable ({}); moved it to {} and started a fresh one", file,
+            error, aside);
     store->values_.clear();
     store->movedAside_ = aside;
     if (!store->OpenFile(file, error) || !store->LoadAll(error)) {
@@ -96,14 +100,16 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
 
 bool SqlitePreferenceStore::OpenFile(const std::string& file, std::string& error) {
     file_ = file;
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         error = db_ ? sqlite3_errmsg(db_) : "cannot open";
         return false;
     }
     sqlite3_busy_timeout(db_, 2000);
     const char* setup =
         "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-        "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);";
+        "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+        "value);";
     char* msg = nullptr;
     if (sqlite3_exec(db_, setup, nullptr, nullptr, &msg) != SQLITE_OK) {
         error = msg ? msg : "setup failed";
@@ -115,7 +121,8 @@ bool SqlitePreferenceStore::OpenFile(const std::string& file, std::string& error
 
 bool SqlitePreferenceStore::LoadAll(std::string& error) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &st, nullptr) !=
+        SQLITE_OK) {
         error = sqlite3_errmsg(db_);
         return false;
     }
@@ -123,8 +130,12 @@ bool SqlitePreferenceStore::LoadAll(std::string& error) {
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         switch (sqlite3_column_int(st, 1)) {
-            case 1: values_[key] = sqlite3_column_int(st, 2); break;
-            case 2: values_[key] = static_cast<float>(sqlite3_column_double(st, 2)); break;
+            case 1:
+                values_[key] = sqlite3_column_int(st, 2);
+                break;
+            case 2:
+                values_[key] = static_cast<float>(sqlite3_column_double(st, 2));
+                break;
             default: {
                 const unsigned char* t = sqlite3_column_text(st, 2);
                 values_[key] = std::string(t ? reinterpret_cast<const char*>(t) : "");
@@ -166,13 +177,16 @@ void SqlitePreferenceStore::Write(const std::string& key, const PrefValue& v) {
     if (!db_) return;
     Begin();
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?, ?, ?)", -1, &st, nullptr);
+    sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?, ?, ?)", -1,
+                       &st, nullptr);
     sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_int(st, 2, static_cast<int>(v.index()) + 1);
     if (auto i = std::get_if<int>(&v)) sqlite3_bind_int(st, 3, *i);
     if (auto f = std::get_if<float>(&v)) sqlite3_bind_double(st, 3, *f);
-    if (auto s = std::get_if<std::string>(&v)) sqlite3_bind_text(st, 3, s->c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(st) != SQLITE_DONE && log_) log_->Errorf("Preference store {}: {}", file_, sqlite3_errmsg(db_));
+    if (auto s = std::get_if<std::string>(&v))
+        sqlite3_bind_text(st, 3, s->c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st) != SQLITE_DONE && log_)
+        log_->Errorf("Preference store {}: {}", file_, sqlite3_errmsg(db_));
     sqlite3_finalize(st);
 }
 

@@ -29,7 +29,9 @@ Vector3 Random::OnUnitSphere() {
     return {r * std::cos(a), r * std::sin(a), z};
 }
 
-Vector3 Random::InsideUnitSphere() { return OnUnitSphere() * std::cbrt(Value()); }
+Vector3 Random::InsideUnitSphere() {
+    return OnUnitSphere() * std::cbrt(Value());
+}
 
 Vector2 Random::InsideUnitCircle() {
     float a = Range(0.0f, 2.0f * math::Pi);
@@ -40,7 +42,8 @@ Vector2 Random::InsideUnitCircle() {
 Quaternion Random::RotationUniform() {
     float u1 = Value(), u2 = Range(0.0f, 2 * math::Pi), u3 = Range(0.0f, 2 * math::Pi);
     float a = std::sqrt(1 - u1), b = std::sqrt(u1);
-    return glm::normalize(Quaternion(a * std::cos(u2), a * std::sin(u2), b * std::sin(u3), b * std::cos(u3)));
+    return glm::normalize(
+        Quaternion(a * std::cos(u2), a * std::sin(u2), b * std::sin(u3), b * std::cos(u3)));
 }
 
 }  // namespace vx

@@ -13,11 +13,11 @@ public:
     explicit Random(uint64_t seed = 1) : engine_(seed) {}
     void Seed(uint64_t seed) { engine_.seed(seed); }
 
-    int Range(int minInclusive, int maxExclusive);     // min when the range is empty
+    int Range(int minInclusive, int maxExclusive);  // min when the range is empty
     float Range(float minInclusive, float maxInclusive);
-    float Value();                                      // [0, 1]
+    float Value();  // [0, 1]
     Vector3 InsideUnitSphere();
-    Vector3 OnUnitSphere();                             // a unit vector
+    Vector3 OnUnitSphere();  // a unit vector
     Vector2 InsideUnitCircle();
     Quaternion RotationUniform();
 

@@ -44,8 +44,8 @@ public:
         id_ = o->Id();
     }
     template <class U>
-        requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>)
-    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+    requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>) Ref(const Ref<U>& other)
+        : Ref(other.Get()) {}
 
     // The target, or null once it has been destroyed.
     T* Get() const {

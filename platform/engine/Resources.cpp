@@ -6,8 +6,8 @@
 
 #include "ContentError.h"
 #include "ContentLoader.h"
-#include "GameObject.h"
 #include "FieldCodec.h"
+#include "GameObject.h"
 #include "World.h"
 
 namespace fs = std::filesystem;
@@ -15,12 +15,14 @@ namespace fs = std::filesystem;
 namespace vx {
 
 bool Resources::IsSafePath(std::string_view path) {
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return false;
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos)
+        return false;
     if (path.find('\0') != std::string_view::npos) return false;
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = path.find('/', start);
-        std::string_view part = path.substr(start, end == std::string_view::npos ? end : end - start);
+        std::string_view part =
+            path.substr(start, end == std::string_view::npos ? end : end - start);
         if (part.empty() || part == "." || part == "..") return false;
         if (end == std::string_view::npos) break;
         start = end + 1;
@@ -76,7 +78,8 @@ std::vector<std::shared_ptr<const Template>> Resources::LoadAll(std::string_view
     if (!IsSafePath(folder) || !fs::is_directory(dir)) return out;
     std::vector<std::string> names;
     for (auto& e : fs::directory_iterator(dir))
-        if (e.is_regular_file() && e.path().extension() == ".json") names.push_back(e.path().stem().string());
+        if (e.is_regular_file() && e.path().extension() == ".json")
+            names.push_back(e.path().stem().string());
     std::sort(names.begin(), names.end());
     for (auto& n : names)
         if (auto t = Load(std::string(folder) + "/" + n)) out.push_back(t);
@@ -111,7 +114,9 @@ AudioClip Resources::LoadAudioClip(std::string_view path, bool logMissing) {
     return asset;
 }
 
-void Resources::AddAudioClip(std::string path, AudioClip clip) { clips_[std::move(path)] = std::move(clip); }
+void Resources::AddAudioClip(std::string path, AudioClip clip) {
+    clips_[std::move(path)] = std::move(clip);
+}
 
 GameObject* Resources::Instantiate(std::string_view path, std::optional<Vector3> position,
                                    std::optional<Quaternion> rotation, Transform* parent) {

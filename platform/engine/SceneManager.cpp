@@ -20,9 +20,12 @@ bool SceneManager::SceneExists(const std::string& name) const {
     return Resources::IsSafePath(name) && std::filesystem::is_regular_file(FileFor(name));
 }
 
-const std::string& SceneManager::activeSceneName() const { return world_.ActiveScene().name(); }
+const std::string& SceneManager::activeSceneName() const {
+    return world_.ActiveScene().name();
+}
 
-bool SceneManager::ReadScene(const std::string& name, nlohmann::json& doc, std::string& error) const {
+bool SceneManager::ReadScene(const std::string& name, nlohmann::json& doc,
+                             std::string& error) const {
     if (!SceneExists(name)) {
         error = "no scene named \"" + name + "\"";
         return false;
@@ -130,7 +133,8 @@ void SceneManager::ApplyPendingLoads() {
         p.op->failed = !ok;
         if (!ok) p.op->error = "the scene file is broken (see the log)";
     }
-    pending_.insert(pending_.begin(), std::make_move_iterator(keep.begin()), std::make_move_iterator(keep.end()));
+    pending_.insert(pending_.begin(), std::make_move_iterator(keep.begin()),
+                    std::make_move_iterator(keep.end()));
 }
 
 }  // namespace vx

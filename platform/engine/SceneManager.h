@@ -30,7 +30,8 @@ public:
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
     // Switches at once (start-up, tools, tests); false with a log line on a broken file.
     bool LoadSceneNow(const std::string& name);
-    bool LoadSceneFromJson(const std::string& name, const nlohmann::json& doc, const std::string& file);
+    bool LoadSceneFromJson(const std::string& name, const nlohmann::json& doc,
+                           const std::string& file);
 
     const std::string& activeSceneName() const;
     bool SceneExists(const std::string& name) const;

@@ -93,15 +93,25 @@ struct WaitAwaiter {
 }  // namespace detail
 
 // Waits that many seconds of scaled game time; a time scale of 0 holds it.
-inline detail::WaitAwaiter Wait(double seconds) { return {WaitKind::Seconds, seconds, {}}; }
+inline detail::WaitAwaiter Wait(double seconds) {
+    return {WaitKind::Seconds, seconds, {}};
+}
 // Waits real seconds, whatever the time scale.
 inline detail::WaitAwaiter WaitRealtime(double seconds) {
     return {WaitKind::RealtimeSeconds, seconds, {}};
 }
-inline detail::WaitAwaiter NextFrame() { return {WaitKind::Frames, 1, {}}; }
-inline detail::WaitAwaiter WaitFrames(int frames) { return {WaitKind::Frames, double(frames), {}}; }
-inline detail::WaitAwaiter NextPhysicsStep() { return {WaitKind::PhysicsStep, 0, {}}; }
-inline detail::WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 0, {}}; }
+inline detail::WaitAwaiter NextFrame() {
+    return {WaitKind::Frames, 1, {}};
+}
+inline detail::WaitAwaiter WaitFrames(int frames) {
+    return {WaitKind::Frames, double(frames), {}};
+}
+inline detail::WaitAwaiter NextPhysicsStep() {
+    return {WaitKind::PhysicsStep, 0, {}};
+}
+inline detail::WaitAwaiter EndOfFrame() {
+    return {WaitKind::EndOfFrame, 0, {}};
+}
 inline detail::WaitAwaiter Until(std::function<bool()> predicate) {
     return {WaitKind::Predicate, 0, std::move(predicate)};
 }

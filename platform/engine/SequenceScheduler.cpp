@@ -44,9 +44,10 @@ SequenceScheduler::~SequenceScheduler() {
 SequenceHandle SequenceScheduler::Start(Component& owner, Sequence sequence) {
     if (!sequence.Valid()) return {};
     if (!owner.isActiveAndEnabled()) {
-        log_.Warningf("Sequence couldn't be started because the object '{}' is inactive or its "
-                      "component is disabled",
-                      owner.gameObject().name());
+        log_.Warningf(
+            "Sequence couldn't be started because the object '{}' is inactive or its "
+            "component is disabled",
+            owner.gameObject().name());
         return {};
     }
     auto entry = std::make_unique<SequenceEntry>();
@@ -72,10 +73,18 @@ void SequenceScheduler::NoteSuspend(SequenceEntry& e, WaitKind kind, double amou
     e.suspendStep = time_.physicsStepCount;
     e.predicate = std::move(pred);
     switch (kind) {
-        case WaitKind::Seconds: e.until = time_.time + amount; break;
-        case WaitKind::RealtimeSeconds: e.until = time_.unscaledTime + amount; break;
-        case WaitKind::Frames: e.until = double(time_.frameCount) + std::max(1.0, amount); break;
-        default: e.until = 0; break;
+        case WaitKind::Seconds:
+            e.until = time_.time + amount;
+            break;
+        case WaitKind::RealtimeSeconds:
+            e.until = time_.unscaledTime + amount;
+            break;
+        case WaitKind::Frames:
+            e.until = double(time_.frameCount) + std::max(1.0, amount);
+            break;
+        default:
+            e.until = 0;
+            break;
     }
 }
 
@@ -84,13 +93,20 @@ bool SequenceScheduler::Due(const SequenceEntry& e) const {
     // Every timed wait lasts at least until the next frame.
     bool laterFrame = time_.frameCount > e.suspendFrame;
     switch (e.kind) {
-        case WaitKind::Seconds: return laterFrame && time_.time + slack >= e.until;
-        case WaitKind::RealtimeSeconds: return laterFrame && time_.unscaledTime + slack >= e.until;
-        case WaitKind::Frames: return double(time_.frameCount) >= e.until;
-        case WaitKind::Predicate: return e.predicate && e.predicate();
-        case WaitKind::PhysicsStep: return time_.physicsStepCount > e.suspendStep;
-        case WaitKind::EndOfFrame: return true;
-        case WaitKind::None: return laterFrame;
+        case WaitKind::Seconds:
+            return laterFrame && time_.time + slack >= e.until;
+        case WaitKind::RealtimeSeconds:
+            return laterFrame && time_.unscaledTime + slack >= e.until;
+        case WaitKind::Frames:
+            return double(time_.frameCount) >= e.until;
+        case WaitKind::Predicate:
+            return e.predicate && e.predicate();
+        case WaitKind::PhysicsStep:
+            return time_.physicsStepCount > e.suspendStep;
+        case WaitKind::EndOfFrame:
+            return true;
+        case WaitKind::None:
+            return laterFrame;
     }
     return false;
 }
@@ -109,7 +125,8 @@ void SequenceScheduler::Finish(SequenceEntry& e) {
         try {
             std::rethrow_exception(err);
         } catch (const std::exception& ex) {
-            log_.Errorf("Sequence on '{}' failed: {}", e.ownerComponent->gameObject().name(), ex.what());
+            log_.Errorf("Sequence on '{}' failed: {}", e.ownerComponent->gameObject().name(),
+                        ex.what());
         } catch (...) {
             log_.Errorf("Sequence on '{}' failed", e.ownerComponent->gameObject().name());
         }

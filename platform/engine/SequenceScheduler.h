@@ -44,7 +44,7 @@ public:
     size_t CountFor(const Component& owner) const;
 
     // Resume everything whose wait of that family has run out.
-    void ResumeTimed();        // seconds, realtime seconds, frames, predicates
+    void ResumeTimed();  // seconds, realtime seconds, frames, predicates
     void ResumePhysicsStep();
     void ResumeEndOfFrame();
 

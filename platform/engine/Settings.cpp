@@ -13,7 +13,8 @@ void Screen::SetResolution(int w, int h, bool full) {
 
 bool Application::OpenURL(const std::string& url) {
     bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
-    bool printable = std::all_of(url.begin(), url.end(), [](unsigned char c) { return c > 32 && c < 127; });
+    bool printable =
+        std::all_of(url.begin(), url.end(), [](unsigned char c) { return c > 32 && c < 127; });
     if (!web || !printable) return false;
     openedUrls_.push_back(url);
     if (urlOpener) urlOpener(url);

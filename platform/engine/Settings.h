@@ -41,8 +41,8 @@ struct QualitySettings {
     int level = 3;
     ShadowQuality shadows = ShadowQuality::All;
     int shadowCascades = 2;
-    float shadowDistance = 40;         // metres
-    float shadowNearPlaneOffset = 3;   // metres
+    float shadowDistance = 40;        // metres
+    float shadowNearPlaneOffset = 3;  // metres
     float shadowCascade2Split = 1.0f / 3.0f;
     Vector3 shadowCascade4Split{0.067f, 0.2f, 0.467f};
     // Out-of-range levels are clamped to the known ones.
@@ -56,8 +56,8 @@ struct RenderSettings {
     bool fog = false;
     Color fogColor{0.5f, 0.5f, 0.5f, 1};
     FogMode fogMode = FogMode::Linear;
-    float fogStartDistance = 0;   // metres
-    float fogEndDistance = 300;   // metres
+    float fogStartDistance = 0;  // metres
+    float fogEndDistance = 300;  // metres
     float fogDensity = 0.01f;
     Color ambientLight{0.2f, 0.2f, 0.2f, 1};
     Color skyColor{0.45f, 0.62f, 0.85f, 1};

@@ -128,7 +128,8 @@ void World::FinishBuild(GameObject& root) {
     }
 }
 
-void World::AttachComponent(GameObject& go, std::unique_ptr<Component> c, const ComponentType& type) {
+void World::AttachComponent(GameObject& go, std::unique_ptr<Component> c,
+                            const ComponentType& type) {
     Component& comp = *c;
     comp.world_ = this;
     comp.gameObject_ = &go;
@@ -147,7 +148,8 @@ void World::Invoke(Component& c, void (Component::*callback)(), const char* what
     try {
         (c.*callback)();
     } catch (const std::exception& e) {
-        log_.Errorf("{} of {} on '{}' failed: {}", what, c.Type().name, c.gameObject().name(), e.what());
+        log_.Errorf("{} of {} on '{}' failed: {}", what, c.Type().name, c.gameObject().name(),
+                    e.what());
     }
 }
 
@@ -281,7 +283,9 @@ void World::FreeTree(std::vector<GameObject*>& tree) {
             Disable(c);
             if (c.awoken_) Invoke(c, &Component::OnDestroy, "OnDestroy");
         }
-    auto dying = [](Component* c) { return c->gameObject_->destroying_ && c->gameObject_->freeing_; };
+    auto dying = [](Component* c) {
+        return c->gameObject_->destroying_ && c->gameObject_->freeing_;
+    };
     for (GameObject* go : tree) go->freeing_ = true;
     for (auto* list : {&updateList_, &fixedList_, &lateList_, &guiList_, &pendingStart_})
         std::erase_if(*list, dying);
@@ -326,8 +330,8 @@ void World::FlushDestroys() {
             // A child whose parent is also going is freed with the parent.
             Transform* p = go->transform_.parent_;
             if (p && p->gameObject().destroying_ && !p->gameObject().freeing_) {
-                bool parentQueued = std::any_of(objs.begin(), objs.end(),
-                                                [&](auto& r) { return r.Get() == &p->gameObject(); });
+                bool parentQueued = std::any_of(
+                    objs.begin(), objs.end(), [&](auto& r) { return r.Get() == &p->gameObject(); });
                 if (parentQueued) continue;
             }
             std::vector<GameObject*> tree;
@@ -346,7 +350,8 @@ GameObject* World::Find(std::string_view path) {
     if (fromRoot) path.remove_prefix(1);
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
-    std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    std::string_view rest =
+        slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
     GameObject* found = nullptr;
     ForEachObject([&](GameObject& o) {
         if (found || !o.activeInHierarchy() || o.name() != first) return;
@@ -420,7 +425,8 @@ void World::RunStarts() {
     pendingStart_ = std::move(waiting);
 }
 
-void World::RunPass(std::vector<Component*>& list, void (Component::*callback)(), const char* what) {
+void World::RunPass(std::vector<Component*>& list, void (Component::*callback)(),
+                    const char* what) {
     for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
         if (!c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
@@ -455,23 +461,23 @@ void World::Step(float frameTime) {
     ++time_.frameCount;
     physicsAccumulator_ += scaled;
 
-    input_->BeginFrame();                                                        // 1
+    input_->BeginFrame();  // 1
     for (auto& s : subsystems_) s->OnInputSampled();
-    if (isMessageQueueRunning)                                                   // 2
+    if (isMessageQueueRunning)  // 2
         for (auto& s : subsystems_) s->OnDispatchNetwork();
-    PhysicsPhase();                                                              // 3
-    RunStarts();                                                                 // 4
+    PhysicsPhase();  // 3
+    RunStarts();     // 4
     RunPass(updateList_, &Component::Update, "Update");
     for (auto& s : subsystems_) s->OnUpdate(scaled);
-    scheduler_.ResumeTimed();                                                    // 5
-    RunPass(lateList_, &Component::LateUpdate, "LateUpdate");                    // 6
+    scheduler_.ResumeTimed();                                  // 5
+    RunPass(lateList_, &Component::LateUpdate, "LateUpdate");  // 6
     for (auto& s : subsystems_) s->OnLateUpdate(scaled);
-    for (auto& s : subsystems_) s->OnSerializeNetwork();                         // 7
-    for (auto& s : subsystems_) s->OnGuiBegin();                                 // 8
+    for (auto& s : subsystems_) s->OnSerializeNetwork();  // 7
+    for (auto& s : subsystems_) s->OnGuiBegin();          // 8
     RunPass(guiList_, &Component::OnGUI, "OnGUI");
     for (auto& s : subsystems_) s->OnGuiEnd();
     scheduler_.ResumeEndOfFrame();
-    ProcessDelayedDestroys();                                                    // 9
+    ProcessDelayedDestroys();  // 9
     FlushDestroys();
     sceneManager_->ApplyPendingLoads();
     prefs_->EndFrame();

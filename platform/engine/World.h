@@ -11,32 +11,31 @@
 #include <vector>
 
 #include "Component.h"
+#include "ComponentRegistry.h"
 #include "ComponentType.h"
 #include "GameObject.h"
+#include "LayerTable.h"
 #include "Log.h"
 #include "ObjectTable.h"
+#include "PreferenceStore.h"
 #include "Random.h"
 #include "Ref.h"
+#include "Resources.h"
 #include "Scene.h"
+#include "SceneManager.h"
 #include "SequenceScheduler.h"
 #include "Settings.h"
 #include "Time.h"
 #include "WorldSubsystem.h"
+#include "platform/input/Input.h"
 
 namespace vx {
-
-class Input;
-class PreferenceStore;
-class ComponentRegistry;
-class Resources;
-class SceneManager;
-class LayerTable;
 
 struct WorldOptions {
     std::string name = "world";
     uint64_t seed = 1;
-    std::string contentDir;                   // empty: VX_CONTENT_DIR from the environment or build
-    std::unique_ptr<PreferenceStore> prefs;   // null: an in-memory store
+    std::string contentDir;                  // empty: VX_CONTENT_DIR from the environment or build
+    std::unique_ptr<PreferenceStore> prefs;  // null: an in-memory store
     bool logToConsole = true;
 };
 
@@ -155,8 +154,8 @@ public:
 
     // --- used by content loading and the scene manager ---
     GameObject& NewObject(std::string name, Transform* parent, bool built);
-    void FinishBuild(GameObject& root);          // Awake and enable a freshly built tree
-    void DestroyImmediate(GameObject& object);   // no deferral; for failed loads and unloads
+    void FinishBuild(GameObject& root);         // Awake and enable a freshly built tree
+    void DestroyImmediate(GameObject& object);  // no deferral; for failed loads and unloads
     // New root objects go into `scene` until reset to null (a scene being loaded).
     void SetBuildTarget(Scene* scene) { buildTarget_ = scene; }
     // Unloads the active scene and makes `scene` active; its objects wake afterwards.

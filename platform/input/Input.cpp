@@ -10,7 +10,9 @@ void Input::AddSource(InputSource* source) {
         sources_.push_back(source);
 }
 
-void Input::RemoveSource(InputSource* source) { std::erase(sources_, source); }
+void Input::RemoveSource(InputSource* source) {
+    std::erase(sources_, source);
+}
 
 void Input::BeginFrame() {
     previous_ = std::move(current_);

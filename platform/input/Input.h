@@ -45,7 +45,9 @@ public:
     bool cursorVisible = true;
 
 private:
-    static KeyCode MouseKey(int b) { return static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + b); }
+    static KeyCode MouseKey(int b) {
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + b);
+    }
     static bool Held(const InputFrame& f, KeyCode k) {
         auto i = static_cast<size_t>(k);
         return i < f.keys.size() && f.keys.test(i);

@@ -1,0 +1,135 @@
+// The frame order is part of the engine's contract; this pins it down.
+#include <gtest/gtest.h>
+
+#include "platform/engine/World.h"
+
+using namespace vx;
+
+namespace {
+
+struct Trace {
+    std::vector<std::string> events;
+};
+
+class Recorder : public Component {
+public:
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override {
+        Note("Start");
+        StartSequence(Frames());
+        StartSequence(Physics());
+        StartSequence(End());
+    }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void Update() override { Note("Update"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnGUI() override { Note("OnGUI"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+
+    Sequence Frames() {
+        for (;;) {
+            co_await NextFrame();
+            Note("sequence");
+        }
+    }
+    Sequence Physics() {
+        for (;;) {
+            co_await NextPhysicsStep();
+            Note("after physics step");
+        }
+    }
+    Sequence End() {
+        for (;;) {
+            co_await EndOfFrame();
+            Note("end of frame");
+        }
+    }
+    void Note(const char* what) { GetWorld().Statics<Trace>().events.push_back(what); }
+};
+
+class PhaseProbe : public WorldSubsystem {
+public:
+    explicit PhaseProbe(World& w) : w_(w) {}
+    void OnInputSampled() override { Note("input"); }
+    void OnDispatchNetwork() override { Note("network in"); }
+    void OnPhysicsStep(float) override { Note("physics world"); }
+    void OnPhysicsContacts() override { Note("contacts"); }
+    void OnSerializeNetwork() override { Note("network out"); }
+    void OnFrameEnd() override { Note("frame end"); }
+    void Note(const char* what) { w_.Statics<Trace>().events.push_back(what); }
+    World& w_;
+};
+
+}  // namespace
+
+TEST(FrameOrder, RunsEveryPhaseInTheDocumentedOrder) {
+    World world(WorldOptions{.name = "order", .logToConsole = false});
+    world.AddSubsystem<PhaseProbe>(world);
+    auto& trace = world.Statics<Trace>().events;
+    world.CreateGameObject("probe").AddComponent<Recorder>();
+    EXPECT_EQ(trace, (std::vector<std::string>{"Awake", "OnEnable"}));
+    trace.clear();
+
+    world.Step(0.02f);  // exactly one physics step
+    EXPECT_EQ(trace, (std::vector<std::string>{"input", "network in", "Start", "FixedUpdate",
+                                               "physics world", "contacts", "after physics step",
+                                               "Update", "LateUpdate", "network out", "OnGUI",
+                                               "end of frame", "frame end"}));
+    trace.clear();
+
+    world.Step(0.02f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"input", "network in", "FixedUpdate",
+                                               "physics world", "contacts", "after physics step",
+                                               "Update", "sequence", "LateUpdate", "network out",
+                                               "OnGUI", "end of frame", "frame end"}));
+}
+
+TEST(FrameOrder, PausedMessageQueueSkipsOnlyNetworkDispatch) {
+    World world(WorldOptions{.name = "order", .logToConsole = false});
+    world.AddSubsystem<PhaseProbe>(world);
+    world.isMessageQueueRunning = false;
+    world.Step(0.02f);
+    auto& trace = world.Statics<Trace>().events;
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "network in"), 0);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "network out"), 1);
+}
+
+TEST(FrameOrder, PhysicsStepsFollowAccumulatedScaledTime) {
+    struct Case {
+        float frame, scale;
+        int steps;
+    };
+    for (Case c :
+         {Case{0.02f, 1, 1}, {0.05f, 1, 2}, {0.01f, 1, 0}, {0.04f, 0.5f, 1}, {0.1f, 0, 0}}) {
+        World world(WorldOptions{.logToConsole = false});
+        world.time().timeScale = c.scale;
+        world.Step(c.frame);
+        EXPECT_EQ(world.time().physicsStepCount, c.steps) << c.frame << " s at scale " << c.scale;
+    }
+    World world(WorldOptions{.logToConsole = false});
+    for (int i = 0; i < 100; ++i) world.Step(0.01f);
+    EXPECT_EQ(world.time().physicsStepCount, 50) << "the remainder carries over between frames";
+}
+
+TEST(FrameOrder, ComponentAddedDuringUpdateStartsNextFrameBeforeItsFirstUpdate) {
+    World world(WorldOptions{.logToConsole = false});
+    struct Spawner : Component {
+        bool spawned = false;
+        void Update() override {
+            if (!spawned) gameObject().AddComponent<Recorder>();
+            spawned = true;
+        }
+    };
+    world.CreateGameObject("s").AddComponent<Spawner>();
+    world.Step(0.005f);
+    auto& trace = world.Statics<Trace>().events;
+    EXPECT_EQ(trace, (std::vector<std::string>{"Awake", "OnEnable"}))
+        << "no callbacks before Start";
+    trace.clear();
+    world.Step(0.005f);
+    ASSERT_GE(trace.size(), 2u);
+    EXPECT_EQ(trace[0], "Start");
+    EXPECT_EQ(trace[1], "Update");
+}

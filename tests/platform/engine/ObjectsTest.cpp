@@ -1,0 +1,162 @@
+// Scene objects, handles, deferred destruction, lookups, and Worlds that share nothing.
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+#include "platform/engine/World.h"
+
+using namespace vx;
+
+namespace {
+struct Health : Component {
+    int hp = 100;
+    bool* destroyedFlag = nullptr;
+    void OnDestroy() override {
+        if (destroyedFlag) *destroyedFlag = true;
+    }
+};
+struct Marker : Component {};
+
+World NewWorld(const char* name = "w") {
+    return World(WorldOptions{.name = name, .logToConsole = false});
+}
+}  // namespace
+
+static_assert(std::is_trivially_copyable_v<Ref<GameObject>>, "handles are cheap to copy");
+
+TEST(Ref, TestsEmptyAtTheEndOfTheFrameNotBefore) {
+    World w{WorldOptions{.logToConsole = false}};
+    GameObject& go = w.CreateGameObject("victim");
+    bool destroyed = false;
+    Health& h = go.AddComponent<Health>();
+    h.destroyedFlag = &destroyed;
+    Ref<GameObject> obj(&go);
+    Ref<Health> comp(&h);
+    w.Destroy(go);
+    EXPECT_TRUE(obj) << "still there until the frame ends";
+    EXPECT_TRUE(comp);
+    EXPECT_TRUE(go.IsDestroying());
+    w.Step(0.01f);
+    EXPECT_FALSE(obj);
+    EXPECT_FALSE(comp);
+    EXPECT_TRUE(destroyed);
+    EXPECT_THROW(comp->hp = 1, EmptyRefError);
+    EXPECT_EQ(w.ActiveScene().ObjectCount(), 0u);
+}
+
+TEST(Ref, ReusedSlotsDoNotRevalidateOldHandles) {
+    World w{WorldOptions{.logToConsole = false}};
+    Ref<GameObject> old(&w.CreateGameObject("a"));
+    w.Destroy(*old);
+    w.Step(0.01f);
+    GameObject& fresh = w.CreateGameObject("b");
+    EXPECT_FALSE(old);
+    EXPECT_EQ(Ref<GameObject>(&fresh)->name(), "b");
+}
+
+TEST(GameObjects, DestroyingAParentTakesItsChildrenAndDelayedDestroyWaits) {
+    World w{WorldOptions{.logToConsole = false}};
+    GameObject& parent = w.CreateGameObject("p");
+    Ref<GameObject> child(&w.CreateGameObject("c", &parent.transform()));
+    Ref<GameObject> later(&w.CreateGameObject("later"));
+    w.Destroy(*later, 0.5f);
+    w.Destroy(parent);
+    w.Step(0.1f);
+    EXPECT_FALSE(child);
+    EXPECT_TRUE(later);
+    for (int i = 0; i < 5; ++i) w.Step(0.1f);
+    EXPECT_FALSE(later);
+}
+
+TEST(GameObjects, DeactivatingAParentDisablesChildrenAndLookupsSkipThem) {
+    World w{WorldOptions{.logToConsole = false}};
+    GameObject& root = w.CreateGameObject("Root");
+    GameObject& child = w.CreateGameObject("Child", &root.transform());
+    child.SetTag("Player");
+    child.AddComponent<Marker>();
+    EXPECT_EQ(w.Find("Root/Child"), &child);
+    EXPECT_EQ(w.FindWithTag("Player"), &child);
+    EXPECT_NE(w.FindObjectOfType<Marker>(), nullptr);
+
+    root.SetActive(false);
+    EXPECT_TRUE(child.activeSelf());
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_EQ(w.Find("Child"), nullptr);
+    EXPECT_EQ(w.FindWithTag("Player"), nullptr);
+    EXPECT_EQ(w.FindObjectOfType<Marker>(), nullptr);
+    EXPECT_NE(w.FindObjectOfType<Marker>(true), nullptr) << "inactive ones when asked";
+    EXPECT_EQ(root.transform().Find("Child"), &child.transform())
+        << "transform lookups see inactive children";
+    EXPECT_NE(root.GetComponentInChildren<Marker>(true), nullptr);
+    EXPECT_EQ(root.GetComponentInChildren<Marker>(), nullptr);
+}
+
+TEST(GameObjects, WorldPoseFollowsTheParentAndReparentingKeepsIt) {
+    World w{WorldOptions{.logToConsole = false}};
+    GameObject& parent = w.CreateGameObject("p");
+    parent.transform().SetPosition({10, 0, 0});
+    parent.transform().SetRotation(math::Euler(0, 90, 0));
+    GameObject& child = w.CreateGameObject("c", &parent.transform());
+    child.transform().SetLocalPosition({0, 0, 1});
+    Vector3 p = child.transform().position();
+    EXPECT_NEAR(p.x, 11, 1e-5);
+    EXPECT_NEAR(p.z, 0, 1e-5);
+    child.transform().SetParent(nullptr);
+    EXPECT_NEAR(child.transform().position().x, 11, 1e-5);
+    EXPECT_NEAR(child.transform().eulerAngles().y, 90, 1e-3);
+    EXPECT_EQ(child.GetComponentInParent<Marker>(), nullptr);
+}
+
+TEST(GameObjects, CopiesRemapReferencesInsideTheTreeOnly) {
+    World w{WorldOptions{.logToConsole = false}};
+    struct Aim : Component {
+        Ref<Transform> muzzle;
+        Ref<GameObject> outside;
+        float range = 0;
+    };
+    w.registry()
+        .Register<Aim>("Aim")
+        .Field("muzzle", &Aim::muzzle)
+        .Field("outside", &Aim::outside)
+        .Field("range", &Aim::range);
+    GameObject& gun = w.CreateGameObject("Gun");
+    GameObject& muzzle = w.CreateGameObject("Muzzle", &gun.transform());
+    GameObject& target = w.CreateGameObject("Target");
+    Aim& aim = gun.AddComponent<Aim>();
+    aim.muzzle = &muzzle.transform();
+    aim.outside = &target;
+    aim.range = 42;
+    GameObject& copy = w.Instantiate(gun, Vector3(5, 0, 0));
+    Aim* copied = copy.GetComponent<Aim>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->range, 42);
+    EXPECT_EQ(copied->muzzle.Get(), copy.transform().Find("Muzzle"));
+    EXPECT_EQ(copied->outside.Get(), &target);
+    EXPECT_EQ(copy.transform().position().x, 5);
+}
+
+TEST(Worlds, TwoWorldsStepSideBySideWithoutSharingAnything) {
+    World a = NewWorld("a"), b = NewWorld("b");
+    a.random().Seed(7);
+    b.random().Seed(7);
+    struct Counter : Component {
+        void Update() override { ++GetWorld().Statics<int>(); }
+    };
+    a.CreateGameObject("x").AddComponent<Counter>();
+    a.Instance<Counter>() = a.FindObjectOfType<Counter>();
+    a.prefs().SetInt("k", 1);
+    for (int i = 0; i < 3; ++i) {
+        a.Step(0.02f);
+        b.Step(0.05f);
+    }
+    EXPECT_EQ(a.Statics<int>(), 3);
+    EXPECT_EQ(b.Statics<int>(), 0);
+    EXPECT_TRUE(a.Instance<Counter>());
+    EXPECT_FALSE(b.Instance<Counter>());
+    EXPECT_FALSE(b.prefs().HasKey("k"));
+    EXPECT_EQ(b.FindObjectOfType<Counter>(), nullptr);
+    EXPECT_EQ(a.time().physicsStepCount, 3);
+    EXPECT_EQ(b.time().physicsStepCount, 7);
+    EXPECT_EQ(a.random().Range(0, 1000000), b.random().Range(0, 1000000))
+        << "same seed, same numbers";
+}
