@@ -8,7 +8,9 @@
 
 namespace vx {
 
-void SetUpGameWorld(World& world) { (void)world; }
+void SetUpGameWorld(World& world) {
+    (void)world;
+}
 
 std::unique_ptr<World> CreateGameWorld(const ClientOptions& options) {
     WorldOptions w;

@@ -12,8 +12,8 @@ namespace vx {
 struct ClientOptions {
     std::string name = "client";
     uint64_t seed = 1;
-    std::string contentDir;   // empty: the default content folder
-    std::string profileDir;   // empty: an in-memory preference store
+    std::string contentDir;  // empty: the default content folder
+    std::string profileDir;  // empty: an in-memory preference store
     bool logToConsole = true;
 };
 
