@@ -243,9 +243,8 @@ void ContentLoader::ApplyOverrides(const Json& overrides, GameObject& go, Conten
     ctx.component.clear();
 }
 
-GameObject& ContentLoader::Instantiate(const Template& t, Transform* parent) {
-    ContentContext ctx{world_, t.file()};
-    GameObject& go = BuildNode(t.root(), parent, ctx, "");
+GameObject& ContentLoader::BuildResolved(const Json& node, Transform* parent, ContentContext& ctx) {
+    GameObject& go = BuildNode(node, parent, ctx, "");
     ctx.root = &go;
     try {
         for (auto& d : ctx.deferred) d();
@@ -253,7 +252,6 @@ GameObject& ContentLoader::Instantiate(const Template& t, Transform* parent) {
         world_.DestroyImmediate(go);
         throw;
     }
-    world_.FinishBuild(go);
     return go;
 }
 

@@ -22,8 +22,8 @@ public:
 
     // Builds one tree under `parent`; not yet awake. Throws ContentError, leaving nothing behind.
     GameObject& BuildTree(const nlohmann::json& node, Transform* parent, ContentContext& ctx);
-    // Builds, resolves references and wakes a template instance.
-    GameObject& Instantiate(const Template& t, Transform* parent = nullptr);
+    // Builds a tree and resolves its references (ctx.root becomes the tree); not yet awake.
+    GameObject& BuildResolved(const nlohmann::json& node, Transform* parent, ContentContext& ctx);
     // Fills `scene` (not yet active) from a scene file's "objects"; throws ContentError.
     std::vector<GameObject*> BuildScene(const nlohmann::json& doc, const std::string& file);
     // Writes a live tree as a content node; references leaving the tree go to ctx.externals.

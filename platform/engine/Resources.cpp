@@ -49,16 +49,7 @@ std::shared_ptr<const Template> Resources::LoadOrThrow(std::string_view path) {
     auto t = std::make_shared<const Template>(std::string(path), file, std::move(doc));
     // Building it once checks every component, field and path; the trial copy never wakes.
     ContentContext ctx{world_, file};
-    ContentLoader loader(world_);
-    GameObject& trial = loader.BuildTree(t->root(), nullptr, ctx);
-    ctx.root = &trial;
-    try {
-        for (auto& d : ctx.deferred) d();
-    } catch (...) {
-        world_.DestroyImmediate(trial);
-        throw;
-    }
-    world_.DestroyImmediate(trial);
+    world_.DestroyImmediate(ContentLoader(world_).BuildResolved(t->root(), nullptr, ctx));
     templates_.emplace(std::string(path), t);
     return t;
 }
@@ -127,16 +118,8 @@ GameObject* Resources::Instantiate(std::string_view path, std::optional<Vector3>
 GameObject* Resources::Instantiate(const Template& t, std::optional<Vector3> position,
                                    std::optional<Quaternion> rotation, Transform* parent) {
     try {
-        ContentLoader loader(world_);
         ContentContext ctx{world_, t.file()};
-        GameObject& go = loader.BuildTree(t.root(), parent, ctx);
-        ctx.root = &go;
-        try {
-            for (auto& d : ctx.deferred) d();
-        } catch (...) {
-            world_.DestroyImmediate(go);
-            throw;
-        }
+        GameObject& go = ContentLoader(world_).BuildResolved(t.root(), parent, ctx);
         if (position) go.transform().SetPosition(*position);
         if (rotation) go.transform().SetRotation(*rotation);
         world_.FinishBuild(go);

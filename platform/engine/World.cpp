@@ -99,14 +99,7 @@ GameObject& World::Instantiate(GameObject& original, std::optional<Vector3> posi
     node["name"] = original.name() + "(Clone)";
     ContentContext ctx{*this, source.file};
     ctx.externals = source.externals;
-    GameObject& go = loader.BuildTree(node, parent, ctx);
-    ctx.root = &go;
-    try {
-        for (auto& d : ctx.deferred) d();
-    } catch (...) {
-        DestroyImmediate(go);
-        throw;
-    }
+    GameObject& go = loader.BuildResolved(node, parent, ctx);
     if (!parent) {
         go.transform().SetPosition(position.value_or(original.transform().position()));
         go.transform().SetRotation(rotation.value_or(original.transform().rotation()));
