@@ -1,0 +1,43 @@
+// UiPointer: forwards pointer and typing to the World's UiSystem.
+#include "UiPointer.h"
+
+#include <stdexcept>
+
+#include "UiSystem.h"
+#include "platform/engine/World.h"
+
+namespace vx {
+
+namespace {
+
+UiSystem& UiOf(World& world) {
+    auto* ui = world.GetSubsystem<UiSystem>();
+    if (!ui) throw std::logic_error("the UI is not installed in this World (InstallUi)");
+    return *ui;
+}
+
+}  // namespace
+
+UiPointer::UiPointer(World& world) : ui_(UiOf(world)) {}
+
+void UiPointer::PointerDown(Vector2 p) {
+    ui_.PointerDown(p);
+}
+void UiPointer::PointerUp(Vector2 p) {
+    ui_.PointerUp(p);
+}
+void UiPointer::Tap(Vector2 p) {
+    ui_.PointerDown(p);
+    ui_.PointerUp(p);
+}
+void UiPointer::Type(std::string_view text) {
+    ui_.TypeText(text);
+}
+void UiPointer::Submit() {
+    ui_.SubmitText();
+}
+Selectable* UiPointer::WidgetAt(Vector2 p) {
+    return ui_.HitTest(p);
+}
+
+}  // namespace vx

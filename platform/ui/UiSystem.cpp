@@ -1,0 +1,127 @@
+// UiSystem: the draw list's frame cycle, pointer routing and widget layout.
+#include "UiSystem.h"
+
+#include "Canvas.h"
+#include "Graphic.h"
+#include "InputField.h"
+#include "RectTransform.h"
+#include "Selectable.h"
+#include "platform/engine/World.h"
+
+namespace vx {
+
+namespace {
+
+// Widgets in draw order: canvases by sorting order, each tree depth first.
+template <class T>
+std::vector<T*> InDrawOrder(World& world) {
+    std::vector<std::pair<int, T*>> found;
+    world.ForEachObject([&](GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        for (auto& c : o.components())
+            if (auto* t = dynamic_cast<T*>(c.get()); t && t->isActiveAndEnabled()) {
+                Canvas* canvas = o.GetComponentInParent<Canvas>();
+                found.emplace_back(canvas ? canvas->sortingOrder : 0, t);
+            }
+    });
+    std::stable_sort(found.begin(), found.end(),
+                     [](auto& a, auto& b) { return a.first < b.first; });
+    std::vector<T*> out;
+    for (auto& [order, t] : found) out.push_back(t);
+    return out;
+}
+
+Vector2 LocalPoint(const UiRect& r, Vector2 p) {
+    return {r.width > 0 ? (p.x - r.x) / r.width : 0, r.height > 0 ? (p.y - r.y) / r.height : 0};
+}
+
+}  // namespace
+
+Vector2 UiSystem::ScreenSize() const {
+    return {static_cast<float>(world_.screen().width), static_cast<float>(world_.screen().height)};
+}
+
+void UiSystem::OnGuiBegin() {
+    drawList_.clear();
+    gui_.color = Color::White();
+    gui_.depth = 0;
+    gui_.enabled = true;
+}
+
+void UiSystem::OnFrameEnd() {
+    clicks_.clear();
+}
+
+Selectable* UiSystem::HitTest(Vector2 p) {
+    Selectable* hit = nullptr;
+    for (Selectable* s : InDrawOrder<Selectable>(world_)) {
+        RectTransform* rt = s->rectTransform();
+        if (s->IsInteractable() && rt && rt->ScreenRect(ScreenSize()).Contains(p)) hit = s;
+    }
+    return hit;
+}
+
+void UiSystem::PointerDown(Vector2 p) {
+    pressAt_ = p;
+    Selectable* s = HitTest(p);
+    pressed_ = Ref<Selectable>(s);
+    if (!s) return;
+    s->OnPointerDown(LocalPoint(s->rectTransform()->ScreenRect(ScreenSize()), p));
+}
+
+void UiSystem::PointerUp(Vector2 p) {
+    if (pressAt_) clicks_.push_back({*pressAt_, p});
+    pressAt_.reset();
+    Selectable* pressed = pressed_.Get();
+    pressed_ = {};
+    Selectable* over = HitTest(p);
+    // A press anywhere else ends editing of the focused field.
+    auto* field = dynamic_cast<InputField*>(over);
+    if (InputField* f = focused(); f && f != field) {
+        focused_ = {};
+        f->DeactivateInputField();
+    }
+    if (!pressed || pressed != over) return;
+    over->OnPointerClick(LocalPoint(over->rectTransform()->ScreenRect(ScreenSize()), p));
+    if (field && field->isFocused()) focused_ = Ref<InputField>(field);
+}
+
+InputField* UiSystem::focused() {
+    InputField* f = focused_.Get();
+    if (f && (!f->isFocused() || !f->isActiveAndEnabled())) {
+        focused_ = {};
+        return nullptr;
+    }
+    return f;
+}
+
+void UiSystem::Focus(InputField* field) {
+    if (InputField* f = focused(); f && f != field) f->DeactivateInputField();
+    focused_ = {};
+    if (!field) return;
+    field->ActivateInputField();
+    if (field->isFocused()) focused_ = Ref<InputField>(field);
+}
+
+void UiSystem::TypeText(std::string_view typed) {
+    if (InputField* f = focused()) f->Type(typed);
+}
+
+void UiSystem::SubmitText() {
+    if (InputField* f = focused()) f->Submit();
+    focused_ = {};
+}
+
+std::vector<WidgetView> UiSystem::VisibleWidgets() {
+    std::vector<WidgetView> out;
+    Vector2 screen = ScreenSize();
+    for (Graphic* g : InDrawOrder<Graphic>(world_)) {
+        RectTransform* rt = g->rectTransform();
+        if (!rt) continue;
+        Canvas* canvas = rt->FindCanvas();
+        out.push_back({g, rt->ScreenRect(screen), canvas ? canvas->ScaleFor(screen) : 1});
+    }
+    return out;
+}
+
+}  // namespace vx

@@ -1,0 +1,83 @@
+// UiSystem: the World's UI service: the frame's immediate-mode draw list, the GUI state and
+// the pointer and focus state that widgets and GUI buttons read.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "GuiCommand.h"
+#include "GuiStyle.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/WorldSubsystem.h"
+
+namespace vx {
+
+class World;
+class Selectable;
+class InputField;
+class Graphic;
+
+// The device family the game runs on; some screens lay out differently on phones.
+enum class DevicePlatform { Desktop = 0, Android = 1, IPhone = 2 };
+
+struct GuiState {
+    Color color = Color::White();
+    int depth = 0;
+    bool enabled = true;
+    GuiSkin skin;
+};
+
+// A widget as the frontend draws it.
+struct WidgetView {
+    Graphic* graphic = nullptr;
+    UiRect rect;      // screen pixels
+    float scale = 1;  // screen pixels per layout unit (font sizes)
+};
+
+class UiSystem : public WorldSubsystem {
+public:
+    explicit UiSystem(World& world) : world_(world) {}
+
+    // --- immediate-mode GUI ---
+    const std::vector<GuiCommand>& DrawList() const { return drawList_; }
+    std::vector<GuiCommand>& MutableDrawList() { return drawList_; }
+    GuiState& guiState() { return gui_; }
+    void OnGuiBegin() override;
+    void OnFrameEnd() override;
+
+    // A GUI button click of this frame: pressed and released at these points.
+    struct PointerClick {
+        Vector2 down;
+        Vector2 up;
+    };
+    const std::vector<PointerClick>& clicksThisFrame() const { return clicks_; }
+
+    // --- pointer routing (the frontend and tests call these through UiPointer) ---
+    void PointerDown(Vector2 screenPos);
+    void PointerUp(Vector2 screenPos);
+    void TypeText(std::string_view typed);
+    void SubmitText();
+    // The topmost interactable widget under the point, by canvas order then tree order.
+    Selectable* HitTest(Vector2 screenPos);
+    InputField* focused();
+    void Focus(InputField* field);
+
+    // Every visible graphic in draw order (later entries on top), laid out for the screen.
+    std::vector<WidgetView> VisibleWidgets();
+
+    DevicePlatform platform = DevicePlatform::Desktop;
+    bool isMobilePlatform() const { return platform != DevicePlatform::Desktop; }
+
+private:
+    Vector2 ScreenSize() const;
+    World& world_;
+    std::vector<GuiCommand> drawList_;
+    GuiState gui_;
+    std::optional<Vector2> pressAt_;
+    Ref<Selectable> pressed_;
+    Ref<InputField> focused_;
+    std::vector<PointerClick> clicks_;
+};
+
+}  // namespace vx
