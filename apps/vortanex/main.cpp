@@ -1,21 +1,63 @@
-// vortanex: the game client's command line.
+// vortanex: the game client's command line: a window when a display is there, else headless.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "frontend/FrontendApp.h"
 #include "game/GameSetup.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/media/MediaSystem.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/ui/UiComponents.h"
 
 namespace {
+
+// The modules the window needs that the game's set-up may not install yet; each call is a no-op
+// when the set-up already did it.
+void InstallClientModules(vx::World& world) {
+    vx::ComponentRegistry& registry = world.registry();
+    vx::RegisterRenderComponents(registry);
+    if (!registry.Find("AudioSource")) vx::RegisterMediaComponents(registry);
+    if (!registry.Find("Canvas")) vx::RegisterUiComponents(registry);
+    vx::InstallMedia(world);
+    vx::InstallUi(world);
+}
 
 void PrintObject(vx::GameObject& go, int depth) {
     std::string comps;
     for (auto& c : go.components()) comps += (comps.empty() ? "" : ", ") + c->Type().name;
     std::printf("%*s- %s%s%s\n", depth * 2, "", go.name().c_str(), comps.empty() ? "" : " : ",
                 comps.c_str());
-    for (vx::Transform* child : go.transform().children()) PrintObject(child->gameObject(), depth + 1);
+    for (vx::Transform* child : go.transform().children())
+        PrintObject(child->gameObject(), depth + 1);
+}
+
+bool DisplayAvailable() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+int RunHeadless(vx::World& world, const std::string& scene, int frames, float frameTime) {
+    std::printf("Loaded scene \"%s\":\n", scene.c_str());
+    for (vx::GameObject* root : world.ActiveScene().GetRootGameObjects()) PrintObject(*root, 1);
+    for (int i = 0; i < frames && !world.application().quitRequested(); ++i) world.Step(frameTime);
+    std::printf("Ran %lld frames (%.2f s of game time, %lld physics steps).\n",
+                static_cast<long long>(world.time().frameCount), world.time().time,
+                static_cast<long long>(world.time().physicsStepCount));
+    return 0;
+}
+
+void PrintSplit(const vx::FrameSplit& s) {
+    if (s.frames == 0) return;
+    double n = static_cast<double>(s.frames);
+    std::printf("Frames: %ld, %.1f frames per second\n", s.frames, 1000.0 * n / s.total);
+    std::printf("Per frame: game %.2f ms, render %.2f ms, ui %.2f ms, total %.2f ms\n", s.game / n,
+                s.render / n, s.ui / n, s.total / n);
 }
 
 }  // namespace
@@ -29,14 +71,35 @@ int main(int argc, char** argv) {
     float frameTime = 1.0f / 60.0f;
     uint64_t seed = 1;
     bool headless = false;
+    vx::FrontendOptions window;
+    bool phone = false;
+    int benchFrames = 0;
     app.set_version_flag("--version", std::string("vortanex ") + VX_VERSION);
     app.add_option("--scene", scene, "Scene to load from content/scenes")->capture_default_str();
-    app.add_option("--frames", frames, "Frames to run")->capture_default_str()->check(CLI::NonNegativeNumber);
-    app.add_option("--frame-time", frameTime, "Seconds per frame")->capture_default_str()->check(CLI::PositiveNumber);
+    auto* framesOption = app.add_option("--frames", frames, "Frames to run (headless: 300)")
+                             ->capture_default_str()
+                             ->check(CLI::NonNegativeNumber);
+    app.add_option("--frame-time", frameTime, "Seconds per frame (headless)")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
     app.add_option("--seed", seed, "Random seed")->capture_default_str();
     app.add_option("--profile", profile, "Profile folder (default: $XDG_DATA_HOME/vortanex)");
     app.add_option("--content", content, "Content folder");
     app.add_flag("--headless", headless, "Run without a window");
+    app.add_option("--width", window.window.width, "Window width in pixels")
+        ->capture_default_str()
+        ->check(CLI::Range(64, 16384));
+    app.add_option("--height", window.window.height, "Window height in pixels")
+        ->capture_default_str()
+        ->check(CLI::Range(64, 16384));
+    app.add_flag("--fullscreen", window.window.fullscreen, "Fill the screen");
+    app.add_flag("--phone", phone, "A landscape phone-shaped window with the touch controls");
+    app.add_flag("--touch", window.touchControls, "Show the on-screen touch controls");
+    app.add_option("--screenshot", window.screenshot,
+                   "Render --frames frames, write this PNG, exit");
+    app.add_option("--bench-frames", benchFrames,
+                   "Render this many frames and print the time split")
+        ->check(CLI::PositiveNumber);
     CLI11_PARSE(app, argc, argv);
 
     vx::ClientOptions options;
@@ -45,17 +108,43 @@ int main(int argc, char** argv) {
     options.contentDir = content;
     options.profileDir = profile.empty() ? vx::DefaultProfileDir() : profile;
     auto world = vx::CreateGameWorld(options);
+    InstallClientModules(*world);
 
-    // Until matches exist this runs one scene for a number of frames, without a window.
     if (!world->sceneManager().LoadSceneNow(scene)) {
-        std::fprintf(stderr, "vortanex: scene \"%s\" could not be loaded (see the log above)\n", scene.c_str());
+        std::fprintf(stderr, "vortanex: scene \"%s\" could not be loaded (see the log above)\n",
+                     scene.c_str());
         return 1;
     }
-    std::printf("Loaded scene \"%s\":\n", scene.c_str());
-    for (vx::GameObject* root : world->ActiveScene().GetRootGameObjects()) PrintObject(*root, 1);
-    for (int i = 0; i < frames && !world->application().quitRequested(); ++i) world->Step(frameTime);
-    std::printf("Ran %lld frames (%.2f s of game time, %lld physics steps).\n",
-                static_cast<long long>(world->time().frameCount), world->time().time,
-                static_cast<long long>(world->time().physicsStepCount));
-    return 0;
+    bool wantsPicture = !window.screenshot.empty() || benchFrames > 0;
+    if (headless && wantsPicture) {
+        std::fprintf(stderr,
+                     "vortanex: --screenshot and --bench-frames need a window, not --headless\n");
+        return 2;
+    }
+    if (headless || (!DisplayAvailable() && !wantsPicture)) {
+        if (!headless) std::fprintf(stderr, "vortanex: no display found; running headless\n");
+        return RunHeadless(*world, scene, frames, frameTime);
+    }
+
+    if (phone) {
+        // A 19.5:9 phone held sideways, scaled to the asked height.
+        window.window.width = window.window.height * 39 / 18;
+        window.touchControls = true;
+    }
+    window.frames = framesOption->count() > 0 || !window.screenshot.empty() ? frames : 0;
+    if (benchFrames > 0) {
+        window.benchmark = true;
+        window.frames = benchFrames;
+    }
+    vx::FrontendApp frontend(*world);
+    std::string error;
+    if (!frontend.Open(window, error)) {
+        std::fprintf(stderr, "vortanex: %s\n", error.c_str());
+        if (wantsPicture) return 1;
+        std::fprintf(stderr, "vortanex: running headless instead\n");
+        return RunHeadless(*world, scene, frames, frameTime);
+    }
+    int code = frontend.Run();
+    if (benchFrames > 0) PrintSplit(frontend.split());
+    return code;
 }

@@ -1,0 +1,49 @@
+// FrontendApp: one World in a window: device input in, scene, UI and sound out, frame by frame.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "GameWindow.h"
+
+namespace vx {
+
+class World;
+
+struct FrontendOptions {
+    WindowOptions window;
+    bool touchControls = false;  // show the on-screen controls from the start
+    std::string screenshot;      // write this PNG after `frames` frames, then stop
+    int frames = 0;              // 0: run until the window closes or the game quits
+    bool benchmark = false;      // time each part of the frame and print the split at the end
+    float maxFrameTime = 0.1f;   // seconds; a stall never turns into a burst of physics steps
+};
+
+// Frame time split over a run, in milliseconds per frame.
+struct FrameSplit {
+    long frames = 0;
+    double game = 0, render = 0, ui = 0, total = 0;
+};
+
+class FrontendApp {
+public:
+    explicit FrontendApp(World& world);
+    ~FrontendApp();
+    // Opens the window, renderer and sound; false with the reason (the caller runs headless).
+    bool Open(const FrontendOptions& options, std::string& error);
+    // Runs until closed, quit, or the frame count; returns the process exit code.
+    int Run();
+    const FrameSplit& split() const { return split_; }
+
+private:
+    struct Parts;
+    bool PollEvents();
+    void SyncScreen();
+
+    World& world_;
+    FrontendOptions options_;
+    std::unique_ptr<Parts> parts_;
+    FrameSplit split_;
+};
+
+}  // namespace vx

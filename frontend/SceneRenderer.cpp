@@ -1,0 +1,257 @@
+// SceneRenderer: the two passes (shadow depth, lit colour) over the collected draw items.
+#include "SceneRenderer.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "UnitMeshes.h"
+#include "platform/engine/Settings.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "platform/render/Camera.h"
+
+namespace vx {
+namespace {
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform mat4 uLightMatrix;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vLight;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vLight = uLightMatrix * world;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vLight;
+uniform vec4 uColor;
+uniform vec3 uSunDirection;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform float uFogStart;
+uniform float uFogEnd;
+uniform int uShadows;  // 0 off, 1 hard, 2 soft
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+out vec4 fragColor;
+float Lit() {
+    if (uShadows == 0) return 1.0;
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.z > 1.0 || p.x < 0.0 || p.y < 0.0 || p.x > 1.0 || p.y > 1.0) return 1.0;
+    float bias = 0.0015;
+    if (uShadows == 1) return texture(uShadowMap, vec3(p.xy, p.z - bias));
+    float sum = 0.0;
+    for (int x = -1; x <= 1; x += 2)
+        for (int y = -1; y <= 1; y += 2)
+            sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 0.75, p.z - bias));
+    return sum * 0.25;
+}
+void main() {
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, -uSunDirection), 0.0);
+    vec3 color = uColor.rgb * (uAmbient + vec3(0.85) * diffuse * Lit());
+    if (uFog != 0) {
+        float d = distance(vWorld, uCameraPosition);
+        float f = clamp((uFogEnd - d) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
+        color = mix(uFogColor, color, f);
+    }
+    fragColor = vec4(color, uColor.a);
+}
+)";
+
+const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightMatrix;
+void main() { gl_Position = uLightMatrix * uModel * vec4(aPosition, 1.0); }
+)";
+
+const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+glm::vec3 Rgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(const GlFunctions& gl) : gl_(gl), lit_(gl), depth_(gl) {}
+
+SceneRenderer::~SceneRenderer() {
+    for (Mesh& m : meshes_) {
+        if (m.vbo) gl_.DeleteBuffers(1, &m.vbo);
+        if (m.vao) gl_.DeleteVertexArrays(1, &m.vao);
+    }
+    if (shadowTexture_) gl_.DeleteTextures(1, &shadowTexture_);
+    if (shadowFbo_) gl_.DeleteFramebuffers(1, &shadowFbo_);
+}
+
+glm::vec3 SceneRenderer::SunDirection() {
+    return glm::normalize(glm::vec3(0.35f, -1.0f, 0.55f));
+}
+
+glm::mat4 SceneRenderer::ShadowMatrix(const glm::vec3& focus, float distance) {
+    distance = std::max(distance, 1.0f);
+    glm::vec3 dir = SunDirection();
+    glm::vec3 eye = focus - dir * (distance * 2);
+    glm::mat4 view = glm::lookAtLH(eye, focus, glm::vec3(0, 0, 1));
+    glm::mat4 projection =
+        glm::orthoLH_NO(-distance, distance, -distance, distance, 0.1f, distance * 4);
+    return projection * view;
+}
+
+bool SceneRenderer::Init(std::string& error) {
+    if (!lit_.Build(kLitVertex, kLitFragment, error)) return false;
+    if (!depth_.Build(kDepthVertex, kDepthFragment, error)) return false;
+    UploadMeshes();
+    gl_.GenTextures(1, &shadowTexture_);
+    gl_.BindTexture(GL_TEXTURE_2D, shadowTexture_);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
+                   GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    gl_.GenFramebuffers(1, &shadowFbo_);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    gl_.DrawBuffer(GL_NONE);
+    gl_.ReadBuffer(GL_NONE);
+    bool complete = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        // Shadows are optional: drawing goes on without them.
+        gl_.DeleteFramebuffers(1, &shadowFbo_);
+        shadowFbo_ = 0;
+    }
+    return true;
+}
+
+void SceneRenderer::UploadMeshes() {
+    for (int i = 0; i < 4; ++i) {
+        std::vector<MeshVertex> vertices = UnitMeshes::Build(static_cast<UnitMesh>(i));
+        Mesh& m = meshes_[i];
+        gl_.GenVertexArrays(1, &m.vao);
+        gl_.GenBuffers(1, &m.vbo);
+        gl_.BindVertexArray(m.vao);
+        gl_.BindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        gl_.BufferData(GL_ARRAY_BUFFER,
+                       static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+                       vertices.data(), GL_STATIC_DRAW);
+        gl_.EnableVertexAttribArray(0);
+        gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+        gl_.EnableVertexAttribArray(1);
+        gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        m.count = static_cast<GLsizei>(vertices.size());
+    }
+    gl_.BindVertexArray(0);
+}
+
+void SceneRenderer::DrawItems(GlProgram& program, const std::vector<DrawItem>& items,
+                              bool shadowPass) {
+    for (const DrawItem& item : items) {
+        if (shadowPass && !item.castShadows) continue;
+        const Mesh& m = meshes_[static_cast<int>(item.mesh)];
+        program.Set("uModel", item.model);
+        if (!shadowPass) {
+            program.Set("uNormalMatrix", glm::mat3(glm::inverseTranspose(item.model)));
+            program.Set("uColor", item.color);
+        }
+        gl_.BindVertexArray(m.vao);
+        gl_.DrawArrays(GL_TRIANGLES, 0, m.count);
+    }
+    gl_.BindVertexArray(0);
+}
+
+void SceneRenderer::RenderShadows(const std::vector<DrawItem>& items,
+                                  const glm::mat4& lightMatrix) {
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    gl_.Viewport(0, 0, shadowSize_, shadowSize_);
+    gl_.Clear(GL_DEPTH_BUFFER_BIT);
+    gl_.Enable(GL_POLYGON_OFFSET_FILL);
+    gl_.PolygonOffset(1.5f, 2.0f);
+    depth_.Use();
+    depth_.Set("uLightMatrix", lightMatrix);
+    DrawItems(depth_, items, true);
+    gl_.Disable(GL_POLYGON_OFFSET_FILL);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::Render(World& world, int width, int height) {
+    const RenderSettings& rs = world.render();
+    gl_.Viewport(0, 0, width, height);
+    gl_.ClearColor(rs.skyColor.r, rs.skyColor.g, rs.skyColor.b, 1);
+    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    lastDrawCount_ = 0;
+    Camera* camera = Camera::main(world);
+    if (!camera || width <= 0 || height <= 0) return;
+
+    std::vector<DrawItem> items = SceneCollector::Collect(world);
+    // Opaque first, then see-through shapes over them.
+    std::stable_partition(items.begin(), items.end(),
+                          [](const DrawItem& d) { return d.color.w >= 0.999f; });
+    lastDrawCount_ = items.size();
+
+    const QualitySettings& q = world.quality();
+    glm::vec3 cameraPos = camera->transform().position();
+    int shadowMode = 0;
+    if (shadowFbo_ && q.shadows != ShadowQuality::Disable && q.shadowDistance > 0)
+        shadowMode = q.shadows == ShadowQuality::HardOnly ? 1 : 2;
+    glm::vec3 focus = cameraPos + camera->transform().forward() * (q.shadowDistance * 0.5f);
+    glm::mat4 lightMatrix = ShadowMatrix(focus, q.shadowDistance);
+
+    gl_.Enable(GL_DEPTH_TEST);
+    gl_.DepthFunc(GL_LESS);
+    gl_.Enable(GL_CULL_FACE);
+    gl_.CullFace(GL_BACK);
+    gl_.FrontFace(GL_CCW);
+    if (shadowMode) {
+        RenderShadows(items, lightMatrix);
+        gl_.Viewport(0, 0, width, height);
+    }
+
+    float aspect = static_cast<float>(width) / static_cast<float>(height);
+    lit_.Use();
+    lit_.Set("uViewProjection", camera->ProjectionMatrix(aspect) * camera->ViewMatrix());
+    lit_.Set("uLightMatrix", lightMatrix);
+    lit_.Set("uSunDirection", SunDirection());
+    lit_.Set("uAmbient", Rgb(rs.ambientLight) + glm::vec3(0.1f));
+    lit_.Set("uCameraPosition", cameraPos);
+    lit_.Set("uFog", rs.fog ? 1 : 0);
+    lit_.Set("uFogColor", Rgb(rs.fogColor));
+    lit_.Set("uFogStart", rs.fogStartDistance);
+    lit_.Set("uFogEnd", rs.fogEndDistance);
+    lit_.Set("uShadows", shadowMode);
+    lit_.Set("uShadowTexel", 1.0f / static_cast<float>(shadowSize_));
+    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_.BindTexture(GL_TEXTURE_2D, shadowTexture_);
+    lit_.Set("uShadowMap", 0);
+    gl_.Enable(GL_BLEND);
+    gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    DrawItems(lit_, items, false);
+    gl_.Disable(GL_BLEND);
+    gl_.Disable(GL_CULL_FACE);
+    gl_.Disable(GL_DEPTH_TEST);
+}
+
+}  // namespace vx

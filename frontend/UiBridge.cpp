@@ -1,0 +1,52 @@
+// UiBridge: presses on a widget go to the UI; presses elsewhere stay with the game.
+#include "UiBridge.h"
+
+#include "platform/engine/World.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/UiPointer.h"
+#include "platform/ui/UiSystem.h"
+
+namespace vx {
+
+bool UiBridge::PointerDown(glm::vec2 at) {
+    auto* ui = world_.GetSubsystem<UiSystem>();
+    if (!ui) return false;
+    // Always tell the UI (GUI-pass buttons hit-test themselves); claim the press only over a
+    // widget or while a GUI-pass button would take it, so the game keeps its clicks elsewhere.
+    bool overWidget = ui->HitTest(at) != nullptr;
+    bool overGuiButton = false;
+    for (const GuiCommand& c : ui->DrawList())
+        if (c.kind == GuiCommandKind::Button && c.enabled && c.rect.Contains(at))
+            overGuiButton = true;
+    ui->PointerDown(at);
+    pressed_ = true;
+    if (!overWidget && !overGuiButton) {
+        // Not ours after all: finish the press at once so the UI's state stays balanced.
+        ui->PointerUp(at);
+        pressed_ = false;
+        return false;
+    }
+    return true;
+}
+
+void UiBridge::PointerUp(glm::vec2 at) {
+    if (!pressed_) return;
+    pressed_ = false;
+    if (auto* ui = world_.GetSubsystem<UiSystem>()) ui->PointerUp(at);
+}
+
+bool UiBridge::WantsText() const {
+    auto* ui = world_.GetSubsystem<UiSystem>();
+    return ui && ui->focused() != nullptr;
+}
+
+void UiBridge::Type(const std::string& text) {
+    auto* ui = world_.GetSubsystem<UiSystem>();
+    if (!ui) return;
+    if (text == "\n")
+        ui->SubmitText();
+    else
+        ui->TypeText(text);
+}
+
+}  // namespace vx
