@@ -1,0 +1,10 @@
+// RegisterProfileComponents: the content names of the profile components.
+#pragma once
+
+namespace vx {
+
+class ComponentRegistry;
+
+void RegisterProfileComponents(ComponentRegistry& registry);
+
+}  // namespace vx

@@ -1,0 +1,31 @@
+// LevelManagerLock: unlocking the level buttons from the stored progress.
+#include "LevelManagerLock.h"
+
+#include "platform/engine/World.h"
+
+namespace vx {
+
+std::array<Ref<Button>*, LevelManagerLock::kLevels> LevelManagerLock::Buttons() {
+#define VX_LEVEL_ADDRESS(n) &L##n,
+    return {VX_LEVEL_BUTTONS(VX_LEVEL_ADDRESS)};
+#undef VX_LEVEL_ADDRESS
+}
+
+Ref<Button>* LevelManagerLock::Level(int level) {
+    if (level < 1 || level > kLevels) return nullptr;
+    return Buttons()[static_cast<size_t>(level - 1)];
+}
+
+void LevelManagerLock::Start() {
+    // A value stored with another type reads as 0, so only the first level opens.
+    levelPassed = GetWorld().prefs().GetInt("LevelPassed", 0);
+    // Any value outside 1 ... 80 leaves only the first level open.
+    int unlocked = levelPassed >= 1 && levelPassed <= kLevels ? levelPassed : 1;
+    int level = 1;
+    for (Ref<Button>* b : Buttons()) {
+        if (Button* button = b->Get()) button->interactable = level <= unlocked;
+        ++level;
+    }
+}
+
+}  // namespace vx
