@@ -1,0 +1,16 @@
+// CapsuleCollider: shape description.
+#include "CapsuleCollider.h"
+
+namespace vx {
+
+ColliderShape CapsuleCollider::Shape() const {
+    ColliderShape s;
+    s.kind = ColliderShape::Kind::Capsule;
+    s.center = center;
+    s.radius = radius;
+    s.height = height;
+    s.direction = direction;
+    return s;
+}
+
+}  // namespace vx

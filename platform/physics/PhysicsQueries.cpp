@@ -1,0 +1,251 @@
+// PhysicsQueries: rays, line tests, sphere and capsule casts and overlap spheres.
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "Physics.h"
+#include "detail/BulletWorld.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+
+namespace vx {
+
+using detail::BulletWorld;
+using detail::ColliderEntry;
+using detail::FromBt;
+using detail::ToBt;
+
+namespace {
+
+// Far enough for any map, short enough that Bullet's float math stays sane.
+constexpr float kLongest = 1e5f;
+
+struct QueryFilter {
+    BulletWorld& world;
+    uint32_t mask;
+    bool triggers;
+    ColliderEntry* Accept(const btCollisionObject* o) const {
+        ColliderEntry* e = world.EntryOf(o);
+        if (!e || !((mask >> (e->layer & 31)) & 1u) || (e->trigger && !triggers)) return nullptr;
+        return e;
+    }
+};
+
+struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
+    QueryFilter filter;
+    ClosestRay(const btVector3& a, const btVector3& b, QueryFilter f)
+        : ClosestRayResultCallback(a, b), filter(f) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        return filter.Accept(static_cast<btCollisionObject*>(p->m_clientObject)) != nullptr;
+    }
+};
+
+// Nearest hit per collider along a ray.
+struct AllRays : btCollisionWorld::RayResultCallback {
+    QueryFilter filter;
+    btVector3 from, to;
+    std::map<const btCollisionObject*, std::pair<float, btVector3>> hits;
+    AllRays(const btVector3& a, const btVector3& b, QueryFilter f) : filter(f), from(a), to(b) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        return filter.Accept(static_cast<btCollisionObject*>(p->m_clientObject)) != nullptr;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                             bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() *
+                                               r.m_hitNormalLocal;
+        auto it = hits.find(r.m_collisionObject);
+        if (it == hits.end() || r.m_hitFraction < it->second.first)
+            hits[r.m_collisionObject] = {r.m_hitFraction, n};
+        m_collisionObject = r.m_collisionObject;
+        return m_closestHitFraction;  // keep going: every hit is wanted
+    }
+};
+
+// Nearest sweep hit; contacts the shape moves away from (it starts on them) are skipped.
+struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
+    QueryFilter filter;
+    btVector3 dir;
+    const btCollisionObject* hitObject = nullptr;
+    btVector3 point, normal;
+    ClosestSweep(QueryFilter f, const btVector3& d) : filter(f), dir(d) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        return filter.Accept(static_cast<btCollisionObject*>(p->m_clientObject)) != nullptr;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                             bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                               r.m_hitNormalLocal;
+        if (n.dot(dir) >= -1e-4f) return m_closestHitFraction;
+        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        hitObject = r.m_hitCollisionObject;
+        point = r.m_hitPointLocal;
+        normal = n;
+        return r.m_hitFraction;
+    }
+};
+
+struct OverlapAll : btCollisionWorld::ContactResultCallback {
+    QueryFilter filter;
+    const btCollisionObject* self;
+    std::vector<const btCollisionObject*> found;
+    OverlapAll(QueryFilter f, const btCollisionObject* s) : filter(f), self(s) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        return filter.Accept(static_cast<btCollisionObject*>(p->m_clientObject)) != nullptr;
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        if (cp.getDistance() > 0) return 0;
+        const btCollisionObject* o =
+            a->getCollisionObject() == self ? b->getCollisionObject() : a->getCollisionObject();
+        if (std::find(found.begin(), found.end(), o) == found.end()) found.push_back(o);
+        return 0;
+    }
+};
+
+float Range(float maxDistance) {
+    return std::min(maxDistance, kLongest);
+}
+
+}  // namespace
+
+bool Physics::CheckRay(const Vector3& origin, const Vector3& direction, float maxDistance,
+                       const char* what) const {
+    if (RefuseDuringStep(what)) return false;
+    if (!detail::IsFinite(origin) || !detail::IsFinite(direction) || std::isnan(maxDistance)) {
+        world_.log().Errorf("Physics.{}: origin, direction and distance must be numbers", what);
+        return false;
+    }
+    if (glm::length(direction) < 1e-6f) {
+        world_.log().Warningf("Physics.{}: zero direction; nothing hit", what);
+        return false;
+    }
+    return maxDistance > 0;
+}
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                      float maxDistance, uint32_t layerMask, QueryTriggerInteraction triggers) {
+    if (!CheckRay(origin, direction, maxDistance, "Raycast")) return false;
+    impl_->SyncIfStale();
+    float range = Range(maxDistance);
+    Vector3 dir = glm::normalize(direction);
+    btVector3 from = ToBt(origin), to = ToBt(origin + dir * range);
+    ClosestRay cb(from, to, {*impl_, layerMask, UseTriggers(triggers)});
+    impl_->dynamics().rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    hit.collider = impl_->EntryOf(cb.m_collisionObject)->collider;
+    hit.point = FromBt(cb.m_hitPointWorld);
+    hit.normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
+    hit.distance = cb.m_closestHitFraction * range;
+    return true;
+}
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                      uint32_t layerMask, QueryTriggerInteraction triggers) {
+    RaycastHit ignored;
+    return Raycast(origin, direction, ignored, maxDistance, layerMask, triggers);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction,
+                                            float maxDistance, uint32_t layerMask,
+                                            QueryTriggerInteraction triggers) {
+    std::vector<RaycastHit> out;
+    if (!CheckRay(origin, direction, maxDistance, "RaycastAll")) return out;
+    impl_->SyncIfStale();
+    float range = Range(maxDistance);
+    Vector3 dir = glm::normalize(direction);
+    btVector3 from = ToBt(origin), to = ToBt(origin + dir * range);
+    AllRays cb(from, to, {*impl_, layerMask, UseTriggers(triggers)});
+    impl_->dynamics().rayTest(from, to, cb);
+    for (auto& [object, h] : cb.hits) {
+        RaycastHit r;
+        r.collider = impl_->EntryOf(object)->collider;
+        r.distance = h.first * range;
+        r.point = origin + dir * r.distance;
+        r.normal = glm::normalize(FromBt(h.second));
+        out.push_back(r);
+    }
+    std::sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.distance < b.distance; });
+    return out;
+}
+
+bool Physics::Linecast(const Vector3& start, const Vector3& end, RaycastHit& hit,
+                       uint32_t layerMask, QueryTriggerInteraction triggers) {
+    Vector3 d = end - start;
+    float len = glm::length(d);
+    if (detail::IsFinite(d) && len < 1e-6f) return false;  // a point crosses nothing
+    return Raycast(start, d, hit, len, layerMask, triggers);
+}
+
+namespace {
+
+bool Sweep(BulletWorld& w, const btConvexShape& shape, const Vector3& origin, const Quaternion& rot,
+           const Vector3& dir, float range, QueryFilter filter, RaycastHit& hit) {
+    btTransform from(ToBt(rot), ToBt(origin)), to(ToBt(rot), ToBt(origin + dir * range));
+    ClosestSweep cb(filter, ToBt(dir));
+    w.dynamics().convexSweepTest(&shape, from, to, cb, 0);
+    if (!cb.hitObject) return false;
+    hit.collider = w.EntryOf(cb.hitObject)->collider;
+    hit.point = FromBt(cb.point);
+    hit.normal = glm::normalize(FromBt(cb.normal));
+    hit.distance = cb.m_closestHitFraction * range;
+    return true;
+}
+
+}  // namespace
+
+bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                         RaycastHit& hit, float maxDistance, uint32_t layerMask,
+                         QueryTriggerInteraction triggers) {
+    if (!CheckRay(origin, direction, maxDistance, "SphereCast")) return false;
+    if (!(radius > 0) || !std::isfinite(radius)) {
+        world_.log().Errorf("Physics.SphereCast: radius {} must be positive", radius);
+        return false;
+    }
+    impl_->SyncIfStale();
+    btSphereShape sphere(radius);
+    return Sweep(*impl_, sphere, origin, math::Identity(), glm::normalize(direction),
+                 Range(maxDistance), {*impl_, layerMask, UseTriggers(triggers)}, hit);
+}
+
+bool Physics::CapsuleCast(const Vector3& point1, const Vector3& point2, float radius,
+                          const Vector3& direction, RaycastHit& hit, float maxDistance,
+                          uint32_t layerMask, QueryTriggerInteraction triggers) {
+    if (!CheckRay(point1, direction, maxDistance, "CapsuleCast")) return false;
+    if (!detail::IsFinite(point2) || !(radius > 0) || !std::isfinite(radius)) {
+        world_.log().Errorf("Physics.CapsuleCast: radius {} must be positive and points finite",
+                            radius);
+        return false;
+    }
+    impl_->SyncIfStale();
+    Vector3 axis = point2 - point1;
+    float len = glm::length(axis);
+    Quaternion rot = len > 1e-6f ? math::FromToRotation(math::Up(), axis / len) : math::Identity();
+    btCapsuleShape capsule(radius, len);
+    return Sweep(*impl_, capsule, (point1 + point2) * 0.5f, rot, glm::normalize(direction),
+                 Range(maxDistance), {*impl_, layerMask, UseTriggers(triggers)}, hit);
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const Vector3& position, float radius,
+                                              uint32_t layerMask,
+                                              QueryTriggerInteraction triggers) {
+    std::vector<Collider*> out;
+    if (RefuseDuringStep("OverlapSphere")) return out;
+    if (!detail::IsFinite(position) || !(radius >= 0) || !std::isfinite(radius)) {
+        world_.log().Errorf("Physics.OverlapSphere: position and radius {} must be finite", radius);
+        return out;
+    }
+    impl_->SyncIfStale();
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(position)));
+    OverlapAll cb({*impl_, layerMask, UseTriggers(triggers)}, &probe);
+    impl_->dynamics().contactTest(&probe, cb);
+    for (auto* o : cb.found) out.push_back(impl_->EntryOf(o)->collider);
+    return out;
+}
+
+}  // namespace vx

@@ -1,0 +1,34 @@
+// PhysicsTypes: bounds arithmetic and the ray hit's shortcuts.
+#include "PhysicsTypes.h"
+
+#include "Collider.h"
+#include "platform/engine/GameObject.h"
+
+namespace vx {
+
+bool Bounds::Contains(const Vector3& p) const {
+    Vector3 lo = min(), hi = max();
+    return p.x >= lo.x && p.y >= lo.y && p.z >= lo.z && p.x <= hi.x && p.y <= hi.y && p.z <= hi.z;
+}
+
+Vector3 Bounds::ClosestPoint(const Vector3& p) const {
+    return glm::clamp(p, min(), max());
+}
+
+void Bounds::Encapsulate(const Vector3& p) {
+    Vector3 lo = glm::min(min(), p), hi = glm::max(max(), p);
+    center = (lo + hi) * 0.5f;
+    extents = (hi - lo) * 0.5f;
+}
+
+Rigidbody* RaycastHit::rigidbody() const {
+    return collider ? collider->attachedRigidbody() : nullptr;
+}
+GameObject* RaycastHit::gameObject() const {
+    return collider ? &collider->gameObject() : nullptr;
+}
+Transform* RaycastHit::transform() const {
+    return collider ? &collider->transform() : nullptr;
+}
+
+}  // namespace vx

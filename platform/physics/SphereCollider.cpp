@@ -1,0 +1,14 @@
+// SphereCollider: shape description.
+#include "SphereCollider.h"
+
+namespace vx {
+
+ColliderShape SphereCollider::Shape() const {
+    ColliderShape s;
+    s.kind = ColliderShape::Kind::Sphere;
+    s.center = center;
+    s.radius = radius;
+    return s;
+}
+
+}  // namespace vx

@@ -1,0 +1,188 @@
+// BulletContacts: trigger overlaps and collision pairs found in a step, turned into enter, stay
+// and exit events and delivered after the step through handles.
+#include <algorithm>
+
+#include "BulletWorld.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace vx::detail {
+
+namespace {
+
+// Collects what one trigger overlaps.
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+    BulletWorld& world;
+    ColliderEntry& self;
+    std::vector<ColliderEntry*> found;
+    OverlapCollector(BulletWorld& w, ColliderEntry& s) : world(w), self(s) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* other = world.EntryOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return other && (self.moving || other->moving) && world.PairAllowed(self, *other);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        if (cp.getDistance() > 0) return 0;
+        const btCollisionObject* o = a->getCollisionObject() == self.object.get()
+                                         ? b->getCollisionObject()
+                                         : a->getCollisionObject();
+        if (auto* e = world.EntryOf(o);
+            e && std::find(found.begin(), found.end(), e) == found.end())
+            found.push_back(e);
+        return 0;
+    }
+};
+
+std::pair<uint64_t, uint64_t> Key(const ColliderEntry& a, const ColliderEntry& b) {
+    return std::minmax(a.id, b.id);
+}
+
+Vector3 VelocityOf(const ColliderEntry& e) {
+    if (auto* rb = btRigidBody::upcast(e.object.get())) return FromBt(rb->getLinearVelocity());
+    return Vector3(0);
+}
+
+}  // namespace
+
+void BulletWorld::CollectTriggers() {
+    for (size_t i = 1; i < entries_.size(); ++i) {
+        ColliderEntry& e = entries_[i];
+        if (!e.collider || !e.trigger || !e.object || !e.object->getBroadphaseHandle()) continue;
+        OverlapCollector cb(*this, e);
+        dynamics_->contactTest(e.object.get(), cb);
+        for (ColliderEntry* other : cb.found) {
+            auto key = Key(e, *other);
+            if (current_.count(key)) continue;  // two triggers find each other twice
+            ContactPair& p = current_[key];
+            p.a = e.ref;
+            p.b = other->ref;
+            p.trigger = true;
+        }
+    }
+}
+
+void BulletWorld::CollectManifolds() {
+    int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        ColliderEntry* a = EntryOf(m->getBody0());
+        ColliderEntry* b = EntryOf(m->getBody1());
+        if (!a || !b || a->trigger || b->trigger) continue;
+        if (a->mode != BodyMode::Dynamic && b->mode != BodyMode::Dynamic) continue;
+        if (!PairAllowed(*a, *b)) continue;
+        std::vector<ContactPoint> points;
+        for (int k = 0; k < m->getNumContacts(); ++k) {
+            const btManifoldPoint& cp = m->getContactPoint(k);
+            if (cp.getDistance() > 0.01f) continue;
+            Vector3 pa = FromBt(cp.getPositionWorldOnA()), pb = FromBt(cp.getPositionWorldOnB());
+            points.push_back({(pa + pb) * 0.5f, FromBt(cp.m_normalWorldOnB), cp.getDistance()});
+        }
+        if (points.empty()) continue;
+        ContactPair& p = current_[Key(*a, *b)];
+        p.a = a->ref;
+        p.b = b->ref;
+        p.contacts.insert(p.contacts.end(), points.begin(), points.end());
+        p.velocityA = VelocityOf(*a);
+        p.velocityB = VelocityOf(*b);
+    }
+}
+
+void BulletWorld::CollectContacts() {
+    previous_.swap(current_);
+    current_.clear();
+    CollectTriggers();
+    CollectManifolds();
+    for (auto& [key, pair] : current_) {
+        auto before = previous_.find(key);
+        if (pair.trigger)
+            events_.push_back(
+                {before == previous_.end() ? Event::TriggerEnter : Event::TriggerStay, pair});
+        else if (before == previous_.end())
+            events_.push_back({Event::CollisionEnter, pair});
+    }
+    for (auto& [key, pair] : previous_) {
+        if (current_.count(key)) continue;
+        // A pair whose collider left the world (disabled or destroyed) ends without an event,
+        // for both sides alike.
+        ColliderEntry* a = pair.a.Get() ? EntryOf(*pair.a.Get()) : nullptr;
+        ColliderEntry* b = pair.b.Get() ? EntryOf(*pair.b.Get()) : nullptr;
+        if (!a || !b) continue;
+        events_.push_back({pair.trigger ? Event::TriggerExit : Event::CollisionExit, pair});
+    }
+}
+
+namespace {
+
+bool Alive(Collider* c) {
+    return c && !c->IsDestroying() && !c->gameObject().IsDestroying();
+}
+
+// The components that hear about a collider's contacts: its object's, and its body's object's.
+std::vector<Ref<Component>> Receivers(Collider& c) {
+    std::vector<Ref<Component>> out;
+    auto add = [&](GameObject& go) {
+        if (!go.activeInHierarchy()) return;
+        for (auto& comp : go.components()) out.emplace_back(comp.get());
+    };
+    add(c.gameObject());
+    if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &c.gameObject())
+        add(rb->gameObject());
+    return out;
+}
+
+Collision MakeCollision(const ContactPair& p, Collider& other, bool receiverIsA) {
+    Collision c;
+    c.collider = &other;
+    c.rigidbody = other.attachedRigidbody();
+    c.gameObject = &other.gameObject();
+    c.relativeVelocity = receiverIsA ? p.velocityB - p.velocityA : p.velocityA - p.velocityB;
+    c.contacts = p.contacts;
+    if (!receiverIsA)
+        for (auto& cp : c.contacts) cp.normal = -cp.normal;
+    return c;
+}
+
+}  // namespace
+
+void BulletWorld::DeliverContacts() {
+    auto events = std::move(events_);
+    events_.clear();
+    for (auto& ev : events) {
+        for (bool toA : {true, false}) {
+            Collider* self = toA ? ev.pair.a.Get() : ev.pair.b.Get();
+            Collider* other = toA ? ev.pair.b.Get() : ev.pair.a.Get();
+            // Checked again before every call: an earlier callback may have destroyed either.
+            if (!Alive(self) || !Alive(other)) continue;
+            for (auto& r : Receivers(*self)) {
+                Component* comp = r.Get();
+                if (!comp || comp->IsDestroying() || !Alive(self) || !Alive(other)) continue;
+                try {
+                    switch (ev.kind) {
+                        case Event::TriggerEnter:
+                            comp->OnTriggerEnter(*other);
+                            break;
+                        case Event::TriggerStay:
+                            comp->OnTriggerStay(*other);
+                            break;
+                        case Event::TriggerExit:
+                            comp->OnTriggerExit(*other);
+                            break;
+                        case Event::CollisionEnter:
+                            comp->OnCollisionEnter(MakeCollision(ev.pair, *other, toA));
+                            break;
+                        case Event::CollisionExit:
+                            comp->OnCollisionExit(MakeCollision(ev.pair, *other, toA));
+                            break;
+                    }
+                } catch (const std::exception& e) {
+                    world_.log().Errorf("contact callback of {} on '{}' failed: {}",
+                                        comp->Type().name, comp->gameObject().name(), e.what());
+                }
+            }
+        }
+    }
+}
+
+}  // namespace vx::detail

@@ -1,0 +1,364 @@
+// BulletWorld: registration, filtering and the per-step sync of colliders and bodies.
+#include "BulletWorld.h"
+
+#include <cmath>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace vx::detail {
+
+bool IsFinite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+uint64_t PackId(ObjectId id) {
+    return (uint64_t(id.index) << 32) | id.generation;
+}
+
+namespace {
+
+// Applies the layer matrix, pairwise ignoring and triggers to the dynamics world's pairs.
+class FilteringDispatcher : public btCollisionDispatcher {
+public:
+    FilteringDispatcher(btCollisionConfiguration* c, BulletWorld& w)
+        : btCollisionDispatcher(c), world_(w) {}
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        return btCollisionDispatcher::needsCollision(a, b) && Allowed(a, b);
+    }
+    bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override {
+        return btCollisionDispatcher::needsResponse(a, b) && Allowed(a, b);
+    }
+
+private:
+    bool Allowed(const btCollisionObject* a, const btCollisionObject* b) {
+        ColliderEntry* ea = world_.EntryOf(a);
+        ColliderEntry* eb = world_.EntryOf(b);
+        // Triggers are found by their own overlap pass, never solved.
+        return ea && eb && !ea->trigger && !eb->trigger && world_.PairAllowed(*ea, *eb);
+    }
+    BulletWorld& world_;
+};
+
+bool SameQuat(const Quaternion& a, const Quaternion& b) {
+    return std::abs(glm::dot(a, b)) > 1 - 1e-7f;
+}
+
+bool SameShape(const ColliderShape& a, const ColliderShape& b) {
+    return a.kind == b.kind && a.center == b.center && a.size == b.size && a.radius == b.radius &&
+           a.height == b.height && a.direction == b.direction && a.vertices == b.vertices &&
+           a.triangles == b.triangles && a.invalid == b.invalid;
+}
+
+// The shape with the object's scale folded in (Bullet shapes are built unscaled).
+ColliderShape Scaled(ColliderShape s, Vector3 scale) {
+    scale = glm::abs(scale);
+    s.center *= scale;
+    s.size *= scale;
+    for (auto& v : s.vertices) v *= scale;
+    float most = std::max({scale.x, scale.y, scale.z});
+    if (s.kind == ColliderShape::Kind::Sphere) s.radius *= most;
+    if (s.kind == ColliderShape::Kind::Capsule) {
+        int d = std::clamp(s.direction, 0, 2);
+        float across = std::max(scale[(d + 1) % 3], scale[(d + 2) % 3]);
+        s.radius *= across;
+        s.height *= scale[d];
+    }
+    return s;
+}
+
+}  // namespace
+
+BulletWorld::BulletWorld(World& world) : world_(world) {
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<FilteringDispatcher>(config_.get(), *this);
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                          solver_.get(), config_.get());
+    dynamics_->setGravity(btVector3(0, -9.81f, 0));
+    for (auto& row : matrix_) row = ~0u;
+}
+
+BulletWorld::~BulletWorld() {
+    for (auto& e : entries_) Drop(e);
+}
+
+void BulletWorld::SetLayersCollide(int a, int b, bool on) {
+    a &= 31;
+    b &= 31;
+    if (on) {
+        matrix_[a] |= 1u << b;
+        matrix_[b] |= 1u << a;
+    } else {
+        matrix_[a] &= ~(1u << b);
+        matrix_[b] &= ~(1u << a);
+    }
+}
+
+bool BulletWorld::PairAllowed(const ColliderEntry& a, const ColliderEntry& b) const {
+    if (&a == &b || !LayersCollide(a.layer, b.layer)) return false;
+    if (ignoredPairs.empty()) return true;
+    auto key = std::minmax(a.id, b.id);
+    return !ignoredPairs.count({key.first, key.second});
+}
+
+ColliderEntry* BulletWorld::EntryOf(const btCollisionObject* o) {
+    if (!o) return nullptr;
+    int slot = o->getUserIndex();
+    if (slot <= 0 || static_cast<size_t>(slot) >= entries_.size()) return nullptr;
+    ColliderEntry& e = entries_[slot];
+    return e.collider ? &e : nullptr;
+}
+
+ColliderEntry* BulletWorld::EntryOf(const Collider& c) {
+    uint32_t slot = c.physicsSlot();
+    if (slot == 0 || slot >= entries_.size() || entries_[slot].collider != &c) return nullptr;
+    return &entries_[slot];
+}
+
+void BulletWorld::Add(Collider& c) {
+    uint32_t slot;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(entries_.size());
+        entries_.emplace_back();
+    }
+    ColliderEntry& e = entries_[slot];
+    e = ColliderEntry{};
+    e.collider = &c;
+    e.ref = Ref<Collider>(&c);
+    e.id = PackId(c.Id());
+    c.slot_ = slot;
+    SyncEntry(e);
+}
+
+void BulletWorld::Remove(Collider& c) {
+    ColliderEntry* e = EntryOf(c);
+    if (!e) return;
+    Drop(*e);
+    *e = ColliderEntry{};
+    free_.push_back(c.slot_);
+    c.slot_ = 0;
+}
+
+void BulletWorld::Drop(ColliderEntry& e) {
+    if (!e.object) return;
+    if (auto* body = btRigidBody::upcast(e.object.get()))
+        dynamics_->removeRigidBody(body);
+    else
+        dynamics_->removeCollisionObject(e.object.get());
+    e.object.reset();
+    e.shape.reset();
+    e.mesh.reset();
+}
+
+void BulletWorld::Build(ColliderEntry& e, BodyMode mode, const ColliderShape& shape) {
+    Drop(e);
+    e.mode = mode;
+    e.shapeKey = shape;
+    e.broken = false;
+    std::string problem = shape.Problem();
+    if (!problem.empty()) {
+        e.broken = true;
+        world_.log().Errorf("{} on '{}': {}; left out of the physics world",
+                            e.collider->Type().name, e.collider->gameObject().name(), problem);
+        return;
+    }
+    bool dynamic = mode == BodyMode::Dynamic;
+    ColliderShape local = shape;
+    e.scaledCenter = local.center;
+    local.center = Vector3(0);  // the offset goes into the object's transform
+    if (local.kind == ColliderShape::Kind::Triangles) {
+        // Triangles are placed by their own coordinates, not by a centre.
+        for (auto& v : local.vertices) v += e.scaledCenter;
+        e.scaledCenter = Vector3(0);
+    }
+    e.shape = MakeShape(local, dynamic, e.mesh);
+    int slot = static_cast<int>(e.collider->physicsSlot());
+    if (mode == BodyMode::Static) {
+        e.object = std::make_unique<btCollisionObject>();
+        e.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    } else {
+        float mass = dynamic ? std::max(1e-4f, e.body->mass) : 0.0f;
+        btVector3 inertia(0, 0, 0);
+        if (dynamic) e.shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, e.shape.get(), inertia);
+        auto body = std::make_unique<btRigidBody>(info);
+        e.bodyMass = mass;
+        if (!dynamic) {
+            body->setCollisionFlags(body->getCollisionFlags() |
+                                    btCollisionObject::CF_KINEMATIC_OBJECT);
+            body->setActivationState(DISABLE_DEACTIVATION);
+        }
+        e.object = std::move(body);
+    }
+    e.object->setCollisionShape(e.shape.get());
+    e.object->setUserIndex(slot);
+    if (e.trigger)
+        e.object->setCollisionFlags(e.object->getCollisionFlags() |
+                                    btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    e.writtenPos = Vector3(kInfinity);  // forces the first pose write
+    SyncEntry(e);
+}
+
+// Which kind of object the collider should be, from its components right now.
+static BodyMode ModeFor(Collider& c, Rigidbody*& body, bool& moving) {
+    body = nullptr;
+    moving = false;
+    if (dynamic_cast<CharacterController*>(&c)) {
+        moving = true;
+        return BodyMode::Kinematic;
+    }
+    Rigidbody* rb = c.attachedRigidbody();
+    if (!rb) return BodyMode::Static;
+    moving = true;
+    if (&rb->gameObject() != &c.gameObject() || rb->isKinematic || c.isTrigger)
+        return BodyMode::Kinematic;
+    // One body per object: the first solid collider carries it, others ride along.
+    for (Collider* other : c.gameObject().GetComponents<Collider>()) {
+        if (other == &c) break;
+        if (!other->isTrigger && other->physicsSlot() != 0) return BodyMode::Kinematic;
+    }
+    body = rb;
+    return BodyMode::Dynamic;
+}
+
+void BulletWorld::SyncEntry(ColliderEntry& e) {
+    Collider& c = *e.collider;
+    Transform& t = c.transform();
+    Rigidbody* body = nullptr;
+    bool moving = false;
+    BodyMode mode = ModeFor(c, body, moving);
+    e.body = body;
+    e.moving = moving;
+    ColliderShape shape = Scaled(c.Shape(), t.lossyScale());
+    if (!e.object || mode != e.mode || e.trigger != c.isTrigger || !SameShape(shape, e.shapeKey)) {
+        if (e.broken && mode == e.mode && e.trigger == c.isTrigger && SameShape(shape, e.shapeKey))
+            return;
+        e.trigger = c.isTrigger;
+        e.layer = c.gameObject().layer();
+        Build(e, mode, shape);
+        return;
+    }
+    if (e.body && e.bodyMass != std::max(1e-4f, e.body->mass)) {
+        Build(e, mode, shape);
+        return;
+    }
+    Vector3 pos = t.position();
+    Quaternion rot = t.rotation();
+    if (!IsFinite(pos) || !std::isfinite(rot.w)) {
+        if (!e.badPose)
+            world_.log().Errorf(
+                "Physics: '{}' has a non-finite position; its collider stays where it was",
+                c.gameObject().name());
+        e.badPose = true;
+        return;
+    }
+    e.badPose = false;
+    bool inWorld = e.object->getBroadphaseHandle() != nullptr;
+    int layer = c.gameObject().layer();
+    if (inWorld && layer != e.layer) {
+        // Re-adding drops the broadphase pairs made under the old layer.
+        if (auto* rb = btRigidBody::upcast(e.object.get()))
+            dynamics_->removeRigidBody(rb);
+        else
+            dynamics_->removeCollisionObject(e.object.get());
+        inWorld = false;
+    }
+    e.layer = layer;
+    bool moved = pos != e.writtenPos || !SameQuat(rot, e.writtenRot);
+    if (moved) {
+        btTransform xf(ToBt(rot), ToBt(pos + rot * e.scaledCenter));
+        e.object->setWorldTransform(xf);
+        if (auto* rb = btRigidBody::upcast(e.object.get())) {
+            rb->setInterpolationWorldTransform(xf);
+            if (e.mode == BodyMode::Dynamic) rb->activate(true);
+        }
+        e.writtenPos = pos;
+        e.writtenRot = rot;
+    }
+    if (!inWorld) {
+        if (auto* rb = btRigidBody::upcast(e.object.get()))
+            dynamics_->addRigidBody(rb);
+        else
+            dynamics_->addCollisionObject(e.object.get());
+    } else if (moved && e.mode != BodyMode::Dynamic) {
+        dynamics_->updateSingleAabb(e.object.get());
+    }
+    if (e.mode == BodyMode::Dynamic) ApplyBody(e);
+}
+
+void BulletWorld::ApplyBody(ColliderEntry& e) {
+    auto* rb = btRigidBody::upcast(e.object.get());
+    Rigidbody& body = *e.body;
+    Rigidbody::Pending p = body.TakePending();
+    rb->setGravity(body.useGravity ? dynamics_->getGravity() : btVector3(0, 0, 0));
+    float dt = world_.time().fixedDeltaTime;
+    // Bullet damps by (1 - d)^dt; this matches a per-step factor of 1 / (1 + drag * dt).
+    auto damping = [dt](float drag) {
+        if (drag <= 0 || dt <= 0) return 0.0f;
+        return std::clamp(1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt), 0.0f, 1.0f);
+    };
+    rb->setDamping(damping(body.drag), damping(body.angularDrag));
+    if (p.velocitySet) {
+        rb->setLinearVelocity(ToBt(body.velocity()));
+        rb->setAngularVelocity(ToBt(body.angularVelocity()));
+    }
+    bool pushed = p.force != Vector3(0) || p.torque != Vector3(0) || p.deltaV != Vector3(0) ||
+                  p.deltaW != Vector3(0) || p.velocitySet;
+    if (p.deltaV != Vector3(0)) rb->setLinearVelocity(rb->getLinearVelocity() + ToBt(p.deltaV));
+    if (p.deltaW != Vector3(0)) rb->setAngularVelocity(rb->getAngularVelocity() + ToBt(p.deltaW));
+    if (p.force != Vector3(0)) rb->applyCentralForce(ToBt(p.force));
+    if (p.torque != Vector3(0)) rb->applyTorque(ToBt(p.torque));
+    if (p.sleep) {
+        rb->setLinearVelocity(btVector3(0, 0, 0));
+        rb->setAngularVelocity(btVector3(0, 0, 0));
+        rb->setActivationState(ISLAND_SLEEPING);
+    } else if (pushed || p.wake) {
+        rb->activate(true);
+    }
+}
+
+void BulletWorld::WriteBack(ColliderEntry& e) {
+    auto* rb = btRigidBody::upcast(e.object.get());
+    const btTransform& xf = rb->getWorldTransform();
+    Quaternion rot = FromBt(xf.getRotation());
+    Vector3 pos = FromBt(xf.getOrigin()) - rot * e.scaledCenter;
+    Transform& t = e.collider->transform();
+    t.SetPosition(pos);
+    t.SetRotation(rot);
+    e.writtenPos = t.position();
+    e.writtenRot = t.rotation();
+    e.body->SetSimulatedState(FromBt(rb->getLinearVelocity()), FromBt(rb->getAngularVelocity()),
+                              rb->getActivationState() == ISLAND_SLEEPING);
+}
+
+void BulletWorld::Sync() {
+    for (size_t i = 1; i < entries_.size(); ++i)
+        if (entries_[i].collider) SyncEntry(entries_[i]);
+    syncedFrame_ = world_.time().frameCount;
+    syncedStep_ = world_.time().physicsStepCount;
+}
+
+void BulletWorld::SyncIfStale() {
+    if (syncedFrame_ != world_.time().frameCount || syncedStep_ != world_.time().physicsStepCount)
+        Sync();
+}
+
+void BulletWorld::Step(float dt) {
+    Sync();
+    stepping = true;
+    dynamics_->stepSimulation(dt, 0, dt);
+    for (size_t i = 1; i < entries_.size(); ++i) {
+        ColliderEntry& e = entries_[i];
+        if (e.collider && e.object && e.mode == BodyMode::Dynamic && e.body) WriteBack(e);
+    }
+    CollectContacts();
+    stepping = false;
+}
+
+}  // namespace vx::detail

@@ -1,0 +1,131 @@
+// BulletWorld: the Bullet side of Physics: one collision object per registered collider, the
+// collision filter, pose and body sync around each step, and contact bookkeeping. Only the
+// physics sources include this header.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/engine/Ref.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/ColliderShape.h"
+#include "platform/physics/Collision.h"
+
+namespace vx {
+class World;
+class Rigidbody;
+}  // namespace vx
+
+namespace vx::detail {
+
+inline btVector3 ToBt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
+bool IsFinite(const Vector3& v);
+uint64_t PackId(ObjectId id);
+
+enum class BodyMode { Static, Kinematic, Dynamic };
+
+struct ColliderEntry {
+    Collider* collider = nullptr;  // valid while registered: colliders leave on OnDisable
+    Ref<Collider> ref;
+    uint64_t id = 0;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleMesh> mesh;
+    std::unique_ptr<btCollisionObject> object;
+    BodyMode mode = BodyMode::Static;
+    ColliderShape shapeKey;  // what `shape` was built from, scale applied
+    bool trigger = false;
+    bool moving = false;  // has a body or is a controller: may fire trigger events
+    int layer = 0;
+    bool broken = false;  // degenerate shape, left out of the world until it changes
+    bool badPose = false;
+    Vector3 scaledCenter{0};
+    Vector3 writtenPos{0};
+    Quaternion writtenRot{1, 0, 0, 0};
+    float bodyMass = 0;
+    Rigidbody* body = nullptr;  // refreshed every sync
+    bool InWorld() const { return object != nullptr; }
+};
+
+// A pair of colliders touching or overlapping in one step.
+struct ContactPair {
+    Ref<Collider> a, b;
+    bool trigger = false;
+    std::vector<ContactPoint> contacts;  // normals point from b toward a
+    Vector3 velocityA{0}, velocityB{0};
+};
+
+class BulletWorld {
+public:
+    explicit BulletWorld(World& world);
+    ~BulletWorld();
+
+    void Add(Collider& c);
+    void Remove(Collider& c);
+    ColliderEntry* EntryOf(const btCollisionObject* o);
+    ColliderEntry* EntryOf(const Collider& c);
+
+    // Brings poses, shapes and bodies up to date with the scene.
+    void Sync();
+    void Refresh(ColliderEntry& e) { SyncEntry(e); }
+    void SyncIfStale();
+    void Step(float dt);
+    void CollectContacts();
+    void DeliverContacts();
+
+    bool PairAllowed(const ColliderEntry& a, const ColliderEntry& b) const;
+    bool LayersCollide(int a, int b) const { return (matrix_[a & 31] >> (b & 31)) & 1u; }
+    void SetLayersCollide(int a, int b, bool on);
+    std::set<std::pair<uint64_t, uint64_t>> ignoredPairs;
+
+    btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
+    World& world() { return world_; }
+    bool stepping = false;
+
+private:
+    void Build(ColliderEntry& e, BodyMode mode, const ColliderShape& shape);
+    void Drop(ColliderEntry& e);
+    void SyncEntry(ColliderEntry& e);
+    void ApplyBody(ColliderEntry& e);
+    void WriteBack(ColliderEntry& e);
+    void CollectTriggers();
+    void CollectManifolds();
+
+    World& world_;
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+    std::vector<ColliderEntry> entries_{1};  // slot 0 unused
+    std::vector<uint32_t> free_;
+    uint32_t matrix_[32];
+    std::map<std::pair<uint64_t, uint64_t>, ContactPair> current_, previous_;
+    struct Event {
+        enum Kind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit } kind;
+        ContactPair pair;
+    };
+    std::vector<Event> events_;
+    int64_t syncedFrame_ = -1, syncedStep_ = -1;
+};
+
+// Builds the Bullet shape for `s` (scale already applied); null when it cannot.
+std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s, bool dynamic,
+                                            std::unique_ptr<btTriangleMesh>& mesh);
+
+}  // namespace vx::detail

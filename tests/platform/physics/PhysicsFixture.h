@@ -1,0 +1,86 @@
+// PhysicsFixture: one offline World with physics, helpers to build colliders in code and to load
+// the test arena.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace vx::test {
+
+inline WorldOptions QuietOptions() {
+    WorldOptions o;
+    o.name = "physics";
+    o.seed = 1;
+    o.logToConsole = false;
+    return o;
+}
+
+class PhysicsFixture : public ::testing::Test {
+protected:
+    PhysicsFixture() : world(QuietOptions()) {
+        InstallPhysics(world);
+        RegisterPhysicsComponents(world.registry());
+        physics = &Physics::Of(world);
+    }
+
+    GameObject& Box(const char* name, Vector3 pos, Vector3 size, bool trigger = false) {
+        GameObject& go = world.CreateGameObject(name);
+        go.transform().SetPosition(pos);
+        auto& c = go.AddComponent<BoxCollider>();
+        c.size = size;
+        c.isTrigger = trigger;
+        return go;
+    }
+    GameObject& Crate(const char* name, Vector3 pos) {
+        GameObject& go = Box(name, pos, Vector3(1));
+        go.AddComponent<Rigidbody>();
+        return go;
+    }
+    CharacterController& Player(Vector3 feet, float height = 2, float radius = 0.5f) {
+        GameObject& go = world.CreateGameObject("Player");
+        go.transform().SetPosition(feet);
+        auto& cc = go.AddComponent<CharacterController>();
+        cc.height = height;
+        cc.radius = radius;
+        cc.center = Vector3(0, height / 2, 0);
+        return cc;
+    }
+    void LoadArena() { ASSERT_TRUE(world.sceneManager().LoadSceneNow("Arena")); }
+    Transform& Get(const char* path) {
+        GameObject* go = world.Find(path);
+        if (!go) throw std::runtime_error(std::string("no object ") + path);
+        return go->transform();
+    }
+    void Run(float seconds, float dt = 0.02f) {
+        for (float t = 0; t < seconds - 1e-6f; t += dt) world.Step(dt);
+    }
+
+    World world;
+    Physics* physics = nullptr;
+};
+
+// Drives a controller the way a motor would: gravity, a horizontal velocity, jumps.
+struct Walker {
+    CharacterController& cc;
+    float vy = 0;
+    float gravity = 10;
+    void Frame(World& world, Vector3 horizontal, float dt, float jumpSpeed = 0) {
+        world.Step(dt);
+        if (cc.isGrounded()) vy = jumpSpeed > 0 ? jumpSpeed : -1;
+        vy -= gravity * dt;
+        if (cc.collisionFlags() & CollisionAbove && vy > 0) vy = 0;
+        cc.Move(Vector3(horizontal.x, vy, horizontal.z) * dt);
+    }
+    void Walk(World& world, Vector3 horizontal, float seconds, float dt = 0.02f) {
+        for (float t = 0; t < seconds - 1e-6f; t += dt) Frame(world, horizontal, dt);
+    }
+};
+
+}  // namespace vx::test

@@ -1,0 +1,172 @@
+// Rays, casts and overlaps: what they report for each shape, and how they treat bad input.
+#include <cmath>
+
+#include "PhysicsFixture.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace vx::test {
+namespace {
+
+using PhysicsQueries = PhysicsFixture;
+
+void ExpectNear(Vector3 a, Vector3 b, float tol, const char* what) {
+    EXPECT_NEAR(a.x, b.x, tol) << what;
+    EXPECT_NEAR(a.y, b.y, tol) << what;
+    EXPECT_NEAR(a.z, b.z, tol) << what;
+}
+
+TEST_F(PhysicsQueries, RayReportsColliderPointAndNormalForEachShape) {
+    GameObject& sphere = world.CreateGameObject("Sphere");
+    sphere.transform().SetPosition({0, 0, 10});
+    sphere.AddComponent<SphereCollider>().radius = 1;
+    GameObject& capsule = world.CreateGameObject("Capsule");
+    capsule.transform().SetPosition({5, 0, 10});
+    capsule.AddComponent<CapsuleCollider>();  // radius 0.5, height 2, upright
+    GameObject& ramp = world.CreateGameObject("Ramp");
+    ramp.transform().SetPosition({10, 0, 10});
+    auto& rampShape = ramp.AddComponent<MeshCollider>();
+    rampShape.shape = "ramp";
+    rampShape.size = {2, 2, 2};  // 45 degrees, rising toward +z
+    GameObject& cyl = world.CreateGameObject("Cylinder");
+    cyl.transform().SetPosition({15, 0, 10});
+    auto& cylShape = cyl.AddComponent<MeshCollider>();
+    cylShape.shape = "cylinder";
+    cylShape.size = {2, 2, 2};
+    GameObject& tri = world.CreateGameObject("Triangles");
+    auto& triShape = tri.AddComponent<MeshCollider>();
+    triShape.shape = "triangles";
+    triShape.vertices = {{19, 0, 9}, {21, 0, 9}, {20, 0, 11}};
+    triShape.triangles = {0, 1, 2};
+    Box("Box", {-5, 0, 10}, {2, 2, 2});
+    Crate("Crate", {-10, 0, 10});
+
+    struct Case {
+        const char* name;
+        Vector3 origin, direction, point, normal;
+    };
+    const float s = std::sqrt(0.5f);
+    Case cases[] = {
+        {"Box", {-5, 0, 0}, {0, 0, 1}, {-5, 0, 9}, {0, 0, -1}},
+        {"Sphere", {0, 5, 10}, {0, -1, 0}, {0, 1, 10}, {0, 1, 0}},
+        {"Capsule", {5, 0, 0}, {0, 0, 1}, {5, 0, 9.5f}, {0, 0, -1}},
+        {"Capsule", {5, 5, 10}, {0, -1, 0}, {5, 1, 10}, {0, 1, 0}},
+        {"Ramp", {10, 5, 10}, {0, -1, 0}, {10, 0, 10}, {0, s, -s}},
+        {"Cylinder", {15, 0, 0}, {0, 0, 1}, {15, 0, 9}, {0, 0, -1}},
+        {"Triangles", {20, 3, 10}, {0, -1, 0}, {20, 0, 10}, {0, 1, 0}},
+        {"Crate", {-10, 5, 10}, {0, -1, 0}, {-10, 0.5f, 10}, {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        ASSERT_TRUE(physics->Raycast(c.origin, c.direction, hit, 100)) << c.name;
+        EXPECT_EQ(hit.gameObject()->name(), c.name);
+        ExpectNear(hit.point, c.point, 0.02f, c.name);
+        ExpectNear(hit.normal, c.normal, 0.02f, c.name);
+        EXPECT_NEAR(hit.distance, glm::length(c.point - c.origin), 0.02f) << c.name;
+        EXPECT_EQ(hit.rigidbody() != nullptr, std::string(c.name) == "Crate") << c.name;
+    }
+}
+
+TEST_F(PhysicsQueries, RaysHonourRangeLayerMaskAndTriggerChoice) {
+    Box("Trigger", {0, 0, 5}, {2, 2, 1}, true);
+    GameObject& wall = Box("Wall", {0, 0, 10}, {4, 4, 1});
+    wall.SetLayer(9);
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.gameObject()->name(), "Trigger");  // triggers count unless told otherwise
+    ASSERT_TRUE(physics->Raycast({0, 0, 0}, {0, 0, 1}, hit, kInfinity, kDefaultRaycastLayers,
+                                 QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.gameObject()->name(), "Wall");
+    EXPECT_FALSE(physics->Raycast({0, 0, 0}, {0, 0, 1}, hit, 9, kDefaultRaycastLayers,
+                                  QueryTriggerInteraction::Ignore));  // out of range
+    EXPECT_FALSE(physics->Raycast({0, 0, 0}, {0, 0, 1}, hit, kInfinity, ~(1u << 9),
+                                  QueryTriggerInteraction::Ignore));
+
+    auto all = physics->RaycastAll({0, 0, 0}, {0, 0, 1});
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].gameObject()->name(), "Trigger");
+    EXPECT_EQ(all[1].gameObject()->name(), "Wall");
+    EXPECT_NEAR(all[1].distance, 9.5f, 0.02f);
+
+    ASSERT_TRUE(physics->Linecast({0, 0, 0}, {0, 0, 20}, hit, kDefaultRaycastLayers,
+                                  QueryTriggerInteraction::Ignore));
+    EXPECT_NEAR(hit.point.z, 9.5f, 0.02f);
+    EXPECT_FALSE(physics->Linecast({0, 0, 0}, {0, 0, 4}, hit));
+}
+
+TEST_F(PhysicsQueries, SphereCastUpUnderTheLowCeilingHitsItAndIgnoresTheFloorItStartsIn) {
+    LoadArena();
+    Vector3 underCeiling = Get("LowCeiling").position() - Vector3(0, 2.4f, 0);
+    RaycastHit hit;
+    ASSERT_TRUE(physics->SphereCast(underCeiling, 0.5f, {0, 1, 0}, hit, 2));
+    EXPECT_EQ(hit.gameObject()->name(), "LowCeiling");
+    EXPECT_NEAR(hit.point.y, 2.2f, 0.03f);
+    EXPECT_NEAR(hit.normal.y, -1, 0.01f);
+    EXPECT_NEAR(hit.distance, 1.7f, 0.03f);
+    // The same sphere under open sky finds nothing, though it starts inside the floor.
+    EXPECT_FALSE(physics->SphereCast(Vector3(0, 0, 0), 0.5f, {0, 1, 0}, hit, 2));
+    // A capsule cast sideways stops at the wall it meets.
+    ASSERT_TRUE(physics->CapsuleCast({20, 0.6f, 10}, {20, 1.4f, 10}, 0.5f, {1, 0, 0}, hit, 10));
+    EXPECT_EQ(hit.gameObject()->name(), "SlideWall");
+    EXPECT_NEAR(hit.distance, 24 - 0.25f - 0.5f - 20, 0.03f);
+}
+
+TEST_F(PhysicsQueries, OverlapSphereAndClosestPointOnBounds) {
+    GameObject& nearBox = Box("Near", {2, 0, 0}, {1, 1, 1});
+    Box("Far", {5, 0, 0}, {1, 1, 1});
+    Box("Zone", {0, 0, 2}, {1, 1, 1}, true);
+    auto found = physics->OverlapSphere({0, 0, 0}, 2);
+    ASSERT_EQ(found.size(), 2u);
+    auto names =
+        std::set<std::string>{found[0]->gameObject().name(), found[1]->gameObject().name()};
+    EXPECT_EQ(names, (std::set<std::string>{"Near", "Zone"}));
+    EXPECT_EQ(
+        physics->OverlapSphere({0, 0, 0}, 2, kAllLayers, QueryTriggerInteraction::Ignore).size(),
+        1u);
+    Collider& c = *nearBox.GetComponent<Collider>();
+    ExpectNear(c.ClosestPointOnBounds({0, 3, 0}), {1.5f, 0.5f, 0}, 1e-4f, "closest");
+    ExpectNear(c.ClosestPointOnBounds({2, 0, 0.2f}), {2, 0, 0.2f}, 1e-4f, "inside");
+    ExpectNear(c.bounds().size(), {1, 1, 1}, 1e-4f, "bounds");
+}
+
+TEST_F(PhysicsQueries, ObjectsMovedByCodeAreFoundWhereTheyNowAre) {
+    GameObject& box = Box("Box", {0, 0, 5}, {1, 1, 1});
+    world.Step(0.02f);
+    ASSERT_TRUE(physics->Raycast({0, 0, 0}, {0, 0, 1}));
+    box.transform().SetPosition({10, 0, 5});
+    world.Step(0.02f);
+    EXPECT_FALSE(physics->Raycast({0, 0, 0}, {0, 0, 1}));
+    EXPECT_TRUE(physics->Raycast({10, 0, 0}, {0, 0, 1}));
+    box.SetActive(false);
+    world.Step(0.02f);
+    EXPECT_FALSE(physics->Raycast({10, 0, 0}, {0, 0, 1}));
+}
+
+TEST_F(PhysicsQueries, BadInputIsRefusedWithALogLineAndTheWorldStaysUsable) {
+    const float nan = std::nanf("");
+    Box("Wall", {0, 0, 5}, {1, 1, 1});
+    GameObject& flat = Box("Flat", {0, 0, 8}, {1, 0, 1});
+    GameObject& lost = Box("Lost", {0, 0, 12}, {1, 1, 1});
+    lost.transform().SetPosition({nan, 0, 0});
+    world.Step(0.02f);
+    EXPECT_TRUE(world.log().Contains("BoxCollider on 'Flat': size (1, 0, 1) must be positive"));
+    EXPECT_TRUE(world.log().Contains("'Lost' has a non-finite position"));
+    RaycastHit hit;
+    EXPECT_FALSE(physics->Raycast({0, 0, 0}, {0, 0, 0}, hit));
+    EXPECT_TRUE(world.log().Contains("Physics.Raycast: zero direction"));
+    EXPECT_FALSE(physics->Raycast({nan, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_FALSE(physics->Linecast({0, 0, 0}, {0, 0, 0}, hit));
+    EXPECT_FALSE(physics->SphereCast({0, 0, 0}, -1, {0, 0, 1}, hit));
+    EXPECT_TRUE(physics->OverlapSphere({0, 0, 0}, nan).empty());
+    // A fixed shape joins the world.
+    flat.GetComponent<BoxCollider>()->size = {1, 1, 1};
+    world.Step(0.02f);
+    ASSERT_TRUE(physics->Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.gameObject()->name(), "Wall");
+    EXPECT_TRUE(physics->Raycast({0, 0, 7}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.gameObject()->name(), "Flat");
+}
+
+}  // namespace
+}  // namespace vx::test
