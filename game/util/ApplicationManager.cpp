@@ -1,0 +1,12 @@
+// ApplicationManager: the quit request.
+#include "ApplicationManager.h"
+
+#include "platform/engine/World.h"
+
+void ApplicationManager::DescribeMessages(vx::MessageTable& t) {
+    t.Add("Quit", &ApplicationManager::Quit);
+}
+
+void ApplicationManager::Quit() {
+    GetWorld().application().Quit();
+}

@@ -1,0 +1,10 @@
+// ApplicationManager: a button target that quits the application.
+#pragma once
+
+#include "platform/engine/Component.h"
+
+class ApplicationManager : public vx::Component {
+public:
+    static void DescribeMessages(vx::MessageTable& t);
+    void Quit();
+};

@@ -1,0 +1,10 @@
+// DestroyMobileControl: destruction of the configured object before the first frame.
+#include "DestroyMobileControl.h"
+
+#include "platform/engine/World.h"
+
+using namespace vx;
+
+void DestroyMobileControl::Start() {
+    if (GameObject* target = onMobileToDestroy.Get()) GetWorld().Destroy(*target);
+}

@@ -1,0 +1,16 @@
+// DestroyMobileControl: removes another object that the mobile build must not show.
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+
+namespace vx {
+class GameObject;
+}
+
+class DestroyMobileControl : public vx::Component {
+public:
+    vx::Ref<vx::GameObject> onMobileToDestroy;
+
+    void Start() override;
+};

@@ -1,0 +1,9 @@
+// DisableAfterXSecondsV3: an effect that hides itself 2 seconds (by default) after it shows.
+#pragma once
+
+#include "DisableAfterXSeconds.h"
+
+class DisableAfterXSecondsV3 : public DisableAfterXSeconds {
+public:
+    DisableAfterXSecondsV3() : DisableAfterXSeconds(2) {}
+};

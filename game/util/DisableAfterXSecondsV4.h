@@ -1,0 +1,9 @@
+// DisableAfterXSecondsV4: an effect that hides itself 3 seconds (by default) after it shows.
+#pragma once
+
+#include "DisableAfterXSeconds.h"
+
+class DisableAfterXSecondsV4 : public DisableAfterXSeconds {
+public:
+    DisableAfterXSecondsV4() : DisableAfterXSeconds(3) {}
+};

@@ -1,0 +1,19 @@
+// DisableDestroyGdByName: per-frame lookup and deactivation.
+#include "DisableDestroyGdByName.h"
+
+#include "platform/engine/World.h"
+
+using namespace vx;
+
+void DisableDestroyGdByName::Update() {
+    World& world = GetWorld();
+    struct Slot {
+        const char* name;
+        Ref<GameObject>* ref;
+    };
+    for (Slot s : {Slot{"Break", &xbreak}, Slot{"Race", &race}, Slot{"SkipButton", &SkipButton},
+                   Slot{"Handle", &Handlez}}) {
+        *s.ref = Ref<GameObject>(world.Find(s.name));
+        if (GameObject* go = s.ref->Get()) go->SetActive(false);
+    }
+}

@@ -1,0 +1,15 @@
+// DisableHitTexture: a fresh timer on every enable; deactivation ends the old one.
+#include "DisableHitTexture.h"
+
+#include "platform/engine/GameObject.h"
+
+using namespace vx;
+
+void DisableHitTexture::OnEnable() {
+    StartSequence(HideLater());
+}
+
+Sequence DisableHitTexture::HideLater() {
+    co_await Wait(lifeTime);
+    gameObject().SetActive(false);
+}

@@ -1,0 +1,9 @@
+// EnableRandomChild: activates one of its object's children when created.
+#pragma once
+
+#include "platform/engine/Component.h"
+
+class EnableRandomChild : public vx::Component {
+public:
+    void Awake() override;
+};

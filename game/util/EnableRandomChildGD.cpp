@@ -1,0 +1,13 @@
+// EnableRandomChildGD: roots in order, one random child each.
+#include "EnableRandomChildGD.h"
+
+#include "RandomChild.h"
+#include "platform/engine/Transform.h"
+
+using namespace vx;
+
+void EnableRandomChildGD::Awake() {
+    if (rootTransforms.empty()) rootTransforms.emplace_back(&transform());
+    for (auto& root : rootTransforms)
+        if (Transform* t = root.Get()) RandomChild::ActivateOne(GetWorld(), *t);
+}

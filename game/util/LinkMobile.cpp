@@ -1,0 +1,12 @@
+// LinkMobile: hands the link to the application.
+#include "LinkMobile.h"
+
+#include "platform/engine/World.h"
+
+void LinkMobile::DescribeMessages(vx::MessageTable& t) {
+    t.Add("moreGames", &LinkMobile::moreGames);
+}
+
+void LinkMobile::moreGames(std::string url) {
+    GetWorld().application().OpenURL(url);
+}

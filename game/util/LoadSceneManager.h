@@ -1,0 +1,12 @@
+// LoadSceneManager: a button target that loads a scene by name.
+#pragma once
+
+#include <string>
+
+#include "platform/engine/Component.h"
+
+class LoadSceneManager : public vx::Component {
+public:
+    static void DescribeMessages(vx::MessageTable& t);
+    void LoadSceneName(std::string scenename);
+};

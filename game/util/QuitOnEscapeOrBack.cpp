@@ -1,0 +1,9 @@
+// QuitOnEscapeOrBack: the per-frame key test.
+#include "QuitOnEscapeOrBack.h"
+
+#include "platform/engine/World.h"
+
+void QuitOnEscapeOrBack::Update() {
+    vx::World& world = GetWorld();
+    if (world.input().GetKeyDown(vx::KeyCode::Escape)) world.application().Quit();
+}

@@ -1,0 +1,15 @@
+// activeGameObject: one delayed activation.
+#include "activeGameObject.h"
+
+#include "platform/engine/GameObject.h"
+
+using namespace vx;
+
+void activeGameObject::Start() {
+    StartSequence(ActivateLater());
+}
+
+Sequence activeGameObject::ActivateLater() {
+    co_await Wait(time);
+    if (GameObject* target = timerobject.Get()) target->SetActive(true);
+}

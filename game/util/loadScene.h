@@ -1,0 +1,14 @@
+// loadScene: button targets that load the next scene or ask for a banner.
+#pragma once
+
+#include <string>
+
+#include "platform/engine/Component.h"
+
+class loadScene : public vx::Component {
+public:
+    static void DescribeMessages(vx::MessageTable& t);
+    void loadNextScene(std::string name);
+    // A smart banner at the bottom of the screen, when the ad service is there.
+    void showBannerr();
+};
