@@ -1,0 +1,420 @@
+// Network: connection, lobby, rooms, players, properties and the clock.
+#include "platform/net/Network.h"
+
+#include <stdexcept>
+
+#include "net/client/ClientSession.h"
+#include "net/protocol/Regions.h"
+#include "net/transport/EnetTransport.h"
+
+namespace vx {
+
+namespace {
+net::RoomOptions ToWire(const RoomOptions& o) {
+    net::RoomOptions w;
+    w.maxPlayers = static_cast<std::uint8_t>(std::clamp(o.maxPlayers, 0, 255));
+    w.visible = o.isVisible;
+    w.open = o.isOpen;
+    w.cleanupCacheOnLeave = o.cleanupCacheOnLeave;
+    w.playerTtlMs = o.playerTtlMs;
+    w.properties = o.customRoomProperties.entries();
+    w.lobbyKeys = o.propertiesListedInLobby;
+    w.password = o.password;
+    return w;
+}
+}  // namespace
+
+Network::Network(World& world, NetworkSettings settings)
+    : world_(world), settings_(std::move(settings)) {
+    region_ = settings_.region;
+    nickname_ = settings_.nickname;
+    gameVersion_ = settings_.gameVersion;
+    if (settings_.offlineMode) SetOfflineMode(true);
+}
+
+Network::~Network() = default;
+
+Network& Network::Of(World& world) {
+    Network* n = Find(world);
+    if (!n) throw std::logic_error("no network client in World '" + world.name() + "'");
+    return *n;
+}
+
+// ---------------------------------------------------------------- connection
+
+void Network::SetOfflineMode(bool on) {
+    if (on == offline_) return;
+    if (on && session_ && session_->IsConnected()) {
+        world_.log().Warning("Switching to offline mode: disconnecting from the service");
+        Disconnect();
+    }
+    if (!on && offlineConnected_) {
+        if (offlineRoom_) LeaveRoom();
+        offlineConnected_ = false;
+    }
+    offline_ = on;
+    if (on) {
+        offlineConnected_ = true;
+        Notify([](Component& c) { c.OnConnectedToMaster(); });
+    }
+}
+
+bool Network::EnsureSession() {
+    if (session_) return true;
+    transport_ = settings_.transport;
+    if (!transport_) {
+        std::string error;
+        ownTransport_ = net::EnetTransport::Open({}, &error);
+        if (!ownTransport_) {
+            world_.log().Errorf("Cannot open a socket for the service: {}", error);
+            return false;
+        }
+        transport_ = ownTransport_.get();
+    }
+    net::ClientSettings cs;
+    cs.nickname = nickname_;
+    session_ = std::make_unique<net::ClientSession>(*transport_, cs);
+    return true;
+}
+
+bool Network::StartConnect(const std::string& gameVersion) {
+    gameVersion_ = gameVersion;
+    if (offline_) {
+        if (!offlineConnected_) SetOfflineMode(true);
+        return true;
+    }
+    if (!EnsureSession()) {
+        Notify([](Component& c) { c.OnConnectionFailed(DisconnectCause::ExceptionOnConnect); });
+        return false;
+    }
+    const std::string address =
+        settings_.serverAddress + ":" + std::to_string(settings_.serverPort);
+    const std::string target = settings_.transport ? settings_.serverAddress : address;
+    if (!session_->Connect(target, gameVersion, static_cast<std::uint8_t>(region_))) {
+        world_.log().Warningf("Connect ignored: the client is {}", session_->StateName());
+        return false;
+    }
+    welcomed_ = false;
+    return true;
+}
+
+bool Network::ConnectUsingSettings(const std::string& gameVersion) {
+    region_ = settings_.region;
+    return StartConnect(gameVersion);
+}
+
+bool Network::ConnectToRegion(int code) {
+    if (code < 0 || code > 255 || !net::RegionName(static_cast<std::uint8_t>(code))) {
+        world_.log().Warningf("Unknown region code {}", code);
+        return false;
+    }
+    region_ = code;
+    return StartConnect(gameVersion_);
+}
+
+void Network::Disconnect() {
+    if (offline_) {
+        if (!offlineConnected_) return;
+        if (offlineRoom_) LeaveRoom();
+        offlineConnected_ = false;
+        Notify([](Component& c) { c.OnDisconnected(DisconnectCause::DisconnectByClientLogic); });
+        return;
+    }
+    if (session_) session_->Disconnect();
+}
+
+ConnectionState Network::connectionState() const {
+    if (offline_)
+        return offlineConnected_ ? ConnectionState::Connected : ConnectionState::Disconnected;
+    if (!session_) return ConnectionState::Disconnected;
+    switch (session_->State()) {
+        case net::ClientState::Uninitialized:
+        case net::ClientState::Disconnected:
+            return ConnectionState::Disconnected;
+        case net::ClientState::Connecting:
+            return ConnectionState::Connecting;
+        case net::ClientState::Disconnecting:
+            return ConnectionState::Disconnecting;
+        default:
+            return ConnectionState::Connected;
+    }
+}
+
+std::string Network::connectionStateDetailed() const {
+    if (offline_) {
+        if (!offlineConnected_) return "Disconnected";
+        return offlineRoom_ ? "Joined" : "Connected";
+    }
+    return session_ ? session_->StateName() : "Uninitialized";
+}
+
+std::string Network::regionName() const {
+    auto name = net::RegionName(static_cast<std::uint8_t>(region_));
+    return name ? *name : std::string();
+}
+
+// ---------------------------------------------------------------- lobby
+
+bool Network::JoinLobby() {
+    if (offline_) return false;
+    return session_ && session_->JoinLobby();
+}
+
+bool Network::LeaveLobby() {
+    if (offline_ || !session_) return false;
+    const bool was = insideLobby();
+    if (!session_->LeaveLobby()) return false;
+    rooms_.clear();
+    if (was) Notify([](Component& c) { c.OnLeftLobby(); });
+    return true;
+}
+
+bool Network::insideLobby() const {
+    return !offline_ && session_ && session_->State() == net::ClientState::JoinedLobby;
+}
+
+// ---------------------------------------------------------------- rooms
+
+bool Network::CreateRoom(const std::string& name, const RoomOptions& options) {
+    if (offline_) {
+        if (!offlineConnected_ || offlineRoom_) {
+            world_.log().Warning("CreateRoom: not connected, or already in a room");
+            return false;
+        }
+        OfflineRoom r;
+        r.room.name = name;
+        r.room.customProperties = options.customRoomProperties;
+        r.room.maxPlayers = options.maxPlayers;
+        r.room.open = options.isOpen;
+        r.room.visible = options.isVisible;
+        r.room.playerCount = 1;
+        offlineRoom_ = std::move(r);
+        Notify([](Component& c) { c.OnCreatedRoom(); });
+        Notify([](Component& c) { c.OnJoinedRoom(); });
+        return true;
+    }
+    if (!session_ || !session_->CreateRoom(name, ToWire(options))) {
+        world_.log().Warning("CreateRoom: not connected, or already in a room");
+        return false;
+    }
+    return true;
+}
+
+bool Network::JoinRoom(const std::string& name, const std::string& password) {
+    if (offline_) {
+        if (!offlineConnected_ || offlineRoom_) return false;
+        OfflineRoom r;
+        r.room.name = name;
+        r.room.playerCount = 1;
+        offlineRoom_ = std::move(r);
+        Notify([](Component& c) { c.OnJoinedRoom(); });
+        return true;
+    }
+    return session_ && session_->JoinRoom(name, password);
+}
+
+bool Network::JoinOrCreateRoom(const std::string& name, const RoomOptions& options) {
+    if (offline_) return CreateRoom(name, options);
+    for (const auto& r : rooms_)
+        if (r.name == name) return JoinRoom(name, options.password);
+    return CreateRoom(name, options);
+}
+
+bool Network::RejoinRoom(const std::string& name) {
+    if (offline_) return false;
+    return session_ && session_->RejoinRoom(name);
+}
+
+bool Network::LeaveRoom(bool becomeInactive) {
+    if (offline_) {
+        if (!offlineRoom_) return false;
+        DestroyAllNetObjects();
+        offlineRoom_.reset();
+        ForgetRoom();
+        Notify([](Component& c) { c.OnLeftRoom(); });
+        return true;
+    }
+    return session_ && session_->LeaveRoom(becomeInactive);
+}
+
+bool Network::inRoom() const {
+    if (offline_) return offlineRoom_.has_value();
+    return OnlineRoom() != nullptr && session_->State() == net::ClientState::Joined;
+}
+
+const net::RoomView* Network::OnlineRoom() const {
+    return session_ ? session_->Room() : nullptr;
+}
+
+std::optional<NetworkRoom> Network::room() const {
+    if (offline_) {
+        if (!offlineRoom_) return std::nullopt;
+        return offlineRoom_->room;
+    }
+    const net::RoomView* r = OnlineRoom();
+    if (!r) return std::nullopt;
+    NetworkRoom out;
+    out.name = r->name;
+    out.customProperties = PropertyTable(r->properties);
+    out.playerCount = static_cast<int>(r->players.size());
+    out.maxPlayers = r->maxPlayers;
+    out.open = r->open;
+    out.visible = r->visible;
+    return out;
+}
+
+bool Network::SetRoomCustomProperty(const std::string& key, NetValue value) {
+    if (offline_) {
+        if (!offlineRoom_) return false;
+        offlineRoom_->room.customProperties.SetValue(key, value);
+        PropertyTable changed;
+        changed.SetValue(key, std::move(value));
+        Notify([&](Component& c) { c.OnRoomPropertiesChanged(changed); });
+        return true;
+    }
+    return session_ && session_->SetRoomProperty(key, std::move(value));
+}
+
+bool Network::SetRoomCustomProperties(const PropertyTable& changes) {
+    bool ok = true;
+    for (const auto& p : changes) ok = SetRoomCustomProperty(p.key, p.value) && ok;
+    return ok;
+}
+
+bool Network::SetRoomOpen(bool open) {
+    if (offline_) return offlineRoom_ && (offlineRoom_->room.open = open, true);
+    return session_ && session_->SetRoomFlags(open, std::nullopt);
+}
+
+bool Network::SetRoomVisible(bool visible) {
+    if (offline_) return offlineRoom_ && (offlineRoom_->room.visible = visible, true);
+    return session_ && session_->SetRoomFlags(std::nullopt, visible);
+}
+
+bool Network::SetRoomMaxPlayers(int maxPlayers) {
+    const auto m = static_cast<std::uint8_t>(std::clamp(maxPlayers, 0, 255));
+    if (offline_) return offlineRoom_ && (offlineRoom_->room.maxPlayers = m, true);
+    return session_ && session_->SetRoomFlags(std::nullopt, std::nullopt, m);
+}
+
+// ---------------------------------------------------------------- players
+
+int Network::LocalActor() const {
+    if (offline_) return offlineRoom_ ? kOfflineActor : 0;
+    return session_ ? session_->LocalActor() : 0;
+}
+
+NetworkPlayer Network::PlayerById(int actor) const {
+    NetworkPlayer p;
+    p.ID = actor;
+    if (offline_) {
+        if (actor == kOfflineActor && offlineRoom_) {
+            p.nickname = nickname_;
+            p.isLocal = true;
+            p.isMasterClient = true;
+            p.customProperties = offlineRoom_->localProperties;
+        }
+        return p;
+    }
+    const net::RoomView* r = OnlineRoom();
+    if (!r) return p;
+    p.isLocal = actor != 0 && actor == r->localActor;
+    p.isMasterClient = actor != 0 && actor == r->master;
+    if (auto it = r->players.find(actor); it != r->players.end()) {
+        p.nickname = it->second.nickname;
+        p.isInactive = it->second.inactive;
+        p.customProperties = PropertyTable(it->second.properties);
+    } else if (auto k = knownNames_.find(actor); k != knownNames_.end()) {
+        p.nickname = k->second;
+    }
+    return p;
+}
+
+NetworkPlayer Network::player() const {
+    if (inRoom()) return PlayerById(LocalActor());
+    NetworkPlayer p;
+    p.nickname = nickname_;
+    p.isLocal = true;
+    return p;
+}
+
+std::vector<NetworkPlayer> Network::playerList() const {
+    std::vector<NetworkPlayer> out;
+    if (offline_) {
+        if (offlineRoom_) out.push_back(PlayerById(kOfflineActor));
+        return out;
+    }
+    if (const net::RoomView* r = OnlineRoom())
+        for (const auto& [actor, info] : r->players) out.push_back(PlayerById(actor));
+    return out;
+}
+
+std::vector<NetworkPlayer> Network::otherPlayers() const {
+    auto all = playerList();
+    std::erase_if(all, [](const NetworkPlayer& p) { return p.isLocal; });
+    return all;
+}
+
+NetworkPlayer Network::masterClient() const {
+    if (offline_) return PlayerById(offlineRoom_ ? kOfflineActor : 0);
+    const net::RoomView* r = OnlineRoom();
+    return PlayerById(r ? r->master : 0);
+}
+
+bool Network::isMasterClient() const {
+    if (offline_) return offlineRoom_.has_value();
+    return session_ && session_->IsMasterClient();
+}
+
+bool Network::SetMasterClient(const NetworkPlayer& next) {
+    if (offline_) return next.ID == kOfflineActor;
+    if (!isMasterClient()) {
+        world_.log().Warning("SetMasterClient: only the master client hands the role on");
+        return false;
+    }
+    return session_->SetMasterClient(next.ID);
+}
+
+void Network::SetNickname(const std::string& nickname) {
+    nickname_ = nickname;
+    if (session_) session_->SetNickname(nickname);
+}
+
+bool Network::SetPlayerCustomProperty(const std::string& key, NetValue value) {
+    if (offline_) {
+        if (!offlineRoom_) return false;
+        offlineRoom_->localProperties.SetValue(key, value);
+        PropertyTable changed;
+        changed.SetValue(key, std::move(value));
+        const NetworkPlayer me = PlayerById(kOfflineActor);
+        Notify([&](Component& c) { c.OnPlayerPropertiesChanged(me, changed); });
+        return true;
+    }
+    return session_ && session_->SetPlayerProperty(key, std::move(value));
+}
+
+bool Network::SetPlayerCustomProperties(const PropertyTable& changes) {
+    bool ok = true;
+    for (const auto& p : changes) ok = SetPlayerCustomProperty(p.key, p.value) && ok;
+    return ok;
+}
+
+// ---------------------------------------------------------------- clock
+
+double Network::time() const {
+    if (offline_ || !session_) return world_.time().unscaledTime;
+    return session_->ServerTime();
+}
+
+int Network::GetPing() const {
+    return session_ && !offline_ ? static_cast<int>(session_->RoundTripMs() + 0.5) : 0;
+}
+
+int Network::serializationRate() const {
+    if (serializationOverride_ > 0) return serializationOverride_;
+    if (session_ && !offline_ && session_->IsConnected() && session_->SendRate() > 0)
+        return session_->SendRate();
+    return settings_.serializationRate;
+}
+
+}  // namespace vx

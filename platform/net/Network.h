@@ -1,0 +1,234 @@
+// Network: the room-service client of one World: connection, lobby, rooms, players and
+// properties, the master client, the clock, offline mode, network-instantiated objects, views,
+// remote calls and state streams. Callbacks reach every component that implements them.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/World.h"
+#include "platform/engine/WorldSubsystem.h"
+#include "platform/net/NetValue.h"
+#include "platform/net/NetworkPlayer.h"
+#include "platform/net/NetworkSettings.h"
+#include "platform/net/NetworkTypes.h"
+#include "platform/net/NetworkView.h"
+#include "platform/net/PropertyTable.h"
+#include "platform/net/RpcTable.h"
+
+namespace vx {
+
+namespace net {
+class ClientSession;
+class Transport;
+struct RoomView;
+struct Rpc;
+struct Instantiate;
+struct State;
+}  // namespace net
+
+// The current room as the client knows it now.
+struct NetworkRoom {
+    std::string name;
+    PropertyTable customProperties;
+    int playerCount = 0;
+    int maxPlayers = 0;
+    bool open = true;
+    bool visible = true;
+};
+
+class Network final : public WorldSubsystem {
+public:
+    Network(World& world, NetworkSettings settings);
+    ~Network() override;
+
+    // The World's client; a checked error when the network was never installed.
+    static Network& Of(World& world);
+    static Network* Find(World& world) { return world.GetSubsystem<Network>(); }
+
+    const NetworkSettings& settings() const { return settings_; }
+
+    // --- connection ---
+    bool offlineMode() const { return offline_; }
+    // On: the client counts as connected at once, without any service.
+    void SetOfflineMode(bool on);
+    bool ConnectUsingSettings(const std::string& gameVersion);
+    // Region codes 0, 1, 2, 3, 5, 11: "eu", "us", "asia", "jp", "au", "ru".
+    bool ConnectToRegion(int code);
+    void Disconnect();
+    ConnectionState connectionState() const;
+    bool connected() const { return connectionState() == ConnectionState::Connected; }
+    // "Uninitialized", "Connecting", "Connected", "JoinedLobby", "Joined", "Disconnected", ...
+    std::string connectionStateDetailed() const;
+    int region() const { return region_; }
+    std::string regionName() const;
+
+    // --- lobby ---
+    bool JoinLobby();
+    bool LeaveLobby();
+    bool insideLobby() const;
+    const std::vector<RoomInfo>& GetRoomList() const { return rooms_; }
+
+    // --- rooms ---
+    bool CreateRoom(const std::string& name, const RoomOptions& options = {});
+    bool JoinRoom(const std::string& name, const std::string& password = {});
+    bool JoinOrCreateRoom(const std::string& name, const RoomOptions& options = {});
+    // Takes back this client's place in the room it dropped out of.
+    bool RejoinRoom(const std::string& name);
+    bool LeaveRoom(bool becomeInactive = false);
+    bool inRoom() const;
+    std::optional<NetworkRoom> room() const;
+    // Each key goes to the service as its own update; the game never batches keys.
+    bool SetRoomCustomProperty(const std::string& key, NetValue value);
+    bool SetRoomCustomProperties(const PropertyTable& changes);
+    bool SetRoomOpen(bool open);
+    bool SetRoomVisible(bool visible);
+    bool SetRoomMaxPlayers(int maxPlayers);
+
+    // --- players ---
+    NetworkPlayer player() const;  // the local player
+    std::vector<NetworkPlayer> playerList() const;
+    std::vector<NetworkPlayer> otherPlayers() const;
+    NetworkPlayer PlayerById(int actor) const;
+    NetworkPlayer masterClient() const;
+    bool isMasterClient() const;
+    // Only the master client hands the role on.
+    bool SetMasterClient(const NetworkPlayer& next);
+    const std::string& nickname() const { return nickname_; }
+    void SetNickname(const std::string& nickname);
+    // The local player's own table only; one key per update.
+    bool SetPlayerCustomProperty(const std::string& key, NetValue value);
+    bool SetPlayerCustomProperties(const PropertyTable& changes);
+
+    // --- clock and rates ---
+    double time() const;  // the service's clock, in seconds
+    int GetPing() const;  // round trip in milliseconds
+    int sendRate() const { return settings_.sendRate; }
+    int serializationRate() const;
+    void SetSendRate(int perSecond) { settings_.sendRate = perSecond; }
+    void SetSerializationRate(int perSecond) { serializationOverride_ = perSecond; }
+    // While false, received messages wait in order; none is lost.
+    bool isMessageQueueRunning() const { return world_.isMessageQueueRunning; }
+    void SetMessageQueueRunning(bool on) { world_.isMessageQueueRunning = on; }
+
+    // --- objects ---
+    // Builds the template at `path` here and on every client of the room (and on later joiners).
+    GameObject* Instantiate(const std::string& path, Vector3 position, Quaternion rotation,
+                            int group = 0, NetValueArray data = {});
+    // The same, owned by the room: it outlives its creator. Master client only.
+    GameObject* InstantiateSceneObject(const std::string& path, Vector3 position,
+                                       Quaternion rotation, int group = 0, NetValueArray data = {});
+    bool Destroy(GameObject& object);
+    NetworkView* FindView(int viewID) const;
+
+    // --- used by views ---
+    void SendRpc(NetworkView& view, const std::string& method, RpcTarget target,
+                 NetValueArray args);
+    void SendRpcTo(NetworkView& view, const std::string& method, int actor, NetValueArray args);
+    void RegisterView(NetworkView& view);
+    void UnregisterView(NetworkView& view);
+    RpcRegistry& rpcs() { return world_.Statics<RpcRegistry>(); }
+
+    // --- WorldSubsystem ---
+    void OnInputSampled() override;
+    void OnDispatchNetwork() override;
+    void OnSerializeNetwork() override;
+    void OnSceneLoaded(Scene& scene) override;
+
+private:
+    static constexpr int kOfflineActor = 1;  // the one player of an offline room
+
+    struct NetObject {
+        Ref<GameObject> object;
+        int owner = 0;  // 0: the room
+        std::vector<int> viewIds;
+    };
+    struct OfflineRoom {
+        NetworkRoom room;
+        PropertyTable localProperties;
+        int nextViewId = 1;
+        int nextSceneViewId = 1;
+    };
+
+    bool EnsureSession();
+    bool StartConnect(const std::string& gameVersion);
+    const net::RoomView* OnlineRoom() const;
+    int LocalActor() const;
+    // Network callbacks go to the components of active objects.
+    template <class F>
+    void Notify(F&& f) {
+        world_.ForEachComponent([&](Component& c) {
+            if (c.gameObject().activeInHierarchy()) f(c);
+        });
+    }
+
+    // Events, in arrival order.
+    bool DispatchOne();
+    void OnConnected();
+    void OnDisconnected(DisconnectCause cause, const std::string& text);
+    void OnJoined(bool created);
+    void OnLeft();
+    void OnPlayerEntered(int actor);
+    void OnPlayerLeft(int actor, bool inactive);
+    void OnMasterSwitched(int actor);
+    void OnRoomProperty(const std::string& key);
+    void OnPlayerProperty(int actor, const std::string& key);
+    void OnRoomList();
+    void OnRpc(const net::Rpc& call);
+    void OnInstantiate(const net::Instantiate& m);
+    void OnDestroy(int viewId);
+    void OnState(const net::State& s);
+    void RememberPlayers();
+
+    // Objects and calls.
+    GameObject* Spawn(const std::string& path, Vector3 position, Quaternion rotation, int group,
+                      NetValueArray data, bool sceneObject);
+    GameObject* Build(const std::string& path, Vector3 position, Quaternion rotation,
+                      const std::vector<int>& ids, int owner, int group, const NetValueArray& data,
+                      std::vector<int>* allocated, bool sceneObject);
+    int AllocateViewId(bool sceneObject);
+    void RunRpc(NetworkView& view, const std::string& method, const NetValueArray& args, int sender,
+                double timestamp);
+    void RunOffline(NetworkView& view, const std::string& method, RpcTarget target, int actor,
+                    const NetValueArray& args);
+    void DestroyAllNetObjects();
+    void SerializeViews();
+    void ForgetRoom();
+
+    World& world_;
+    NetworkSettings settings_;
+    std::unique_ptr<net::Transport> ownTransport_;
+    net::Transport* transport_ = nullptr;
+    std::unique_ptr<net::ClientSession> session_;
+    bool offline_ = false;
+    bool offlineConnected_ = false;
+    std::optional<OfflineRoom> offlineRoom_;
+    bool welcomed_ = false;
+    bool leaving_ = false;
+    std::string gameVersion_;
+    int region_ = 0;
+    std::string nickname_;
+    std::vector<RoomInfo> rooms_;
+    std::map<int, std::string> knownNames_;  // nicknames of players, kept past their leaving
+    std::map<int, Ref<NetworkView>> views_;
+    std::map<int, NetObject> objects_;  // by the first view id
+    int serializationOverride_ = 0;
+    double nextSerialize_ = 0;
+};
+
+// Makes the World a network client.
+void InstallNetwork(World& world, NetworkSettings settings = {});
+// Lets content name NetworkView.
+void RegisterNetComponents(ComponentRegistry& registry);
+// Lets T's remote-call handlers (its `DescribeRpcs`) run in this World.
+template <class T>
+void RegisterRpcs(World& world) {
+    world.Statics<RpcRegistry>().Register<T>();
+}
+
+}  // namespace vx

@@ -1,0 +1,218 @@
+// Network: what arrives from the service, turned into room state changes and callbacks.
+#include <type_traits>
+#include <variant>
+
+#include "net/client/ClientSession.h"
+#include "platform/net/Network.h"
+
+namespace vx {
+
+namespace {
+DisconnectCause CauseOf(net::Refusal r, bool wasConnected) {
+    switch (r) {
+        case net::Refusal::None:
+            return wasConnected ? DisconnectCause::DisconnectByClientLogic
+                                : DisconnectCause::ExceptionOnConnect;
+        case net::Refusal::WrongGameVersion:
+            return DisconnectCause::InvalidVersion;
+        case net::Refusal::UnknownRegion:
+            return DisconnectCause::InvalidRegion;
+        case net::Refusal::ServerFull:
+            return DisconnectCause::MaxCcuReached;
+        case net::Refusal::Timeout:
+            return DisconnectCause::ServerTimeout;
+        default:
+            return DisconnectCause::DisconnectByServer;
+    }
+}
+
+NetworkFailure FailureOf(net::Refusal code, const std::string& text) {
+    return NetworkFailure{static_cast<int>(code),
+                          text.empty() ? std::string(net::RefusalText(code)) : text};
+}
+}  // namespace
+
+const char* DisconnectCauseName(DisconnectCause cause) {
+    switch (cause) {
+        case DisconnectCause::None:
+            return "None";
+        case DisconnectCause::DisconnectByClientLogic:
+            return "DisconnectByClientLogic";
+        case DisconnectCause::ExceptionOnConnect:
+            return "ExceptionOnConnect";
+        case DisconnectCause::ServerTimeout:
+            return "ServerTimeout";
+        case DisconnectCause::DisconnectByServer:
+            return "DisconnectByServer";
+        case DisconnectCause::InvalidVersion:
+            return "InvalidVersion";
+        case DisconnectCause::InvalidRegion:
+            return "InvalidRegion";
+        case DisconnectCause::MaxCcuReached:
+            return "MaxCcuReached";
+    }
+    return "Unknown";
+}
+
+void Network::OnInputSampled() {
+    // The link is serviced every frame, also while delivery is paused: received messages
+    // queue inside the session and the clock keeps running.
+    if (session_ && !offline_) session_->Update(world_.time().unscaledTime);
+}
+
+void Network::OnDispatchNetwork() {
+    if (!session_ || offline_) return;
+    // A callback may pause delivery (a scene about to load): what follows waits its turn.
+    while (world_.isMessageQueueRunning && DispatchOne()) {
+    }
+}
+
+bool Network::DispatchOne() {
+    net::ClientEvent event;
+    if (!session_->PollEvent(event)) return false;
+    std::visit(
+        [&](auto& e) {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, net::ConnectedEvent>) {
+                OnConnected();
+            } else if constexpr (std::is_same_v<E, net::DisconnectedEvent>) {
+                OnDisconnected(CauseOf(e.reason, welcomed_), e.text);
+            } else if constexpr (std::is_same_v<E, net::JoinedLobbyEvent>) {
+                Notify([](Component& c) { c.OnJoinedLobby(); });
+            } else if constexpr (std::is_same_v<E, net::RoomListEvent>) {
+                OnRoomList();
+            } else if constexpr (std::is_same_v<E, net::JoinedRoomEvent>) {
+                OnJoined(e.created);
+            } else if constexpr (std::is_same_v<E, net::CreateRoomFailedEvent>) {
+                const NetworkFailure f = FailureOf(e.code, e.text);
+                world_.log().Warningf("Creating the room failed: {}", f.message);
+                Notify([&](Component& c) { c.OnCreateRoomFailed(f); });
+            } else if constexpr (std::is_same_v<E, net::JoinRoomFailedEvent>) {
+                const NetworkFailure f = FailureOf(e.code, e.text);
+                world_.log().Warningf("Joining the room failed: {}", f.message);
+                Notify([&](Component& c) { c.OnJoinRoomFailed(f); });
+            } else if constexpr (std::is_same_v<E, net::LeftRoomEvent>) {
+                OnLeft();
+            } else if constexpr (std::is_same_v<E, net::PlayerEnteredEvent>) {
+                OnPlayerEntered(e.actor);
+            } else if constexpr (std::is_same_v<E, net::PlayerLeftEvent>) {
+                OnPlayerLeft(e.actor, e.inactive);
+            } else if constexpr (std::is_same_v<E, net::MasterSwitchedEvent>) {
+                OnMasterSwitched(e.actor);
+            } else if constexpr (std::is_same_v<E, net::RoomPropertyEvent>) {
+                OnRoomProperty(e.key);
+            } else if constexpr (std::is_same_v<E, net::PlayerPropertyEvent>) {
+                OnPlayerProperty(e.actor, e.key);
+            } else if constexpr (std::is_same_v<E, net::NicknameEvent>) {
+                RememberPlayers();
+            } else if constexpr (std::is_same_v<E, net::RoomFlagsEvent>) {
+                // The room view already holds the new flags.
+            } else if constexpr (std::is_same_v<E, net::OperationRefusedEvent>) {
+                world_.log().Warningf("The service refused {}: {}", net::OpName(e.op),
+                                      e.text.empty() ? net::RefusalText(e.code) : e.text);
+            } else if constexpr (std::is_same_v<E, net::Rpc>) {
+                OnRpc(e);
+            } else if constexpr (std::is_same_v<E, net::Instantiate>) {
+                OnInstantiate(e);
+            } else if constexpr (std::is_same_v<E, net::Destroy>) {
+                OnDestroy(e.viewId);
+            } else if constexpr (std::is_same_v<E, net::State>) {
+                OnState(e);
+            }
+        },
+        event);
+    return true;
+}
+
+void Network::OnConnected() {
+    welcomed_ = true;
+    Notify([](Component& c) { c.OnConnectedToMaster(); });
+}
+
+void Network::OnDisconnected(DisconnectCause cause, const std::string& text) {
+    const bool wasConnected = welcomed_;
+    welcomed_ = false;
+    rooms_.clear();
+    if (!objects_.empty() || !knownNames_.empty()) {
+        DestroyAllNetObjects();
+        ForgetRoom();
+        Notify([](Component& c) { c.OnLeftRoom(); });
+    }
+    if (!text.empty()) world_.log().Warningf("Disconnected: {}", text);
+    if (wasConnected)
+        Notify([&](Component& c) { c.OnDisconnected(cause); });
+    else
+        Notify([&](Component& c) { c.OnConnectionFailed(cause); });
+}
+
+void Network::OnRoomList() {
+    rooms_.clear();
+    for (const auto& r : session_->RoomList()) {
+        RoomInfo info;
+        info.name = r.name;
+        info.playerCount = r.playerCount;
+        info.maxPlayers = r.maxPlayers;
+        info.open = r.open;
+        info.hasPassword = r.hasPassword;
+        info.customProperties = PropertyTable(r.properties);
+        rooms_.push_back(std::move(info));
+    }
+    Notify([](Component& c) { c.OnReceivedRoomListUpdate(); });
+}
+
+void Network::RememberPlayers() {
+    if (const net::RoomView* r = OnlineRoom())
+        for (const auto& [actor, info] : r->players) knownNames_[actor] = info.nickname;
+}
+
+void Network::OnJoined(bool created) {
+    RememberPlayers();
+    nextSerialize_ = 0;
+    if (created) Notify([](Component& c) { c.OnCreatedRoom(); });
+    Notify([](Component& c) { c.OnJoinedRoom(); });
+}
+
+void Network::OnLeft() {
+    DestroyAllNetObjects();
+    ForgetRoom();
+    Notify([](Component& c) { c.OnLeftRoom(); });
+}
+
+void Network::ForgetRoom() {
+    knownNames_.clear();
+    objects_.clear();
+}
+
+void Network::OnPlayerEntered(int actor) {
+    RememberPlayers();
+    const NetworkPlayer p = PlayerById(actor);
+    Notify([&](Component& c) { c.OnPlayerConnected(p); });
+}
+
+void Network::OnPlayerLeft(int actor, bool inactive) {
+    NetworkPlayer p = PlayerById(actor);
+    p.isInactive = inactive;
+    Notify([&](Component& c) { c.OnPlayerDisconnected(p); });
+}
+
+void Network::OnMasterSwitched(int actor) {
+    const NetworkPlayer p = PlayerById(actor);
+    Notify([&](Component& c) { c.OnMasterClientSwitched(p); });
+}
+
+void Network::OnRoomProperty(const std::string& key) {
+    PropertyTable changed;
+    const net::RoomView* r = OnlineRoom();
+    if (const NetValue* v = r ? net::FindProperty(r->properties, key) : nullptr)
+        changed.SetValue(key, *v);
+    Notify([&](Component& c) { c.OnRoomPropertiesChanged(changed); });
+}
+
+void Network::OnPlayerProperty(int actor, const std::string& key) {
+    const NetworkPlayer p = PlayerById(actor);
+    PropertyTable changed;
+    if (const NetValue* v = p.customProperties.Find(key)) changed.SetValue(key, *v);
+    Notify([&](Component& c) { c.OnPlayerPropertiesChanged(p, changed); });
+}
+
+}  // namespace vx

@@ -1,0 +1,74 @@
+// NetworkView: identity, ownership, observed components and calls.
+#include "platform/net/NetworkView.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "platform/net/Network.h"
+
+namespace vx {
+
+NetworkPlayer NetworkView::owner() const {
+    Network* net = Network::Find(GetWorld());
+    if (!net) return {};
+    return ownerActor_ == 0 ? net->masterClient() : net->PlayerById(ownerActor_);
+}
+
+bool NetworkView::isMine() const {
+    Network* net = Network::Find(GetWorld());
+    if (!net) return false;
+    // The master client controls the views the room owns.
+    if (ownerActor_ == 0) return net->isMasterClient();
+    return net->inRoom() && ownerActor_ == net->player().ID;
+}
+
+void NetworkView::AssignIdentity(int viewID, int ownerActor, int group, NetValueArray data) {
+    Network* net = Network::Find(GetWorld());
+    if (net && viewID_ != 0) net->UnregisterView(*this);
+    viewID_ = viewID;
+    ownerActor_ = ownerActor;
+    group_ = group;
+    data_ = std::move(data);
+    if (net) net->RegisterView(*this);
+}
+
+void NetworkView::Awake() {
+    if (viewID_ == 0 && sceneViewID != 0) AssignIdentity(sceneViewID, 0);
+    ResolveObserved();
+}
+
+void NetworkView::OnDestroy() {
+    if (Network* net = Network::Find(GetWorld())) net->UnregisterView(*this);
+}
+
+void NetworkView::ResolveObserved() {
+    if (resolved_) return;
+    resolved_ = true;
+    for (const std::string& entry : observedComponents) {
+        const auto colon = entry.rfind(':');
+        GameObject* holder = &gameObject();
+        std::string type = entry;
+        if (colon != std::string::npos) {
+            Transform* t = transform().Find(entry.substr(0, colon));
+            holder = t ? &t->gameObject() : nullptr;
+            type = entry.substr(colon + 1);
+        }
+        Component* c = holder ? holder->GetComponent(type) : nullptr;
+        if (!c) {
+            GetWorld().log().Warningf("NetworkView on '{}': observed \"{}\" not found",
+                                      gameObject().name(), entry);
+            continue;
+        }
+        AddObserved(*c);
+    }
+}
+
+void NetworkView::SendRpc(const std::string& method, RpcTarget target, NetValueArray args) {
+    Network::Of(GetWorld()).SendRpc(*this, method, target, std::move(args));
+}
+
+void NetworkView::SendRpcTo(const std::string& method, int actor, NetValueArray args) {
+    Network::Of(GetWorld()).SendRpcTo(*this, method, actor, std::move(args));
+}
+
+}  // namespace vx

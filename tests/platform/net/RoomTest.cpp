@@ -1,0 +1,261 @@
+// Rooms of several Worlds on the in-process service: callbacks, calls, objects, streams.
+#include "NetTestComponents.h"
+#include "RoomFixture.h"
+
+namespace vx::testing {
+namespace {
+
+class Room : public RoomOfWorlds {
+protected:
+    World& Join(const std::string& nickname) {
+        return InRoom(nickname, "Room", {}, SetUpTestWorld);
+    }
+    GameObject* Spawn(World& w, const std::string& path = "Thing") {
+        return Network::Of(w).Instantiate(path, {0, 1, 0}, Quaternion{1, 0, 0, 0});
+    }
+    static std::string Id(const GameObject* o) {
+        return std::to_string(o->GetComponent<NetworkView>()->viewID());
+    }
+};
+
+TEST_F(Room, LateJoinerGetsBufferedCallsAndObjectsInTheirOriginalOrder) {
+    WriteTemplate("Thing", ThingTemplate());
+    WriteTemplate("Other", ThingTemplate("Other"));
+    World& a = Join("Ann");
+    GameObject* first = Spawn(a);
+    first->GetComponent<NetworkView>()->RPC("Note", RpcTarget::AllBuffered, "one");
+    GameObject* second = Spawn(a, "Other");
+    second->GetComponent<NetworkView>()->RPC("Note", RpcTarget::AllBuffered, "two");
+    first->GetComponent<NetworkView>()->RPC("Note", RpcTarget::All, "not kept");
+    first->GetComponent<NetworkView>()->RPC("Note", RpcTarget::OthersBuffered, "three");
+    Step(3);
+
+    World& b = Join("Bob");
+    Step(3);
+    const std::string f = "Thing#" + Id(first), s = "Other#" + Id(second);
+    EXPECT_EQ(JournalOf(b),
+              (std::vector<std::string>{f + " spawn by 1", f + " note one", s + " spawn by 1",
+                                        s + " note two", f + " note three"}));
+    NetworkView* copy = Network::Of(b).FindView(first->GetComponent<NetworkView>()->viewID());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->isMine());
+    EXPECT_EQ(copy->owner().nickname, "Ann");
+}
+
+TEST_F(Room, ObjectsOfALeaverAreRemovedButRoomObjectsStay) {
+    WriteTemplate("Thing", ThingTemplate());
+    World& a = Join("Ann");
+    World& b = Join("Bob");
+    Spawn(a);
+    GameObject* roomThing = Network::Of(a).InstantiateSceneObject("Thing", {}, {1, 0, 0, 0});
+    const int roomId = roomThing->GetComponent<NetworkView>()->viewID();
+    Step(3);
+    ASSERT_EQ(b.FindObjectsOfType<CallLog>().size(), 2u);
+
+    Network::Of(a).LeaveRoom();
+    Step(5);
+    auto left = b.FindObjectsOfType<CallLog>();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]->GetComponent<NetworkView>()->viewID(), roomId);
+    EXPECT_TRUE(left[0]->GetComponent<NetworkView>()->isMine());  // Bob is master now
+    EXPECT_EQ(a.FindObjectsOfType<CallLog>().size(), 0u);         // the leaver keeps nothing
+}
+
+TEST_F(Room, MasterSwitchReachesEveryWorldsComponents) {
+    World& a = Join("Ann");
+    World& b = Join("Bob");
+    World& c = Join("Cid");
+    const NetworkPlayer bob = Network::Of(b).player();
+    EXPECT_FALSE(Network::Of(b).SetMasterClient(Network::Of(c).player()));  // not master
+    ASSERT_TRUE(Network::Of(a).SetMasterClient(bob));
+    Step(3);
+    for (World* w : {&a, &b, &c}) {
+        EXPECT_EQ(WatcherOf(*w).Count("master " + std::to_string(bob.ID)), 1) << w->name();
+        EXPECT_EQ(Network::Of(*w).masterClient().ID, bob.ID);
+    }
+    EXPECT_TRUE(Network::Of(b).isMasterClient());
+
+    Network::Of(b).LeaveRoom();  // the lowest remaining actor takes over
+    Step(3);
+    for (World* w : {&a, &c}) {
+        EXPECT_EQ(WatcherOf(*w).Count("master 1"), 1) << w->name();
+        EXPECT_EQ(WatcherOf(*w).Count("player- Bob"), 1) << w->name();
+    }
+}
+
+TEST_F(Room, PausedDeliveryLosesAndReordersNothing) {
+    WriteTemplate("Thing", ThingTemplate());
+    World& a = Join("Ann");
+    World& b = Join("Bob");
+    GameObject* thing = Spawn(a);
+    Step(3);
+    JournalOf(b).clear();
+
+    b.isMessageQueueRunning = false;
+    std::vector<std::string> expected;
+    NetworkView& view = *thing->GetComponent<NetworkView>();
+    for (int i = 0; i < 12; ++i) {
+        view.RPC("Note", RpcTarget::Others, std::to_string(i));
+        expected.push_back("Thing#" + Id(thing) + " note " + std::to_string(i));
+        if (i == 5) {
+            GameObject* late = Spawn(a);
+            expected.push_back("Thing#" + Id(late) + " spawn by 1");
+        }
+        Network::Of(a).SetRoomCustomProperty("Round", i);
+        Step(2);
+    }
+    EXPECT_TRUE(JournalOf(b).empty());
+    EXPECT_EQ(WatcherOf(b).Count("room Round;"), 0);
+    EXPECT_FALSE(Network::Of(b).room()->customProperties.Has("Round"));
+
+    b.isMessageQueueRunning = true;
+    Step();
+    EXPECT_EQ(JournalOf(b), expected);
+    EXPECT_EQ(WatcherOf(b).Count("room Round;"), 12);
+    EXPECT_EQ(Network::Of(b).room()->customProperties.Get<int>("Round"), 11);
+}
+
+TEST_F(Room, CallsViaTheServerReachEveryoneInServerOrder) {
+    WriteTemplate("Thing", ThingTemplate());
+    World& a = Join("Ann");
+    World& b = Join("Bob");
+    GameObject* thing = Spawn(a);
+    Step(3);
+    NetworkView& mine = *thing->GetComponent<NetworkView>();
+    NetworkView& copy = *Network::Of(b).FindView(mine.viewID());
+    JournalOf(a).clear();
+    JournalOf(b).clear();
+    for (int i = 0; i < 4; ++i) {
+        mine.RPC("Note", RpcTarget::AllViaServer, "a" + std::to_string(i));
+        copy.RPC("Note", RpcTarget::AllViaServer, "b" + std::to_string(i));
+        Step();
+    }
+    Step(3);
+    ASSERT_EQ(JournalOf(a).size(), 8u);
+    EXPECT_EQ(JournalOf(a), JournalOf(b));  // the sender's own copy waited for the server
+}
+
+TEST_F(Room, StateStreamCarriesEveryTypedValueAtTheSerializationRate) {
+    WriteTemplate("Thing", ThingTemplate());
+    World& a = Join("Ann");
+    World& b = Join("Bob");
+    GameObject* thing = Spawn(a);
+    auto& out = *thing->GetComponent<StateProbe>();
+    thing->GetComponent<NetworkView>()->synchronization = ViewSynchronization::Unreliable;
+    out.flag = true;
+    out.small = 200;
+    out.count = -7;
+    out.speed = 2.5f;
+    out.clock = 1234.5678901;
+    out.label = "Team_1";
+    out.position = {1, 2, 3};
+    out.rotation = Quaternion{0.5f, 0.5f, 0.5f, 0.5f};
+    out.who = Network::Of(a).player();
+    out.list = {4, 5, 6};
+    Step(3);
+    const int before = out.writes;
+    Step(50);  // one second
+    EXPECT_NEAR(out.writes - before, 10, 1);
+
+    auto* in = Network::Of(b)
+                   .FindView(thing->GetComponent<NetworkView>()->viewID())
+                   ->GetComponent<StateProbe>();
+    EXPECT_GT(in->reads, 5);
+    EXPECT_EQ(in->writes, 0);
+    EXPECT_TRUE(in->flag);
+    EXPECT_EQ(in->small, 200);
+    EXPECT_EQ(in->count, -7);
+    EXPECT_EQ(in->speed, 2.5f);
+    EXPECT_EQ(in->clock, 1234.5678901);
+    EXPECT_EQ(in->label, "Team_1");
+    EXPECT_EQ(in->position, Vector3(1, 2, 3));
+    EXPECT_EQ(in->rotation, out.rotation);
+    EXPECT_EQ(in->who.ID, out.who.ID);
+    EXPECT_EQ(in->who.nickname, "Ann");
+    EXPECT_EQ(in->list, out.list);
+}
+
+TEST_F(Room, UnchangedStateIsNotSentAgain) {
+    WriteTemplate("Thing", ThingTemplate());
+    World& a = Join("Ann");
+    World& b = Join("Bob");
+    GameObject* thing = Spawn(a);  // UnreliableOnChange by default
+    Step(20);
+    auto* in = Network::Of(b)
+                   .FindView(thing->GetComponent<NetworkView>()->viewID())
+                   ->GetComponent<StateProbe>();
+    const int reads = in->reads;
+    EXPECT_GE(reads, 1);
+    Step(50);
+    EXPECT_EQ(in->reads, reads);
+    thing->GetComponent<StateProbe>()->count = 5;
+    Step(10);
+    EXPECT_EQ(in->reads, reads + 1);
+    EXPECT_EQ(in->count, 5);
+}
+
+TEST_F(Room, MistypedAndUnknownCallsAreLoggedAndNotRun) {
+    WriteTemplate("Thing", ThingTemplate());
+    World& a = Join("Ann");
+    World& b = Join("Bob");
+    GameObject* thing = Spawn(a);
+    Step(3);
+    JournalOf(b).clear();
+    NetworkView& view = *thing->GetComponent<NetworkView>();
+    const std::string where = "on 'Thing' (view " + Id(thing) + ") not run: ";
+    view.RPC("Hit", RpcTarget::Others, "ten", Network::Of(b).player());
+    view.RPC("Hit", RpcTarget::Others, 10, Network::Of(b).player());  // an int is not a float
+    view.RPC("Hit", RpcTarget::Others, 10.0f);
+    view.RPC("Nope", RpcTarget::Others);
+    view.RPC("Hit", RpcTarget::Others, 10.0f, Network::Of(a).player());
+    Step(3);
+
+    const Log& log = b.log();
+    EXPECT_TRUE(log.Contains("RPC \"Hit\" " + where + "argument 1 is a string, expected a float"));
+    EXPECT_TRUE(log.Contains("RPC \"Hit\" " + where + "argument 1 is a int, expected a float"));
+    EXPECT_TRUE(log.Contains("RPC \"Hit\" " + where + "1 arguments, expected 2"));
+    EXPECT_TRUE(log.Contains("RPC \"Nope\" has no handler on 'Thing' (view " + Id(thing) + ")"));
+    EXPECT_EQ(JournalOf(b),
+              (std::vector<std::string>{"Thing#" + Id(thing) + " hit 10 by Ann from 1"}));
+}
+
+TEST_F(Room, EachPropertyKeyIsItsOwnUpdateAndReachesEveryone) {
+    World& a = Join("Ann");
+    World& b = Join("Bob");
+    PropertyTable changes;
+    changes.Set("Team1Score", 3);
+    changes.Set("MaxZombies", std::uint8_t{8});
+    ASSERT_TRUE(Network::Of(a).SetRoomCustomProperties(changes));
+    ASSERT_TRUE(Network::Of(b).SetPlayerCustomProperty("Kills", 2));
+    Step(3);
+    for (World* w : {&a, &b}) {
+        EXPECT_EQ(WatcherOf(*w).Count("room Team1Score;"), 1) << w->name();
+        EXPECT_EQ(WatcherOf(*w).Count("room MaxZombies;"), 1) << w->name();
+        const auto props = Network::Of(*w).room()->customProperties;
+        EXPECT_EQ(props.Get<int>("Team1Score"), 3);
+        EXPECT_EQ(props.Get<std::uint8_t>("MaxZombies"), std::uint8_t{8});
+        const NetworkPlayer bob = Network::Of(*w).PlayerById(Network::Of(b).player().ID);
+        EXPECT_EQ(bob.customProperties.Get<int>("Kills"), 2);
+        EXPECT_EQ(WatcherOf(*w).Count("player 2 Kills;"), 1) << w->name();
+    }
+}
+
+TEST_F(Room, WrongPasswordFailsTheJoinWithTheReason) {
+    RoomOptions locked;
+    locked.password = "secret";
+    InRoom("Ann", "Locked", locked, SetUpTestWorld);
+    struct Failure : Component {
+        NetworkFailure failure;
+        void OnJoinRoomFailed(const NetworkFailure& f) override { failure = f; }
+    };
+    World& b = Connected("Bob");
+    auto& probe = b.CreateGameObject("Probe").AddComponent<Failure>();
+    Network::Of(b).JoinRoom("Locked", "guess");
+    Step(5);
+    EXPECT_FALSE(Network::Of(b).inRoom());
+    EXPECT_NE(probe.failure.code, 0);
+    EXPECT_FALSE(probe.failure.message.empty());
+}
+
+}  // namespace
+}  // namespace vx::testing
