@@ -69,9 +69,14 @@ bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) const {
     return !impl_->LayersCollide(layer1, layer2);
 }
 
+static std::pair<uint64_t, uint64_t> PairKey(const Collider& a, const Collider& b) {
+    uint64_t x = detail::PackId(a.Id()), y = detail::PackId(b.Id());
+    return {std::min(x, y), std::max(x, y)};
+}
+
 void Physics::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
     if (RefuseDuringStep("IgnoreCollision")) return;
-    auto key = std::minmax(detail::PackId(a.Id()), detail::PackId(b.Id()));
+    auto key = PairKey(a, b);
     if (ignore)
         impl_->ignoredPairs.insert({key.first, key.second});
     else
@@ -79,7 +84,7 @@ void Physics::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
 }
 
 bool Physics::GetIgnoreCollision(const Collider& a, const Collider& b) const {
-    auto key = std::minmax(detail::PackId(a.Id()), detail::PackId(b.Id()));
+    auto key = PairKey(a, b);
     return impl_->ignoredPairs.count({key.first, key.second}) > 0;
 }
 

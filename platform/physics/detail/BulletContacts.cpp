@@ -40,8 +40,7 @@ std::pair<uint64_t, uint64_t> Key(const ColliderEntry& a, const ColliderEntry& b
 }
 
 Vector3 VelocityOf(const ColliderEntry& e) {
-    if (auto* rb = btRigidBody::upcast(e.object.get())) return FromBt(rb->getLinearVelocity());
-    return Vector3(0);
+    return e.mode == BodyMode::Dynamic ? e.preStepVelocity : Vector3(0);
 }
 
 }  // namespace

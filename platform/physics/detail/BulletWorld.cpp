@@ -351,6 +351,9 @@ void BulletWorld::SyncIfStale() {
 
 void BulletWorld::Step(float dt) {
     Sync();
+    for (size_t i = 1; i < entries_.size(); ++i)
+        if (auto* rb = entries_[i].object ? btRigidBody::upcast(entries_[i].object.get()) : nullptr)
+            entries_[i].preStepVelocity = FromBt(rb->getLinearVelocity());
     stepping = true;
     dynamics_->stepSimulation(dt, 0, dt);
     for (size_t i = 1; i < entries_.size(); ++i) {

@@ -58,7 +58,8 @@ struct ColliderEntry {
     Vector3 writtenPos{0};
     Quaternion writtenRot{1, 0, 0, 0};
     float bodyMass = 0;
-    Rigidbody* body = nullptr;  // refreshed every sync
+    Vector3 preStepVelocity{0};  // for collision reports: the speed of the impact
+    Rigidbody* body = nullptr;   // refreshed every sync
     bool InWorld() const { return object != nullptr; }
 };
 

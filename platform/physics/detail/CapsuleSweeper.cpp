@@ -127,7 +127,9 @@ bool CapsuleSweeper::Walkable(const Hit& h) {
     btVector3 a = ToBt(top), b = ToBt(top - Vector3(0, 0.1f, 0));
     ProbeRay ray(a, b, [this](const btCollisionObject* o) { return Blocks(o); });
     world_.dynamics().rayTest(a, b, ray);
-    return ray.hasHit() && ray.m_hitNormalWorld.normalized().y() >= s_.cosSlope;
+    // A ledge counts only if a step could reach it from where the move began.
+    return ray.hasHit() && ray.m_hitNormalWorld.normalized().y() >= s_.cosSlope &&
+           ray.m_hitPointWorld.y() <= startFeet_ + s_.stepOffset + 0.01f;
 }
 
 void CapsuleSweeper::Record(const Hit& h, const Vector3& dir, float travelled, bool flag) {
@@ -238,6 +240,7 @@ void CapsuleSweeper::Move(const Vector3& center, const Vector3& motion) {
     pos_ = center;
     Depenetrate();
     Vector3 start = pos_;
+    startFeet_ = start.y - s_.height * 0.5f;
     bool walking = glm::length(Horizontal(motion)) > kTiny;
     float stepUp = walking && s_.wasGrounded ? s_.stepOffset : 0.0f;
     Attempt(motion, stepUp);
@@ -249,7 +252,14 @@ void CapsuleSweeper::Move(const Vector3& center, const Vector3& motion) {
         landedSteep_ = false;
         Attempt(motion, 0);
     }
+    if (motion.y <= 0 && !(flags_ & CollisionBelow)) ProbeGround();
     PlaceSelf(pos_);
+}
+
+// Ground within the skin counts as touched, so tiny downward moves still read as grounded.
+void CapsuleSweeper::ProbeGround() {
+    Hit h = Cast(pos_, Vector3(0, -2 * s_.skin, 0));
+    if (h.hit && Walkable(h)) Record(h, -math::Up(), 0, true);
 }
 
 }  // namespace vx::detail

@@ -40,6 +40,7 @@ private:
     void MoveSide(const Vector3& delta);
     void MoveDown(float amount);
     void Depenetrate();
+    void ProbeGround();
     void Record(const Hit& h, const Vector3& dir, float travelled, bool flag);
     void PlaceSelf(const Vector3& at);
 
@@ -50,6 +51,7 @@ private:
     Vector3 pos_{0};
     uint32_t flags_ = 0;
     bool landedSteep_ = false;
+    float startFeet_ = 0;
     std::vector<ControllerColliderHit> hits_;
     friend struct SweepFilter;
 };

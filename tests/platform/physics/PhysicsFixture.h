@@ -73,10 +73,18 @@ struct Walker {
     float gravity = 10;
     void Frame(World& world, Vector3 horizontal, float dt, float jumpSpeed = 0) {
         world.Step(dt);
-        if (cc.isGrounded()) vy = jumpSpeed > 0 ? jumpSpeed : -1;
-        vy -= gravity * dt;
-        if (cc.collisionFlags() & CollisionAbove && vy > 0) vy = 0;
-        cc.Move(Vector3(horizontal.x, vy, horizontal.z) * dt);
+        float pushDown = 0;
+        if (cc.isGrounded() && jumpSpeed > 0) {
+            vy = jumpSpeed;
+        } else if (cc.isGrounded()) {
+            // Keeps what a slide has gathered and presses onto slopes and steps.
+            vy = std::min(0.0f, cc.velocity().y) - gravity * dt;
+            pushDown = cc.stepOffset;
+        } else {
+            vy -= gravity * dt;
+            if (cc.collisionFlags() & CollisionAbove && vy > 0) vy = 0;
+        }
+        cc.Move(Vector3(horizontal.x * dt, vy * dt - pushDown, horizontal.z * dt));
     }
     void Walk(World& world, Vector3 horizontal, float seconds, float dt = 0.02f) {
         for (float t = 0; t < seconds - 1e-6f; t += dt) Frame(world, horizontal, dt);

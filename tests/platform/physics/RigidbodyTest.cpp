@@ -1,0 +1,130 @@
+// Bodies under gravity, forces and explosions; collision and trigger events and their safety.
+#include "PhysicsFixture.h"
+#include "platform/physics/Collision.h"
+
+namespace vx::test {
+namespace {
+
+using Rigidbodies = PhysicsFixture;
+using Contacts = PhysicsFixture;
+
+TEST_F(Rigidbodies, FallOntoTheFloorAndComeToRest) {
+    Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject& crate = Crate("Crate", {0, 3, 0});
+    Run(3);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.03f);
+    auto& rb = *crate.GetComponent<Rigidbody>();
+    EXPECT_LT(glm::length(rb.velocity()), 0.05f);
+    rb.useGravity = false;
+    rb.AddForce({0, 5, 0}, ForceMode::VelocityChange);
+    Run(0.2f);
+    EXPECT_GT(crate.transform().position().y, 1.3f);
+}
+
+TEST_F(Rigidbodies, ExplosionPushesNearBoxesHarderThanFarOnes) {
+    LoadArena();
+    auto* nearBox = world.Find("Crates/Crate2")->GetComponent<Rigidbody>();  // 3 units away
+    auto* farBox = world.Find("Crates/Crate3")->GetComponent<Rigidbody>();   // 8 units away
+    auto* outside = world.Find("Crates/Crate4")->GetComponent<Rigidbody>();  // 14 units away
+    Run(0.5f);
+    Vector3 centre = world.Find("Crates/Crate1")->transform().position();
+    for (Collider* c : physics->OverlapSphere(centre, 10))
+        if (Rigidbody* rb = c->attachedRigidbody())
+            rb->AddExplosionForce(10, centre, 10, 3, ForceMode::Impulse);
+    world.Step(0.02f);
+    float nearSpeed = glm::length(nearBox->velocity()), farSpeed = glm::length(farBox->velocity());
+    EXPECT_GT(nearSpeed, 1.5f * farSpeed);
+    EXPECT_GT(farSpeed, 0.1f);
+    EXPECT_GT(nearBox->velocity().x, 0);  // away from the centre
+    EXPECT_GT(nearBox->velocity().y, 0);  // and lifted by the upward modifier
+    EXPECT_LT(glm::length(outside->velocity()), 1e-3f);
+}
+
+TEST_F(Rigidbodies, PassThroughIgnoredCollidersAndIgnoredLayers) {
+    GameObject& floor = Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject& a = Crate("A", {-3, 2, 0});
+    GameObject& b = Crate("B", {3, 2, 0});
+    b.SetLayer(8);
+    physics->IgnoreCollision(*a.GetComponent<Collider>(), *floor.GetComponent<Collider>());
+    physics->IgnoreLayerCollision(8, 0);
+    EXPECT_TRUE(physics->GetIgnoreLayerCollision(0, 8));
+    Run(1);
+    EXPECT_LT(a.transform().position().y, -1);
+    EXPECT_LT(b.transform().position().y, -1);
+}
+
+// Counts events and can destroy what it meets, to show delivery survives that.
+struct Listener : Component {
+    int enter = 0, stay = 0, exit = 0, hit = 0, unhit = 0;
+    bool destroyOther = false;
+    Collision last;
+    void OnTriggerEnter(Collider& other) override {
+        ++enter;
+        if (destroyOther) GetWorld().Destroy(other.gameObject());
+    }
+    void OnTriggerStay(Collider&) override { ++stay; }
+    void OnTriggerExit(Collider&) override { ++exit; }
+    void OnCollisionEnter(const Collision& c) override {
+        ++hit;
+        last = c;
+        if (destroyOther) GetWorld().Destroy(*c.gameObject);
+    }
+    void OnCollisionExit(const Collision&) override { ++unhit; }
+};
+
+TEST_F(Contacts, TriggersFireEnterAndExitOnceEachForAControllerPassingThrough) {
+    LoadArena();
+    auto& zone = world.Find("TriggerZone")->AddComponent<Listener>();
+    auto& cc = Player({20, 0, -12});
+    auto& own = cc.gameObject().AddComponent<Listener>();
+    Walker w{cc};
+    w.Walk(world, {0, 0, 2}, 4);  // from z -12 through the zone at -8 to -4
+    EXPECT_EQ(zone.enter, 1);
+    EXPECT_EQ(zone.exit, 1);
+    EXPECT_GT(zone.stay, 10);
+    EXPECT_EQ(own.enter, 1);
+    EXPECT_EQ(own.exit, 1);
+}
+
+TEST_F(Contacts, CollisionEnterNamesTheOtherWithNormalsTowardTheReceiverThenExits) {
+    GameObject& floor = Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    auto& heard = floor.AddComponent<Listener>();
+    GameObject& crate = Crate("Crate", {0, 2, 0});
+    auto& crateHeard = crate.AddComponent<Listener>();
+    Run(1.5f);
+    ASSERT_EQ(heard.hit, 1);
+    EXPECT_EQ(heard.last.gameObject, &crate);
+    EXPECT_EQ(heard.last.rigidbody, crate.GetComponent<Rigidbody>());
+    ASSERT_FALSE(heard.last.contacts.empty());
+    EXPECT_NEAR(heard.last.contacts[0].normal.y, -1, 0.05f);  // from the crate down to the floor
+    EXPECT_NEAR(heard.last.contacts[0].point.y, 0, 0.05f);
+    ASSERT_EQ(crateHeard.hit, 1);
+    EXPECT_NEAR(crateHeard.last.contacts[0].normal.y, 1, 0.05f);
+    EXPECT_GT(crateHeard.last.relativeVelocity.y, 1);  // the floor rushes up at the crate
+    crate.GetComponent<Rigidbody>()->SetVelocity({0, 6, 0});
+    Run(0.3f);
+    EXPECT_EQ(heard.unhit, 1);
+    EXPECT_EQ(crateHeard.unhit, 1);
+}
+
+TEST_F(Contacts, ACallbackThatDestroysTheOtherObjectIsSafeAndEndsThePairSilently) {
+    GameObject& zone = Box("Zone", {0, 0, 0}, {4, 4, 4}, true);
+    auto& heard = zone.AddComponent<Listener>();
+    heard.destroyOther = true;
+    GameObject& a = Crate("A", {0, 0, 0});
+    Crate("B", {0, 1, 0});
+    auto& aHeard = a.AddComponent<Listener>();
+    physics->SetGravity({0, 0, 0});
+    Run(0.2f);
+    EXPECT_EQ(heard.enter, 2);
+    EXPECT_EQ(aHeard.enter, 0);  // once destroyed, an object hears no more contacts
+    EXPECT_EQ(world.Find("A"), nullptr);
+    EXPECT_EQ(world.Find("B"), nullptr);
+    EXPECT_EQ(heard.exit, 0);
+    Run(0.2f);
+    EXPECT_EQ(heard.enter, 2);
+    EXPECT_EQ(heard.exit, 0);
+}
+
+}  // namespace
+}  // namespace vx::test
