@@ -11,7 +11,7 @@
 namespace vx {
 
 AudioMixer::AudioMixer(int sampleRate, FileDecoder decoder)
-    : rate_(std::max(sampleRate, 8000)), decoder_(std::move(decoder)) {}
+    : rate_(std::max(sampleRate, 1)), decoder_(std::move(decoder)) {}
 
 std::shared_ptr<const PcmClip> AudioMixer::Resample(const AudioClipAsset& clip, int rate) {
     auto pcm = std::make_shared<PcmClip>();

@@ -197,27 +197,57 @@ void SceneRenderer::RenderShadows(const std::vector<DrawItem>& items,
     gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+SceneRenderer::View SceneRenderer::OverviewView(const std::vector<DrawItem>& items, float aspect) {
+    glm::vec3 lo(1e30f), hi(-1e30f);
+    for (const DrawItem& d : items) {
+        glm::vec3 c = d.model * glm::vec4(0, 0, 0, 1);
+        lo = glm::min(lo, c);
+        hi = glm::max(hi, c);
+    }
+    glm::vec3 centre = (lo + hi) * 0.5f;
+    float radius = std::clamp(glm::length(hi - lo) * 0.5f, 5.0f, 500.0f);
+    // From the south, above, looking down at the middle, far enough to see most of it.
+    glm::vec3 eye = centre + glm::vec3(0, radius * 0.55f, -radius * 1.05f);
+    View v;
+    v.position = eye;
+    v.forward = glm::normalize(centre - eye);
+    v.viewProjection = glm::perspectiveLH_NO(glm::radians(60.0f), aspect, 0.3f, radius * 6) *
+                       glm::lookAtLH(eye, centre, glm::vec3(0, 1, 0));
+    return v;
+}
+
 void SceneRenderer::Render(World& world, int width, int height) {
     const RenderSettings& rs = world.render();
     gl_.Viewport(0, 0, width, height);
     gl_.ClearColor(rs.skyColor.r, rs.skyColor.g, rs.skyColor.b, 1);
     gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     lastDrawCount_ = 0;
-    Camera* camera = Camera::main(world);
-    if (!camera || width <= 0 || height <= 0) return;
-
+    if (width <= 0 || height <= 0) return;
     std::vector<DrawItem> items = SceneCollector::Collect(world);
+    float aspect = static_cast<float>(width) / static_cast<float>(height);
+    View view;
+    if (Camera* camera = Camera::main(world)) {
+        view.position = camera->transform().position();
+        view.forward = camera->transform().forward();
+        view.viewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
+        warnedNoCamera_ = false;
+    } else {
+        if (items.empty()) return;  // a menu: nothing to look at, the sky is the backdrop
+        if (!warnedNoCamera_) world.log().Info("no main camera in the scene; showing an overview");
+        warnedNoCamera_ = true;
+        view = OverviewView(items, aspect);
+    }
     // Opaque first, then see-through shapes over them.
     std::stable_partition(items.begin(), items.end(),
                           [](const DrawItem& d) { return d.color.w >= 0.999f; });
     lastDrawCount_ = items.size();
 
     const QualitySettings& q = world.quality();
-    glm::vec3 cameraPos = camera->transform().position();
+    glm::vec3 cameraPos = view.position;
     int shadowMode = 0;
     if (shadowFbo_ && q.shadows != ShadowQuality::Disable && q.shadowDistance > 0)
         shadowMode = q.shadows == ShadowQuality::HardOnly ? 1 : 2;
-    glm::vec3 focus = cameraPos + camera->transform().forward() * (q.shadowDistance * 0.5f);
+    glm::vec3 focus = cameraPos + view.forward * (q.shadowDistance * 0.5f);
     glm::mat4 lightMatrix = ShadowMatrix(focus, q.shadowDistance);
 
     gl_.Enable(GL_DEPTH_TEST);
@@ -230,9 +260,8 @@ void SceneRenderer::Render(World& world, int width, int height) {
         gl_.Viewport(0, 0, width, height);
     }
 
-    float aspect = static_cast<float>(width) / static_cast<float>(height);
     lit_.Use();
-    lit_.Set("uViewProjection", camera->ProjectionMatrix(aspect) * camera->ViewMatrix());
+    lit_.Set("uViewProjection", view.viewProjection);
     lit_.Set("uLightMatrix", lightMatrix);
     lit_.Set("uSunDirection", SunDirection());
     lit_.Set("uAmbient", Rgb(rs.ambientLight) + glm::vec3(0.1f));

@@ -36,6 +36,13 @@ public:
     static glm::mat4 ShadowMatrix(const glm::vec3& focus, float distance);
 
 private:
+    struct View {
+        glm::vec3 position{0};
+        glm::vec3 forward{0, 0, 1};
+        glm::mat4 viewProjection{1};
+    };
+    // Where to look from when the scene has no main camera: over the middle of its shapes.
+    static View OverviewView(const std::vector<DrawItem>& items, float aspect);
     struct Mesh {
         GLuint vao = 0, vbo = 0;
         GLsizei count = 0;
@@ -51,6 +58,7 @@ private:
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;
     int shadowSize_ = 1024;
     size_t lastDrawCount_ = 0;
+    bool warnedNoCamera_ = false;
 };
 
 }  // namespace vx

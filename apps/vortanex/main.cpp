@@ -11,6 +11,7 @@
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/media/MediaSystem.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/UiComponents.h"
 
@@ -23,6 +24,8 @@ void InstallClientModules(vx::World& world) {
     vx::RegisterRenderComponents(registry);
     if (!registry.Find("AudioSource")) vx::RegisterMediaComponents(registry);
     if (!registry.Find("Canvas")) vx::RegisterUiComponents(registry);
+    if (!registry.Find("BoxCollider")) vx::RegisterPhysicsComponents(registry);
+    if (!world.GetSubsystem<vx::Physics>()) vx::InstallPhysics(world);
     vx::InstallMedia(world);
     vx::InstallUi(world);
 }

@@ -1,0 +1,188 @@
+// Screenshots under a virtual X server: the arena and the menu are drawn, and the menu's
+// widgets appear where their rect transforms put them.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stb/stb_image.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Png {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    const unsigned char* At(int x, int y) const {
+        return &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    }
+    int Difference(int x0, int y0, int x1, int y1) const {
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d += std::abs(At(x0, y0)[c] - At(x1, y1)[c]);
+        return d;
+    }
+};
+
+Png Read(const fs::path& file) {
+    Png p;
+    int channels = 0;
+    unsigned char* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 4);
+    if (data) {
+        p.rgba.assign(data, data + static_cast<size_t>(p.width) * p.height * 4);
+        stbi_image_free(data);
+    }
+    return p;
+}
+
+std::string FindXvfb() {
+    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"})
+        if (fs::exists(fs::path(dir) / "Xvfb")) return (fs::path(dir) / "Xvfb").string();
+    return {};
+}
+
+// An Xvfb of our own on a display number nobody uses, stopped when the suite ends.
+class VirtualDisplay : public ::testing::Environment {
+public:
+    static inline std::string display;
+    static inline std::string problem;
+
+    void SetUp() override {
+        std::string xvfb = FindXvfb();
+        if (xvfb.empty()) {
+            problem = "Xvfb is not installed (apt-get install xvfb)";
+            return;
+        }
+        for (int n = 90 + static_cast<int>(getpid() % 100); n < 400; ++n) {
+            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+                fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+                continue;
+            std::string d = ":" + std::to_string(n);
+            pid_ = fork();
+            if (pid_ == 0) {
+                execl(xvfb.c_str(), "Xvfb", d.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
+                      "tcp", static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            for (int i = 0; i < 50 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == 0 &&
+                fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
+                display = d;
+                return;
+            }
+            if (waitpid(pid_, &status, WNOHANG) == 0)
+                kill(pid_, SIGTERM), waitpid(pid_, &status, 0);
+            pid_ = -1;
+        }
+        problem = "no free display for Xvfb";
+    }
+    void TearDown() override {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+const auto* const kDisplay = ::testing::AddGlobalTestEnvironment(new VirtualDisplay);
+
+// Runs vortanex on the virtual display; returns its exit status.
+int Shoot(const std::string& content, const std::string& scene, const fs::path& out, int w, int h) {
+    std::string cmd = "DISPLAY=" + VirtualDisplay::display +
+                      " LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy '" +
+                      std::string(VX_VORTANEX_BINARY) + "' --content '" + content + "' --scene " +
+                      scene + " --profile '" + out.parent_path().string() + "' --screenshot '" +
+                      out.string() + "' --frames 3 --width " + std::to_string(w) + " --height " +
+                      std::to_string(h) + " > '" + out.string() + ".log' 2>&1";
+    return std::system(cmd.c_str());
+}
+
+class Screenshot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!VirtualDisplay::problem.empty()) GTEST_SKIP() << VirtualDisplay::problem;
+        dir_ = fs::temp_directory_path() / ("vx-shots-" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(Screenshot, TheArenaShowsSkyGroundAndBodies) {
+    fs::path out = dir_ / "arena.png";
+    ASSERT_EQ(Shoot(VX_FRONTEND_FIXTURES, "FrontendArena", out, 640, 360), 0);
+    Png p = Read(out);
+    ASSERT_EQ(p.width, 640);
+    ASSERT_EQ(p.height, 360);
+    const unsigned char* sky = p.At(320, 5);
+    EXPECT_GT(sky[2], sky[0]) << "blue sky at the top";
+    const unsigned char* ground = p.At(20, 350);
+    EXPECT_GT(ground[1], ground[0]) << "green floor at the bottom left";
+    // Bodies in many colours stand on the floor: count distinct hues along a middle row.
+    std::set<int> colours;
+    for (int x = 0; x < p.width; ++x) {
+        const unsigned char* c = p.At(x, 220);
+        colours.insert((c[0] / 32) * 64 + (c[1] / 32) * 8 + c[2] / 32);
+    }
+    EXPECT_GE(colours.size(), 5u);
+}
+
+TEST_F(Screenshot, TheMenuDrawsItsWidgetsAtTheirRectangles) {
+    fs::path out = dir_ / "menu.png";
+    ASSERT_EQ(Shoot(VX_FRONTEND_FIXTURES, "FrontendMenu", out, 1280, 720), 0);
+    Png p = Read(out);
+    ASSERT_EQ(p.width, 1280);
+    // The 800 x 600 layout scales by about 1.39 here (halfway between 1.6 for the width and 1.2
+    // for the height, on a log scale): the 260 x 70 button spans about x 460..820, y 312..408.
+    const unsigned char* button = p.At(640 - 150, 360);
+    const unsigned char* background = p.At(640 - 300, 360);
+    EXPECT_GT(button[0], 180) << "orange button left of its label";
+    EXPECT_GT(p.Difference(640 - 150, 360, 640 - 300, 360), 150)
+        << "button differs from background";
+    EXPECT_LT(background[0], 60);
+    // The label's white text lies inside the button, the title's near the top.
+    bool labelFound = false, titleFound = false;
+    for (int x = 560; x < 720; ++x) {
+        for (int y = 340; y < 380; ++y) labelFound |= p.At(x, y)[2] > 200 && p.At(x, y)[1] > 200;
+        for (int y = 60; y < 150; ++y) titleFound |= p.At(x, y)[2] > 200 && p.At(x, y)[1] > 200;
+    }
+    EXPECT_TRUE(labelFound);
+    EXPECT_TRUE(titleFound);
+    // The missing logo picture shows the placeholder's magenta in the top-left corner.
+    bool magenta = false;
+    for (int x = 20; x < 120; ++x)
+        magenta |= p.At(x, 60)[0] > 200 && p.At(x, 60)[1] < 40 && p.At(x, 60)[2] > 160;
+    EXPECT_TRUE(magenta);
+}
+
+TEST_F(Screenshot, TheGameContentScenesRender) {
+    const char* content = VX_CONTENT_DIR;
+    for (const char* scene : {"Arena", "Menu"}) {
+        if (!fs::exists(fs::path(content) / "scenes" / (std::string(scene) + ".json"))) {
+            std::printf("content scene %s not there yet; skipped\n", scene);
+            continue;
+        }
+        fs::path out = dir_ / (std::string(scene) + ".png");
+        EXPECT_EQ(Shoot(content, scene, out, 640, 360), 0) << scene;
+        Png p = Read(out);
+        ASSERT_EQ(p.width, 640) << scene;
+        std::set<int> colours;
+        for (size_t i = 0; i < p.rgba.size(); i += 4 * 97)
+            colours.insert(p.rgba[i] << 16 | p.rgba[i + 1] << 8 | p.rgba[i + 2]);
+        EXPECT_GT(colours.size(), 3u) << scene << " is not blank";
+    }
+}
