@@ -1,0 +1,28 @@
+// PrivacyGDPR: the privacy-policy screen that must be agreed to once before the next scene.
+#pragma once
+
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+
+namespace vx {
+class Text;
+}
+
+class PrivacyGDPR : public vx::Component {
+public:
+    // The product name the screen shows; the application settings carry no such name yet.
+    static constexpr const char* kProductName = "Vortanex";
+
+    vx::Ref<vx::Text> GameName;
+    std::string URL;    // link to the privacy policy
+    std::string Scene;  // the scene that opens after agreeing
+
+    static void DescribeMessages(vx::MessageTable& t);
+
+    void Start() override;
+
+    void CheckPrivacy();
+    void Agree();
+};

@@ -1,0 +1,10 @@
+// UpbannerAd: makes sure no banner outlives its scene; shows none itself.
+#pragma once
+
+#include "platform/engine/Component.h"
+
+class UpbannerAd : public vx::Component {
+public:
+    void Awake() override;
+    void OnDestroy() override;
+};
