@@ -95,6 +95,7 @@ bool Network::StartConnect(const std::string& gameVersion) {
         return false;
     }
     welcomed_ = false;
+    disconnectAsked_ = false;
     return true;
 }
 
@@ -120,7 +121,9 @@ void Network::Disconnect() {
         Notify([](Component& c) { c.OnDisconnected(DisconnectCause::DisconnectByClientLogic); });
         return;
     }
-    if (session_) session_->Disconnect();
+    if (!session_ || connectionState() == ConnectionState::Disconnected) return;
+    disconnectAsked_ = true;
+    session_->Disconnect();
 }
 
 ConnectionState Network::connectionState() const {

@@ -209,7 +209,7 @@ private:
     bool offlineConnected_ = false;
     std::optional<OfflineRoom> offlineRoom_;
     bool welcomed_ = false;
-    bool leaving_ = false;
+    bool disconnectAsked_ = false;
     std::string gameVersion_;
     int region_ = 0;
     std::string nickname_;

@@ -8,10 +8,11 @@
 namespace vx {
 
 namespace {
-DisconnectCause CauseOf(net::Refusal r, bool wasConnected) {
+DisconnectCause CauseOf(net::Refusal r, bool wasConnected, bool asked) {
     switch (r) {
         case net::Refusal::None:
-            return wasConnected ? DisconnectCause::DisconnectByClientLogic
+            if (asked) return DisconnectCause::DisconnectByClientLogic;
+            return wasConnected ? DisconnectCause::ServerTimeout
                                 : DisconnectCause::ExceptionOnConnect;
         case net::Refusal::WrongGameVersion:
             return DisconnectCause::InvalidVersion;
@@ -76,7 +77,7 @@ bool Network::DispatchOne() {
             if constexpr (std::is_same_v<E, net::ConnectedEvent>) {
                 OnConnected();
             } else if constexpr (std::is_same_v<E, net::DisconnectedEvent>) {
-                OnDisconnected(CauseOf(e.reason, welcomed_), e.text);
+                OnDisconnected(CauseOf(e.reason, welcomed_, disconnectAsked_), e.text);
             } else if constexpr (std::is_same_v<E, net::JoinedLobbyEvent>) {
                 Notify([](Component& c) { c.OnJoinedLobby(); });
             } else if constexpr (std::is_same_v<E, net::RoomListEvent>) {
@@ -132,6 +133,7 @@ void Network::OnConnected() {
 void Network::OnDisconnected(DisconnectCause cause, const std::string& text) {
     const bool wasConnected = welcomed_;
     welcomed_ = false;
+    disconnectAsked_ = false;
     rooms_.clear();
     if (!objects_.empty() || !knownNames_.empty()) {
         DestroyAllNetObjects();

@@ -363,6 +363,13 @@ void Network::SerializeViews() {
 void Network::OnState(const net::State& s) {
     NetworkView* view = FindView(s.viewId);
     if (!view || view->isMine()) return;  // a stream for a view we own, or one gone, is stale
+    // Only the one who controls a view speaks for it: its owner, or the master for room views.
+    const int controller = view->isSceneView() ? masterClient().ID : view->ownerId();
+    if (s.sender != controller) {
+        world_.log().Warningf("State of view {} from player {}, who does not control it", s.viewId,
+                              s.sender);
+        return;
+    }
     NetworkStream stream(s.values, this);
     const NetworkMessageInfo info{PlayerById(s.sender), s.serverTime, view};
     Ref<NetworkView> keep(view);

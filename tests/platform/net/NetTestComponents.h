@@ -111,7 +111,9 @@ inline void SetUpTestWorld(World& w) {
     w.registry().Register<CallLog>("CallLog");
     w.registry().Register<StateProbe>("StateProbe");
     RegisterRpcs<CallLog>(w);
-    w.CreateGameObject("Watcher").AddComponent<Watcher>();
+    GameObject& watcher = w.CreateGameObject("Watcher");
+    watcher.AddComponent<Watcher>();
+    w.DontDestroyOnLoad(watcher);
 }
 
 inline Watcher& WatcherOf(World& w) {

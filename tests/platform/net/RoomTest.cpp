@@ -257,5 +257,57 @@ TEST_F(Room, WrongPasswordFailsTheJoinWithTheReason) {
     EXPECT_FALSE(probe.failure.message.empty());
 }
 
+TEST_F(Room, APlayerWhoDropsOutCanTakeBackItsPlace) {
+    RoomOptions keep;
+    keep.playerTtlMs = 60000;
+    World& a = InRoom("Ann", "Room", keep, SetUpTestWorld);
+    World& b = InRoom("Bob", "Room", keep, SetUpTestWorld);
+    const int bobId = Network::Of(b).player().ID;
+    Network::Of(b).LeaveRoom(true);
+    Step(3);
+    EXPECT_TRUE(Network::Of(a).PlayerById(bobId).isInactive);
+    EXPECT_EQ(Network::Of(a).PlayerById(bobId).ToString(), "'Bob' (inactive)");
+    ASSERT_TRUE(Network::Of(b).RejoinRoom("Room"));
+    StepUntil([&] { return Network::Of(b).inRoom(); });
+    EXPECT_EQ(Network::Of(b).player().ID, bobId);
+    Step(3);
+    EXPECT_FALSE(Network::Of(a).PlayerById(bobId).isInactive);
+}
+
+TEST_F(Room, DisconnectingLeavesTheRoomThenReportsTheCause) {
+    WriteTemplate("Thing", ThingTemplate());
+    World& a = Join("Ann");
+    World& b = Join("Bob");
+    Ref<GameObject> thing(Spawn(a));
+    struct Cause : Component {
+        std::vector<DisconnectCause> causes;
+        void OnDisconnected(DisconnectCause c) override { causes.push_back(c); }
+    };
+    auto& cause = a.CreateGameObject("Cause").AddComponent<Cause>();
+    Network::Of(a).Disconnect();
+    Step(5);
+    EXPECT_EQ(Network::Of(a).connectionState(), ConnectionState::Disconnected);
+    EXPECT_EQ(Network::Of(a).connectionStateDetailed(), "Disconnected");
+    EXPECT_EQ(cause.causes,
+              (std::vector<DisconnectCause>{DisconnectCause::DisconnectByClientLogic}));
+    EXPECT_EQ(WatcherOf(a).Count("left"), 1);
+    EXPECT_FALSE(thing);
+    EXPECT_EQ(WatcherOf(b).Count("player- Ann"), 1);
+    EXPECT_TRUE(b.FindObjectsOfType<CallLog>().empty());
+}
+
+TEST_F(Room, RegionsAreChosenByCodeAndNamed) {
+    World& w = AddWorld("Ann", SetUpTestWorld);
+    Network& net = Network::Of(w);
+    EXPECT_FALSE(net.ConnectToRegion(4));
+    EXPECT_TRUE(w.log().Contains("Unknown region code 4"));
+    ASSERT_TRUE(net.ConnectToRegion(11));
+    EXPECT_EQ(net.connectionStateDetailed(), "Connecting");
+    StepUntil([&] { return net.connected(); });
+    EXPECT_EQ(net.region(), 11);
+    EXPECT_EQ(net.regionName(), "ru");
+    EXPECT_EQ(WatcherOf(w).Count("connected"), 1);
+}
+
 }  // namespace
 }  // namespace vx::testing
