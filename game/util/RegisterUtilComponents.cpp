@@ -21,9 +21,11 @@
 #include "PlaySoundScript.h"
 #include "QuitOnEscapeOrBack.h"
 #include "VersionChecker.h"
+#include "WaitForDestroy.h"
 #include "activeGameObject.h"
 #include "loadScene.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "scene.h"
 
 using namespace vx;
 
@@ -50,6 +52,9 @@ void RegisterUtilComponents(ComponentRegistry& registry) {
         .Field("time", &activeGameObject::time);
     registry.Register<DestroyAfterGD>("DestroyAfterGD")
         .Field("destroyAfter", &DestroyAfterGD::destroyAfter);
+    registry.Register<WaitForDestroy>("WaitForDestroy")
+        .Field("lifeTime", &WaitForDestroy::lifeTime)
+        .Field("escape", &WaitForDestroy::escape);
     registry.Register<DestroyOnMobile>("DestroyOnMobile");
     registry.Register<DestroyMobileControl>("DestroyMobileControl")
         .Field("onMobileToDestroy", &DestroyMobileControl::onMobileToDestroy);
@@ -61,6 +66,7 @@ void RegisterUtilComponents(ComponentRegistry& registry) {
         .Field("updateInterval", &FramesPerSecond::updateInterval);
     registry.Register<LoadSceneManager>("LoadSceneManager");
     registry.Register<loadScene>("loadScene");
+    registry.Register<scene>("scene");
     registry.Register<LinkMobile>("LinkMobile");
     registry.Register<ApplicationManager>("ApplicationManager");
     registry.Register<QuitOnEscapeOrBack>("QuitOnEscapeOrBack");

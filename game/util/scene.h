@@ -1,0 +1,12 @@
+// scene: a button target that leaves the networking service and loads a scene.
+#pragma once
+
+#include <string>
+
+#include "platform/engine/Component.h"
+
+class scene : public vx::Component {
+public:
+    static void DescribeMessages(vx::MessageTable& t);
+    void loadScene(std::string sceneName);
+};
