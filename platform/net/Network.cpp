@@ -9,8 +9,7 @@
 
 namespace vx {
 
-namespace {
-net::RoomOptions ToWire(const RoomOptions& o) {
+net::RoomOptions Network::ToWireOptions(const RoomOptions& o) {
     net::RoomOptions w;
     w.maxPlayers = static_cast<std::uint8_t>(std::clamp(o.maxPlayers, 0, 255));
     w.visible = o.isVisible;
@@ -22,7 +21,6 @@ net::RoomOptions ToWire(const RoomOptions& o) {
     w.password = o.password;
     return w;
 }
-}  // namespace
 
 Network::Network(World& world, NetworkSettings settings)
     : world_(world), settings_(std::move(settings)) {
@@ -196,7 +194,7 @@ bool Network::CreateRoom(const std::string& name, const RoomOptions& options) {
         Notify([](Component& c) { c.OnJoinedRoom(); });
         return true;
     }
-    if (!session_ || !session_->CreateRoom(name, ToWire(options))) {
+    if (!session_ || !session_->CreateRoom(name, ToWireOptions(options))) {
         world_.log().Warning("CreateRoom: not connected, or already in a room");
         return false;
     }
@@ -218,9 +216,10 @@ bool Network::JoinRoom(const std::string& name, const std::string& password) {
 
 bool Network::JoinOrCreateRoom(const std::string& name, const RoomOptions& options) {
     if (offline_) return CreateRoom(name, options);
-    for (const auto& r : rooms_)
-        if (r.name == name) return JoinRoom(name, options.password);
-    return CreateRoom(name, options);
+    // Join first; a room that does not exist is then created (see the join failure).
+    if (!JoinRoom(name, options.password)) return false;
+    joinOrCreate_ = PendingCreate{name, options};
+    return true;
 }
 
 bool Network::RejoinRoom(const std::string& name) {

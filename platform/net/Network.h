@@ -27,6 +27,7 @@ namespace net {
 class ClientSession;
 class Transport;
 struct RoomView;
+struct RoomOptions;
 struct Rpc;
 struct Instantiate;
 struct State;
@@ -148,6 +149,10 @@ private:
         int owner = 0;  // 0: the room
         std::vector<int> viewIds;
     };
+    struct PendingCreate {
+        std::string name;
+        RoomOptions options;
+    };
     struct OfflineRoom {
         NetworkRoom room;
         PropertyTable localProperties;
@@ -155,6 +160,7 @@ private:
         int nextSceneViewId = 1;
     };
 
+    static net::RoomOptions ToWireOptions(const RoomOptions& options);
     bool EnsureSession();
     bool StartConnect(const std::string& gameVersion);
     const net::RoomView* OnlineRoom() const;
@@ -214,6 +220,7 @@ private:
     int region_ = 0;
     std::string nickname_;
     std::vector<RoomInfo> rooms_;
+    std::optional<PendingCreate> joinOrCreate_;
     std::map<int, std::string> knownNames_;  // nicknames of players, kept past their leaving
     std::map<int, Ref<NetworkView>> views_;
     std::map<int, NetObject> objects_;  // by the first view id

@@ -1,5 +1,6 @@
 // Network: what arrives from the service, turned into room state changes and callbacks.
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "net/client/ClientSession.h"
@@ -83,12 +84,17 @@ bool Network::DispatchOne() {
             } else if constexpr (std::is_same_v<E, net::RoomListEvent>) {
                 OnRoomList();
             } else if constexpr (std::is_same_v<E, net::JoinedRoomEvent>) {
+                joinOrCreate_.reset();
                 OnJoined(e.created);
             } else if constexpr (std::is_same_v<E, net::CreateRoomFailedEvent>) {
                 const NetworkFailure f = FailureOf(e.code, e.text);
                 world_.log().Warningf("Creating the room failed: {}", f.message);
                 Notify([&](Component& c) { c.OnCreateRoomFailed(f); });
             } else if constexpr (std::is_same_v<E, net::JoinRoomFailedEvent>) {
+                auto pending = std::exchange(joinOrCreate_, std::nullopt);
+                if (pending && e.code == net::Refusal::RoomNotFound &&
+                    session_->CreateRoom(pending->name, ToWireOptions(pending->options)))
+                    return;
                 const NetworkFailure f = FailureOf(e.code, e.text);
                 world_.log().Warningf("Joining the room failed: {}", f.message);
                 Notify([&](Component& c) { c.OnJoinRoomFailed(f); });

@@ -309,5 +309,18 @@ TEST_F(Room, RegionsAreChosenByCodeAndNamed) {
     EXPECT_EQ(WatcherOf(w).Count("connected"), 1);
 }
 
+TEST_F(Room, JoinOrCreateMakesTheRoomOnlyWhenItIsMissing) {
+    World& a = Connected("Ann", SetUpTestWorld);
+    World& b = Connected("Bob", SetUpTestWorld);
+    Network::Of(a).JoinOrCreateRoom("Arena");
+    StepUntil([&] { return Network::Of(a).inRoom(); });
+    Network::Of(b).JoinOrCreateRoom("Arena");
+    StepUntil([&] { return Network::Of(b).inRoom(); });
+    EXPECT_EQ(WatcherOf(a).Count("created"), 1);
+    EXPECT_EQ(WatcherOf(b).Count("created"), 0);
+    EXPECT_EQ(WatcherOf(b).Count("joined"), 1);
+    EXPECT_EQ(Network::Of(b).room()->playerCount, 2);
+}
+
 }  // namespace
 }  // namespace vx::testing
