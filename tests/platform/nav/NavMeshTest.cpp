@@ -1,0 +1,157 @@
+// Navigation in the arena: sampling, line tests, agents walking around obstacles, bad requests.
+#include <gtest/gtest.h>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/World.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Physics.h"
+
+namespace vx::test {
+namespace {
+
+WorldOptions Quiet() {
+    WorldOptions o;
+    o.name = "nav";
+    o.logToConsole = false;
+    return o;
+}
+
+class Navigation : public ::testing::Test {
+protected:
+    Navigation() : world(Quiet()) {
+        InstallPhysics(world);
+        InstallNavigation(world);
+        RegisterPhysicsComponents(world.registry());
+        RegisterNavComponents(world.registry());
+        nav = &NavMesh::Of(world);
+    }
+    void LoadArena() {
+        ASSERT_TRUE(world.sceneManager().LoadSceneNow("Arena"));
+        ASSERT_TRUE(nav->hasMesh());
+    }
+    NavMeshAgent& Agent(Vector3 at) {
+        GameObject& go = world.CreateGameObject("Bot");
+        go.transform().SetPosition(at);
+        return go.AddComponent<NavMeshAgent>();
+    }
+    World world;
+    NavMesh* nav = nullptr;
+};
+
+TEST_F(Navigation, SamplingFindsTheNearestMeshPointWithinRangeAndNoneOutsideIt) {
+    LoadArena();
+    struct Case {
+        Vector3 point;
+        float range;
+        bool found;
+        Vector3 expect;
+    };
+    Case cases[] = {
+        {{0, 1, 24}, 2, true, {0, 0, 24}},  // above open floor
+        {{0, 0, -20.3f},
+         2,
+         true,
+         {0, 0, -21.1f}},             // inside the obstacle: its near edge, grown by the radius
+        {{0, 10, 24}, 2, false, {}},  // too high above
+        {{40, 0, 0}, 5, false, {}},   // outside the walls
+        {{-20, 2.5f, 16}, 1, true, {-20, 2, 16}},  // on the platform above the gentle ramp
+    };
+    for (const Case& c : cases) {
+        NavMeshHit hit;
+        bool found = nav->SamplePosition(c.point, hit, c.range);
+        ASSERT_EQ(found, c.found) << c.point.x << "," << c.point.y << "," << c.point.z;
+        EXPECT_EQ(hit.hit, c.found);
+        if (!found) continue;
+        EXPECT_NEAR(hit.position.x, c.expect.x, 0.25f);
+        EXPECT_NEAR(hit.position.y, c.expect.y, 0.15f);
+        EXPECT_NEAR(hit.position.z, c.expect.z, 0.25f);
+        EXPECT_NEAR(hit.distance, glm::length(hit.position - c.point), 1e-4f);
+        EXPECT_LE(hit.distance, c.range);
+    }
+    NavMeshHit hit;
+    EXPECT_FALSE(nav->SamplePosition({0, 1, 24}, hit, 2, 0));  // no area asked for
+}
+
+TEST_F(Navigation, RaycastStopsAtTheObstacleButCrossesOpenFloor) {
+    LoadArena();
+    NavMeshHit hit;
+    EXPECT_TRUE(nav->Raycast({0, 0, -26}, {0, 0, -14}, hit));
+    EXPECT_NEAR(hit.position.z, -21, 0.3f);
+    EXPECT_FALSE(nav->Raycast({-10, 0, 24}, {10, 0, 24}, hit));
+}
+
+TEST_F(Navigation, AnAgentWalksAroundTheObstacleAndStopsWithinItsStoppingDistance) {
+    LoadArena();
+    NavMeshAgent& agent = Agent({0, 0, -26});
+    agent.stoppingDistance = 0.5f;
+    agent.speed = 4;
+    ASSERT_TRUE(agent.isOnNavMesh());
+    ASSERT_TRUE(agent.SetDestination({0, 0, -14}));
+    EXPECT_TRUE(agent.hasPath());
+    EXPECT_GT(agent.remainingDistance(), 12.5f);          // the way round is longer
+    EXPECT_GT(std::abs(agent.steeringTarget().x), 5.5f);  // first heads for a corner
+    bool entered = false;
+    for (int i = 0; i < 500; ++i) {
+        world.Step(0.02f);
+        Vector3 p = agent.transform().position();
+        entered |= std::abs(p.x) < 6 && p.z > -20.5f && p.z < -19.5f;
+    }
+    Vector3 end = agent.transform().position();
+    EXPECT_FALSE(entered);
+    EXPECT_LE(glm::length(end - Vector3(0, 0, -14)), 0.5f + 0.02f);
+    EXPECT_GT(glm::length(end - Vector3(0, 0, -14)), 0.3f);  // stopped short, not on the spot
+    EXPECT_LE(agent.remainingDistance(), 0.5f + 0.02f);
+    EXPECT_LT(glm::length(agent.velocity()), 0.05f);
+    EXPECT_GT(agent.transform().forward().z, 0.4f);  // turned toward where it walked
+}
+
+TEST_F(Navigation, GoingOffTheMeshIsALogLineNotACrash) {
+    LoadArena();
+    NavMeshAgent& agent = Agent({0, 0, 24});
+    ASSERT_TRUE(agent.SetDestination({8, 0, 24}));
+    EXPECT_FALSE(agent.SetDestination({0, 0, 100}));
+    EXPECT_TRUE(world.log().Contains(
+        "NavMeshAgent on 'Bot': destination (0.00, 0.00, 100.00) is off the navigation mesh"));
+    EXPECT_NEAR(agent.destination().x, 8, 0.1f);  // the old walk stands
+    NavMeshAgent& lost = Agent({100, 0, 100});
+    EXPECT_FALSE(lost.isOnNavMesh());
+    EXPECT_TRUE(world.log().Contains(
+        "NavMeshAgent on 'Bot': no navigation mesh near (100.00, 0.00, 100.00)"));
+    EXPECT_FALSE(lost.SetDestination({0, 0, 24}));
+    world.Step(0.02f);
+    EXPECT_TRUE(lost.Warp({-8, 0, 24}));
+    EXPECT_TRUE(lost.SetDestination({0, 0, 24}));
+}
+
+TEST_F(Navigation, AgentsInAScenePlaceThemselvesAndAMapWithoutGroundIsLogged) {
+    nlohmann::json scene = {{"name", "Tiny"},
+                            {"settings", {{"navigation", {{"agentRadius", 0.5}}}}},
+                            {"objects",
+                             {{{"name", "Floor"},
+                               {"position", {0, -0.5, 0}},
+                               {"components", {{{"type", "BoxCollider"}, {"size", {10, 1, 10}}}}}},
+                              {{"name", "Bot"},
+                               {"position", {2, 0.3, 2}},
+                               {"components", {{{"type", "NavMeshAgent"}, {"speed", 2}}}}}}}};
+    ASSERT_TRUE(world.sceneManager().LoadSceneFromJson("Tiny", scene, "Tiny.json"));
+    auto* bot = world.Find("Bot")->GetComponent<NavMeshAgent>();
+    EXPECT_TRUE(bot->isOnNavMesh());
+    EXPECT_NEAR(bot->transform().position().y, 0, 0.15f);
+
+    nlohmann::json pole = {
+        {"name", "Pole"},
+        {"objects",
+         {{{"name", "Pole"},
+           {"components", {{{"type", "BoxCollider"}, {"size", {0.3, 5, 0.3}}}}}}}}};
+    ASSERT_TRUE(world.sceneManager().LoadSceneFromJson("Pole", pole, "Pole.json"));
+    EXPECT_FALSE(nav->hasMesh());
+    EXPECT_TRUE(world.log().Contains(
+        "Navigation: scene 'Pole' has no walkable area; agents stay off the mesh"));
+    NavMeshHit hit;
+    EXPECT_FALSE(nav->SamplePosition({0, 0, 0}, hit, 5));
+}
+
+}  // namespace
+}  // namespace vx::test
