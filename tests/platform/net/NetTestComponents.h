@@ -82,6 +82,7 @@ public:
     void OnCreatedRoom() override { seen.push_back("created"); }
     void OnJoinedRoom() override { seen.push_back("joined"); }
     void OnLeftRoom() override { seen.push_back("left"); }
+    void OnReceivedRoomListUpdate() override { seen.push_back("roomlist"); }
     void OnMasterClientSwitched(const NetworkPlayer& p) override {
         seen.push_back("master " + std::to_string(p.ID));
     }

@@ -322,5 +322,33 @@ TEST_F(Room, JoinOrCreateMakesTheRoomOnlyWhenItIsMissing) {
     EXPECT_EQ(Network::Of(b).room()->playerCount, 2);
 }
 
+TEST_F(Room, LobbyListsRoomsWithTheirListedKeysAndNeverThePassword) {
+    RoomOptions o;
+    o.maxPlayers = 6;
+    o.customRoomProperties.Set("MapName", "Royale");
+    o.customRoomProperties.Set("GameMode", "TDM");
+    o.customRoomProperties.Set("Password", "secret");
+    o.propertiesListedInLobby = {"MapName", "Password"};
+    InRoom("Ann", "Ann's: TDM", o, SetUpTestWorld);
+    World& b = Connected("Bob", SetUpTestWorld);
+    ASSERT_TRUE(Network::Of(b).JoinLobby());
+    StepUntil([&] { return !Network::Of(b).GetRoomList().empty(); });
+    EXPECT_TRUE(Network::Of(b).insideLobby());
+    EXPECT_EQ(Network::Of(b).connectionStateDetailed(), "JoinedLobby");
+    ASSERT_EQ(Network::Of(b).GetRoomList().size(), 1u);
+    const RoomInfo& r = Network::Of(b).GetRoomList()[0];
+    EXPECT_EQ(r.name, "Ann's: TDM");
+    EXPECT_EQ(r.playerCount, 1);
+    EXPECT_EQ(r.maxPlayers, 6);
+    EXPECT_TRUE(r.hasPassword);
+    EXPECT_EQ(r.customProperties.Get<std::string>("MapName"), "Royale");
+    EXPECT_FALSE(r.customProperties.Has("GameMode"));  // not listed
+    EXPECT_FALSE(r.customProperties.Has("Password"));  // checked by the service, never shown
+    EXPECT_GE(WatcherOf(b).Count("roomlist"), 1);
+
+    Network::Of(b).JoinRoom("Ann's: TDM", "secret");
+    EXPECT_TRUE(StepUntil([&] { return Network::Of(b).inRoom(); }));
+}
+
 }  // namespace
 }  // namespace vx::testing
