@@ -40,7 +40,9 @@ struct FrontendApp::Parts {
     std::unique_ptr<UiBridge> ui;
     SdlInput input;
     bool cursorLocked = false;
+    bool cursorVisible = true;
     bool fullScreen = false;
+    glm::ivec2 shownSize{0};  // drawable size last written into the World's screen
 };
 
 FrontendApp::FrontendApp(World& world) : world_(world) {}
@@ -75,8 +77,9 @@ bool FrontendApp::Open(const FrontendOptions& options, std::string& error) {
         world_.log().Warning("no audio device (" + audioError + "); the game runs silent");
 
     parts->input.touchControlsShown = options.touchControls;
-    parts->input.touch().LoadLayout(world_.prefs());
     world_.input().AddSource(&parts->input);
+    // Links the game opens (already checked to be web links) go to the system browser.
+    world_.application().urlOpener = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
     parts->fullScreen = options.window.fullscreen;
     world_.screen().fullScreen = parts->fullScreen;
     parts_ = std::move(parts);
@@ -85,8 +88,15 @@ bool FrontendApp::Open(const FrontendOptions& options, std::string& error) {
 }
 
 void FrontendApp::SyncScreen() {
+    // A resolution the game asked for since the last frame resizes the window.
+    Screen& screen = world_.screen();
+    if (parts_->shownSize != glm::ivec2(0) &&
+        (screen.width != parts_->shownSize.x || screen.height != parts_->shownSize.y) &&
+        screen.width > 0 && screen.height > 0 && !parts_->fullScreen)
+        SDL_SetWindowSize(parts_->window->sdl(), screen.width, screen.height);
     glm::ivec2 size = parts_->window->DrawableSize();
     glm::ivec2 windowSize = parts_->window->WindowSize();
+    parts_->shownSize = size;
     world_.screen().width = size.x;
     world_.screen().height = size.y;
     parts_->input.SetWindowSize(windowSize.x, windowSize.y, size.x, size.y);
@@ -101,6 +111,18 @@ void FrontendApp::SyncScreen() {
         SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
         parts_->input.SetCursorLocked(locked);
     }
+    bool visible = world_.input().cursorVisible && !locked;
+    if (visible != parts_->cursorVisible) {
+        parts_->cursorVisible = visible;
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    }
+    parts_->input.touch().LoadLayout(world_.prefs());
+}
+
+void FrontendApp::ReportSoundProblems() {
+    if (!parts_->audio) return;
+    for (const std::string& clip : parts_->audio->mixer()->TakeProblems())
+        world_.log().Warning("sound \"" + clip + "\" could not be read; it stays silent");
 }
 
 bool FrontendApp::PollEvents() {
@@ -131,6 +153,7 @@ int FrontendApp::Run() {
         SyncScreen();
 
         world_.Step(dt);
+        ReportSoundProblems();
         auto afterGame = Clock::now();
         glm::ivec2 size = parts_->window->DrawableSize();
         parts_->scene->Render(world_, size.x, size.y);

@@ -39,6 +39,7 @@ private:
     struct Parts;
     bool PollEvents();
     void SyncScreen();
+    void ReportSoundProblems();
 
     World& world_;
     FrontendOptions options_;

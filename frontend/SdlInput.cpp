@@ -73,6 +73,12 @@ KeyCode KeyFromScancode(SDL_Scancode code) {
     }
 }
 
+bool TypesText(KeyCode key) {
+    auto k = static_cast<int>(key);
+    return (k >= static_cast<int>(KeyCode::A) && k <= static_cast<int>(KeyCode::Space)) ||
+           (k >= static_cast<int>(KeyCode::Minus) && k <= static_cast<int>(KeyCode::RightBracket));
+}
+
 void SdlInput::SetWindowSize(int width, int height, int drawableWidth, int drawableHeight) {
     size_ = {std::max(drawableWidth, 1), std::max(drawableHeight, 1)};
     pixelRatio_ = size_ / glm::vec2(std::max(width, 1), std::max(height, 1));
@@ -116,10 +122,11 @@ void SdlInput::HandleEvent(const SDL_Event& e, PointerTarget* ui) {
             bool down = e.type == SDL_KEYDOWN;
             KeyCode key = KeyFromScancode(e.key.keysym.scancode);
             if (down && ui && ui->WantsText()) {
-                // Editing keys go to the focused field, not to the game.
+                // Editing keys go to the focused field, and keys that type are the field's too:
+                // a name typed into a field must not also walk the player.
                 if (key == KeyCode::Backspace) ui->Type("\b");
                 if (key == KeyCode::Return) ui->Type("\n");
-                if (key == KeyCode::Backspace || key == KeyCode::Return) break;
+                if (key == KeyCode::Backspace || key == KeyCode::Return || TypesText(key)) break;
             }
             if (!e.key.repeat || !down) SetKey(key, down);
             if (down && key == KeyCode::Backspace) typed_ += '\b';

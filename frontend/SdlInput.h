@@ -15,6 +15,8 @@ namespace vx {
 
 // The game's key for an SDL scancode, or KeyCode::None for keys the game has no name for.
 KeyCode KeyFromScancode(SDL_Scancode code);
+// Letters, digits, space and punctuation: keys that type into a focused field.
+bool TypesText(KeyCode key);
 
 class SdlInput : public InputSource {
 public:

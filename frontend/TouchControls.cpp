@@ -9,7 +9,7 @@
 
 namespace vx {
 
-TouchControls::TouchControls() : controls_(DefaultLayout()) {}
+TouchControls::TouchControls() : controls_(DefaultLayout()), defaults_(controls_) {}
 
 std::vector<TouchControl> TouchControls::DefaultLayout() {
     // Left thumb moves, right thumb looks and acts; the buttons sit around the fire button.
@@ -27,10 +27,12 @@ std::vector<TouchControl> TouchControls::DefaultLayout() {
     };
 }
 
-void TouchControls::LoadLayout(PreferenceStore& prefs) {
-    for (TouchControl& c : controls_) {
-        if (!prefs.HasKey(c.name + "X")) continue;
-        c.position = {prefs.GetFloat(c.name + "X"), prefs.GetFloat(c.name + "Y")};
+void TouchControls::LoadLayout(const PreferenceStore& prefs) {
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        TouchControl& c = controls_[i];
+        c.position = defaults_[i].position;
+        if (prefs.HasKey(c.name + "X"))
+            c.position = {prefs.GetFloat(c.name + "X"), prefs.GetFloat(c.name + "Y")};
     }
 }
 

@@ -32,8 +32,10 @@ public:
 
     TouchControls();
     static std::vector<TouchControl> DefaultLayout();
-    // Moved controls keep their place under name + "X" / name + "Y"; missing keys keep the default.
-    void LoadLayout(PreferenceStore& prefs);
+    // Moved controls keep their place under name + "X" / name + "Y"; a control without keys
+    // (never moved, or reset) sits at its layout place. Cheap enough to call every frame, so a
+    // drag in the settings screen shows at once.
+    void LoadLayout(const PreferenceStore& prefs);
     void SetScreenSize(int width, int height);
 
     // Pointers use window pixels, top-left origin. Down returns whether a control took it.
@@ -66,6 +68,7 @@ private:
     void UpdateStick();
 
     std::vector<TouchControl> controls_;
+    std::vector<TouchControl> defaults_;
     std::map<int, Capture> captures_;
     glm::vec2 screen_{1280, 720};
     float scale_ = 1;

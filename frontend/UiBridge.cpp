@@ -1,7 +1,10 @@
 // UiBridge: presses on a widget go to the UI; presses elsewhere stay with the game.
 #include "UiBridge.h"
 
+#include "DropdownList.h"
+
 #include "platform/engine/World.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/UiPointer.h"
 #include "platform/ui/UiSystem.h"
@@ -11,6 +14,9 @@ namespace vx {
 bool UiBridge::PointerDown(glm::vec2 at) {
     auto* ui = world_.GetSubsystem<UiSystem>();
     if (!ui) return false;
+    // An open dropdown's entries lie over everything else; a press anywhere else closes it.
+    if (DropdownList::ChooseAt(world_, at)) return true;
+    if (!dynamic_cast<Dropdown*>(ui->HitTest(at))) DropdownList::CloseAll(world_);
     // Always tell the UI (GUI-pass buttons hit-test themselves); claim the press only over a
     // widget or while a GUI-pass button would take it, so the game keeps its clicks elsewhere.
     bool overWidget = ui->HitTest(at) != nullptr;

@@ -5,13 +5,18 @@
 
 #include <imgui.h>
 
+#include "DropdownList.h"
 #include "TextureCache.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/World.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "platform/ui/UiSystem.h"
 
 namespace vx {
@@ -70,7 +75,12 @@ void UiPainter::DrawRuns(ImDrawList& list, const std::vector<TextRun>& runs, con
 void UiPainter::DrawWidgets(World& world, ImDrawList& list) {
     auto* ui = world.GetSubsystem<UiSystem>();
     if (!ui) return;
-    for (const WidgetView& view : ui->VisibleWidgets()) {
+    DrawGraphics(world, *ui, list);
+    DrawSelectables(world, list);
+}
+
+void UiPainter::DrawGraphics(World& world, UiSystem& ui, ImDrawList& list) {
+    for (const WidgetView& view : ui.VisibleWidgets()) {
         const UiRect& r = view.rect;
         ImVec2 a(r.x, r.y), b(r.xMax(), r.yMax());
         if (auto* text = dynamic_cast<Text*>(view.graphic)) {
@@ -94,13 +104,69 @@ void UiPainter::DrawWidgets(World& world, ImDrawList& list) {
             list.AddImage(Tex(textures_.Get(t)), a, b, ImVec2(uv.x, uv.y),
                           ImVec2(uv.xMax(), uv.yMax()), ToColor(raw->color));
         }
-        // A focused field shows a caret after its text.
-        if (auto* field = view.graphic->GetComponent<InputField>();
-            field && field->isFocused() && font_) {
-            float px = 14 * view.scale;
-            ImVec2 s = font_->CalcTextSizeA(px, 1e9f, 0, field->text().c_str());
-            float cx = std::min(r.x + 6 + s.x, b.x - 2);
-            list.AddLine(ImVec2(cx, r.y + 4), ImVec2(cx, b.y - 4), IM_COL32(20, 20, 20, 255), 2);
+    }
+}
+
+void UiPainter::DrawSelectables(World& world, ImDrawList& list) {
+    Vector2 screen{static_cast<float>(world.screen().width),
+                   static_cast<float>(world.screen().height)};
+    const ImU32 ink = IM_COL32(20, 20, 20, 255), light = IM_COL32(240, 240, 240, 255);
+    for (Selectable* s : world.FindObjectsOfType<Selectable>()) {
+        RectTransform* rt = s->rectTransform();
+        if (!rt) continue;
+        UiRect r = rt->ScreenRect(screen);
+        Canvas* canvas = rt->FindCanvas();
+        float scale = canvas ? canvas->ScaleFor(screen) : 1;
+        if (auto* toggle = dynamic_cast<Toggle*>(s)) {
+            float side = std::min(r.height, 24 * scale);
+            ImVec2 a(r.x, r.y + (r.height - side) / 2), b(a.x + side, a.y + side);
+            list.AddRectFilled(a, b, light, 3);
+            list.AddRect(a, b, ink, 3, 0, 2);
+            if (toggle->isOn())
+                list.AddRectFilled(ImVec2(a.x + side * 0.22f, a.y + side * 0.22f),
+                                   ImVec2(b.x - side * 0.22f, b.y - side * 0.22f),
+                                   IM_COL32(40, 150, 60, 255), 2);
+        } else if (auto* slider = dynamic_cast<Slider*>(s)) {
+            float cy = r.y + r.height / 2, t = slider->normalizedValue();
+            list.AddRectFilled(ImVec2(r.x, cy - 3 * scale), ImVec2(r.xMax(), cy + 3 * scale),
+                               IM_COL32(90, 90, 90, 255), 3);
+            list.AddRectFilled(ImVec2(r.x, cy - 3 * scale),
+                               ImVec2(r.x + r.width * t, cy + 3 * scale),
+                               IM_COL32(230, 140, 40, 255), 3);
+            list.AddCircleFilled(ImVec2(r.x + r.width * t, cy), std::max(4.0f, r.height * 0.4f),
+                                 light, 20);
+        } else if (dynamic_cast<Dropdown*>(s)) {
+            float h = r.height * 0.25f, cx = r.xMax() - r.height * 0.5f, cy = r.y + r.height / 2;
+            list.AddTriangleFilled(ImVec2(cx - h, cy - h * 0.5f), ImVec2(cx + h, cy - h * 0.5f),
+                                   ImVec2(cx, cy + h * 0.6f), IM_COL32(60, 60, 60, 255));
+        } else if (auto* field = dynamic_cast<InputField*>(s)) {
+            float px = std::max(8.0f, std::min(r.height * 0.6f, 18 * scale));
+            std::vector<TextRun> runs{{field->text(), Color{0.08f, 0.08f, 0.08f, 1}, 1}};
+            UiRect inner{r.x + 6 * scale, r.y, r.width - 12 * scale, r.height};
+            DrawRuns(list, runs, inner, TextAnchor::MiddleLeft, px, false);
+            if (field->isFocused() && font_) {
+                float w = font_->CalcTextSizeA(px, 1e9f, 0, field->text().c_str()).x;
+                float cx = std::min(inner.x + w + 2, r.xMax() - 2);
+                list.AddLine(ImVec2(cx, r.y + r.height * 0.2f),
+                             ImVec2(cx, r.yMax() - r.height * 0.2f), ink, 2);
+            }
+        }
+        if (!s->IsInteractable() && s->isActiveAndEnabled())
+            list.AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.xMax(), r.yMax()),
+                               IM_COL32(128, 128, 128, 110));
+    }
+    for (const OpenDropdown& open : DropdownList::Open(world)) {
+        for (size_t i = 0; i < open.entries.size(); ++i) {
+            const UiRect& e = open.entries[i];
+            bool chosen = static_cast<int>(i) == open.dropdown->value();
+            list.AddRectFilled(ImVec2(e.x, e.y), ImVec2(e.xMax(), e.yMax()),
+                               chosen ? IM_COL32(200, 215, 240, 255) : light);
+            list.AddRect(ImVec2(e.x, e.y), ImVec2(e.xMax(), e.yMax()),
+                         IM_COL32(120, 120, 120, 255));
+            std::vector<TextRun> runs{
+                {open.dropdown->options[i], Color{0.08f, 0.08f, 0.08f, 1}, 1}};
+            DrawRuns(list, runs, {e.x + 8, e.y, e.width - 16, e.height}, TextAnchor::MiddleLeft,
+                     std::max(8.0f, e.height * 0.5f), false);
         }
     }
 }

@@ -11,6 +11,7 @@ namespace vx {
 
 class World;
 class TextureCache;
+class UiSystem;
 struct TextRun;
 struct UiRect;
 enum class TextAnchor;
@@ -24,6 +25,9 @@ public:
     void DrawGui(World& world, ImDrawList& list);
 
 private:
+    // State the widgets carry but no graphic shows: toggles, sliders, fields, open lists.
+    void DrawSelectables(World& world, ImDrawList& list);
+    void DrawGraphics(World& world, UiSystem& ui, ImDrawList& list);
     void DrawRuns(ImDrawList& list, const std::vector<TextRun>& runs, const UiRect& rect,
                   TextAnchor alignment, float scale, bool wrap);
 

@@ -92,4 +92,8 @@ TEST(TouchControls, AMovedControlKeepsItsStoredPlace) {
     EXPECT_EQ(Control(t, "Fire").position, glm::vec2(-100, 50));
     EXPECT_EQ(t.ScreenCenter(Control(t, "Fire")), glm::vec2(540, 310));
     EXPECT_EQ(Control(t, "Jump").position, TouchControls::DefaultLayout()[4].position) << "unmoved";
+    prefs.DeleteKey("FireX");
+    prefs.DeleteKey("FireY");
+    t.LoadLayout(prefs);
+    EXPECT_EQ(Control(t, "Fire").position, TouchControls::DefaultLayout()[2].position) << "a reset";
 }

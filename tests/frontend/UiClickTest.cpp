@@ -10,8 +10,10 @@
 #include "platform/input/Input.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Toggle.h"
 #include "platform/ui/UiComponents.h"
 #include "platform/ui/UiSystem.h"
 
@@ -96,11 +98,43 @@ TEST_F(MenuFixture, TypingGoesToTheFocusedFieldNotTheGame) {
     text.type = SDL_TEXTINPUT;
     std::strcpy(text.text.text, "Ann");
     input.HandleEvent(text, &bridge);
-    SDL_Event back{};
-    back.type = SDL_KEYDOWN;
-    back.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
-    input.HandleEvent(back, &bridge);
+    for (SDL_Scancode code : {SDL_SCANCODE_W, SDL_SCANCODE_BACKSPACE}) {
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.scancode = code;
+        input.HandleEvent(key, &bridge);
+    }
     world.Step(0.016f);
     EXPECT_EQ(field.text(), "An");
     EXPECT_EQ(world.input().inputString(), "") << "the game saw none of it";
+    EXPECT_FALSE(world.input().GetKey(KeyCode::W)) << "typing does not walk the player";
+    EXPECT_EQ(world.input().GetAxis("Vertical"), 0);
+}
+
+TEST_F(MenuFixture, AnOpenDropdownTakesAClickOnAnEntryAndClosesOnAClickElsewhere) {
+    auto* region = world.Find("Canvas/Region")->GetComponent<Dropdown>();
+    std::vector<int> chosen;
+    region->onValueChanged.AddListener([&](int v) { chosen.push_back(v); });
+    UiRect r = region->rectTransform()->ScreenRect({1280, 720});
+    Click({r.center().x, r.center().y});
+    ASSERT_TRUE(region->expanded());
+    Click({r.center().x, r.center().y + r.height * 2});  // the second entry hangs two rows down
+    EXPECT_EQ(region->value(), 1);
+    EXPECT_EQ(chosen, std::vector<int>{1});
+    EXPECT_FALSE(region->expanded());
+    EXPECT_FALSE(world.input().GetMouseButton(0));
+
+    Click({r.center().x, r.center().y});
+    ASSERT_TRUE(region->expanded());
+    Click({20, 700});
+    EXPECT_FALSE(region->expanded()) << "a press elsewhere closes the list";
+    EXPECT_EQ(region->value(), 1);
+}
+
+TEST_F(MenuFixture, AClickOnAToggleFlipsIt) {
+    auto* toggle = world.Find("Canvas/Autofire")->GetComponent<Toggle>();
+    ASSERT_TRUE(toggle->isOn());
+    UiRect r = toggle->rectTransform()->ScreenRect({1280, 720});
+    Click({r.x + 5, r.center().y});
+    EXPECT_FALSE(toggle->isOn());
 }
