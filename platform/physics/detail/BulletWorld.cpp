@@ -197,6 +197,9 @@ void BulletWorld::Build(ColliderEntry& e, BodyMode mode, const ColliderShape& sh
         e.object = std::move(body);
     }
     e.object->setCollisionShape(e.shape.get());
+    // Bullet multiplies the two frictions of a contact; this gives about 0.6 between two bodies.
+    e.object->setFriction(0.78f);
+    e.object->setRestitution(0);
     e.object->setUserIndex(slot);
     if (e.trigger)
         e.object->setCollisionFlags(e.object->getCollisionFlags() |
@@ -273,9 +276,12 @@ void BulletWorld::SyncEntry(ColliderEntry& e) {
     bool moved = pos != e.writtenPos || !SameQuat(rot, e.writtenRot);
     if (moved) {
         btTransform xf(ToBt(rot), ToBt(pos + rot * e.scaledCenter));
+        bool first = e.writtenPos.x == kInfinity;
         e.object->setWorldTransform(xf);
         if (auto* rb = btRigidBody::upcast(e.object.get())) {
-            rb->setInterpolationWorldTransform(xf);
+            // A kinematic body keeps its previous pose as the interpolation pose, so Bullet
+            // derives its velocity from the move and carries what rests on it.
+            if (e.mode == BodyMode::Dynamic || first) rb->setInterpolationWorldTransform(xf);
             if (e.mode == BodyMode::Dynamic) rb->activate(true);
         }
         e.writtenPos = pos;

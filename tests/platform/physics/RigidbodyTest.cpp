@@ -21,6 +21,26 @@ TEST_F(Rigidbodies, FallOntoTheFloorAndComeToRest) {
     EXPECT_GT(crate.transform().position().y, 1.3f);
 }
 
+TEST_F(Rigidbodies, RideAMovingPlatformAndSleepUntilWoken) {
+    LoadArena();
+    GameObject& rider = Crate("Rider", Get("Platform").position() + Vector3(0, 0.66f, 0));
+    Run(3);  // half a cycle: the platform eases from z -22 to -16
+    EXPECT_NEAR(Get("Platform").position().z, -16, 0.05f);
+    EXPECT_NEAR(rider.transform().position().z, -16, 0.3f);
+    EXPECT_NEAR(rider.transform().position().y, 1.15f, 0.05f);
+
+    GameObject& sleeper = Crate("Sleeper", {0, 5, 24});
+    auto& rb = *sleeper.GetComponent<Rigidbody>();
+    rb.Sleep();
+    Run(0.5f);
+    EXPECT_TRUE(rb.IsSleeping());
+    EXPECT_NEAR(sleeper.transform().position().y, 5, 1e-4f);  // hangs in the air asleep
+    rb.WakeUp();
+    Run(0.5f);
+    EXPECT_FALSE(rb.IsSleeping());
+    EXPECT_LT(sleeper.transform().position().y, 4.5f);
+}
+
 TEST_F(Rigidbodies, ExplosionPushesNearBoxesHarderThanFarOnes) {
     LoadArena();
     auto* nearBox = world.Find("Crates/Crate2")->GetComponent<Rigidbody>();  // 3 units away
