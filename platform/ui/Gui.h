@@ -14,8 +14,8 @@ class World;
 class UiSystem;
 
 // Usage inside OnGUI: `Gui gui(GetWorld()); if (gui.Button({1, 26, 75, 25}, "Pause")) ...`.
-// Colour, depth, enabled flag and skin are per-World state kept by the UiSystem, so they carry
-// from one call to the next within a pass and reset at the start of every pass.
+// Colour, depth, enabled flag and skin are per-World state kept by the UiSystem: they carry from
+// one call to the next; colour, depth and enabled reset at the start of every pass, the skin stays.
 class Gui {
 public:
     explicit Gui(World& world);

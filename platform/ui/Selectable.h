@@ -20,6 +20,8 @@ public:
     virtual void OnPointerClick(Vector2 local) {}
     // The pointer went down on the widget (sliders follow it from here).
     virtual void OnPointerDown(Vector2 local) {}
+    // The pointer moved while held after going down on the widget.
+    virtual void OnPointerDrag(Vector2 local) {}
 };
 
 }  // namespace vx

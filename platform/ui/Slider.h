@@ -40,6 +40,7 @@ public:
 
     // A press or a click sets the value at the pointer's horizontal position.
     void OnPointerDown(Vector2 local) override { SetNormalizedValue(local.x); }
+    void OnPointerDrag(Vector2 local) override { SetNormalizedValue(local.x); }
 
 private:
     float Constrain(float v) const;

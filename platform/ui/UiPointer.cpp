@@ -26,6 +26,9 @@ void UiPointer::PointerDown(Vector2 p) {
 void UiPointer::PointerUp(Vector2 p) {
     ui_.PointerUp(p);
 }
+void UiPointer::PointerMove(Vector2 p) {
+    ui_.PointerMove(p);
+}
 void UiPointer::Tap(Vector2 p) {
     ui_.PointerDown(p);
     ui_.PointerUp(p);

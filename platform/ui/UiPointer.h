@@ -18,6 +18,7 @@ public:
 
     void PointerDown(Vector2 screenPos);
     void PointerUp(Vector2 screenPos);
+    void PointerMove(Vector2 screenPos);
     // Down and up at one point.
     void Tap(Vector2 screenPos);
     // Typed characters go to the focused input field; '\b' erases.

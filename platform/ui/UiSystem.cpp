@@ -53,12 +53,36 @@ void UiSystem::OnFrameEnd() {
 }
 
 Selectable* UiSystem::HitTest(Vector2 p) {
-    Selectable* hit = nullptr;
-    for (Selectable* s : InDrawOrder<Selectable>(world_)) {
-        RectTransform* rt = s->rectTransform();
-        if (s->IsInteractable() && rt && rt->ScreenRect(ScreenSize()).Contains(p)) hit = s;
+    // Objects that take hits, in draw order: widgets, and pictures or texts marked as targets.
+    std::vector<std::pair<int, GameObject*>> targets;
+    world_.ForEachObject([&](GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        RectTransform* rt = o.GetComponent<RectTransform>();
+        if (!rt || !rt->enabled()) return;
+        bool takesHits = false;
+        for (auto& c : o.components()) {
+            if (!c->enabled() || c->IsDestroying()) continue;
+            auto* g = dynamic_cast<Graphic*>(c.get());
+            if (dynamic_cast<Selectable*>(c.get()) || (g && g->raycastTarget)) takesHits = true;
+        }
+        if (!takesHits || !rt->ScreenRect(ScreenSize()).Contains(p)) return;
+        Canvas* canvas = o.GetComponentInParent<Canvas>();
+        targets.emplace_back(canvas ? canvas->sortingOrder : 0, &o);
+    });
+    std::stable_sort(targets.begin(), targets.end(),
+                     [](auto& a, auto& b) { return a.first < b.first; });
+    for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
+        Selectable* owner = it->second->GetComponentInParent<Selectable>();
+        if (!owner) return nullptr;  // a background: nothing under it is reached
+        if (owner->IsInteractable()) return owner;
     }
-    return hit;
+    return nullptr;
+}
+
+void UiSystem::PointerMove(Vector2 p) {
+    Selectable* s = pressed_.Get();
+    if (!s || !s->IsInteractable() || !s->rectTransform()) return;
+    s->OnPointerDrag(LocalPoint(s->rectTransform()->ScreenRect(ScreenSize()), p));
 }
 
 void UiSystem::PointerDown(Vector2 p) {

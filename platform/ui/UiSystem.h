@@ -56,9 +56,13 @@ public:
     // --- pointer routing (the frontend and tests call these through UiPointer) ---
     void PointerDown(Vector2 screenPos);
     void PointerUp(Vector2 screenPos);
+    // A held pointer moving: the widget it went down on follows (sliders).
+    void PointerMove(Vector2 screenPos);
     void TypeText(std::string_view typed);
     void SubmitText();
-    // The topmost interactable widget under the point, by canvas order then tree order.
+    // The topmost interactable widget under the point, by canvas order then tree order. Locked
+    // widgets are passed over; a picture or text that takes hits and belongs to no widget (a
+    // panel's background) hides what lies under it.
     Selectable* HitTest(Vector2 screenPos);
     InputField* focused();
     void Focus(InputField* field);

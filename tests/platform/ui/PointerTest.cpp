@@ -4,8 +4,10 @@
 #include "UiTestWorld.h"
 #include "platform/engine/Messages.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiPointer.h"
 
@@ -47,6 +49,40 @@ TEST(UiPointer, ClicksTheTopmostInteractableWidgetOnlyWhenReleasedOnIt) {
     pointer.PointerUp({500, 500});  // dragged off: no click
     EXPECT_EQ(belowClicks, 1);
     EXPECT_EQ(pointer.WidgetAt({500, 500}), nullptr);
+}
+
+TEST(UiPointer, APanelBackgroundHidesTheWidgetsUnderIt) {
+    auto world = MakeUiWorld();
+    GameObject& canvas = MakeCanvas(*world);
+    auto& menuButton = MakeWidget(*world, canvas, "Menu", 0, 0, 100, 100).AddComponent<Button>();
+    GameObject& panel = MakeWidget(*world, canvas, "Panel", 0, 0, 400, 400);
+    auto& background = panel.AddComponent<Image>();
+    GameObject& close = MakeWidget(*world, panel, "Close", 200, 200, 50, 50);
+    close.AddComponent<Image>();
+    auto& closeButton = close.AddComponent<Button>();
+    GameObject& caption = MakeWidget(*world, close, "Text", 0, 0, 50, 50);
+    caption.AddComponent<Text>();  // takes hits for the button it belongs to
+    UiPointer pointer(*world);
+    EXPECT_EQ(pointer.WidgetAt({50, 50}), nullptr);
+    EXPECT_EQ(pointer.WidgetAt({210, 210}), &closeButton);
+    background.raycastTarget = false;
+    EXPECT_EQ(pointer.WidgetAt({50, 50}), &menuButton);
+    panel.SetActive(false);
+    EXPECT_EQ(pointer.WidgetAt({210, 210}), nullptr);
+}
+
+TEST(UiPointer, ASliderFollowsTheHeldPointerOnlyAfterAPressOnIt) {
+    auto world = MakeUiWorld();
+    GameObject& canvas = MakeCanvas(*world);
+    auto& slider = MakeWidget(*world, canvas, "Volume", 100, 0, 100, 20).AddComponent<Slider>();
+    UiPointer pointer(*world);
+    pointer.PointerDown({120, 10});
+    EXPECT_FLOAT_EQ(slider.value(), 0.2f);
+    pointer.PointerMove({300, 40});  // past the end and off the widget: clamped
+    EXPECT_FLOAT_EQ(slider.value(), 1);
+    pointer.PointerUp({300, 40});
+    pointer.PointerMove({150, 10});  // not held
+    EXPECT_FLOAT_EQ(slider.value(), 1);
 }
 
 TEST(UiPointer, TypingGoesToTheFocusedFieldUntilThePointerLeavesIt) {
