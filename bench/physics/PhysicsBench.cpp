@@ -1,0 +1,184 @@
+// Physics and navigation speed: rays through our layer against the same rays straight on
+// Bullet, controller moves, the arena's navmesh build and a frame with 64 walking agents.
+#include <benchmark/benchmark.h>
+
+#include <btBulletCollisionCommon.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/World.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Physics.h"
+
+namespace {
+
+using namespace vx;
+
+struct BoxSpec {
+    Vector3 pos, size;
+};
+struct Ray {
+    Vector3 from, dir;
+};
+
+// 500 boxes scattered over a 100 x 100 floor, and rays that cross the map low and slanted.
+struct Map {
+    std::vector<BoxSpec> boxes;
+    std::vector<Ray> rays;
+    Map() {
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<float> xz(-50, 50), sz(0.5f, 3), ang(0, 6.2831853f);
+        boxes.push_back({{0, -0.5f, 0}, {100, 1, 100}});
+        for (int i = 0; i < 500; ++i) {
+            Vector3 s(sz(rng), sz(rng), sz(rng));
+            boxes.push_back({{xz(rng), s.y / 2, xz(rng)}, s});
+        }
+        for (int i = 0; i < 4096; ++i) {
+            float a = ang(rng);
+            rays.push_back({{xz(rng), 1.5f, xz(rng)},
+                            glm::normalize(Vector3(std::cos(a), -0.05f, std::sin(a)))});
+        }
+    }
+};
+const Map& TheMap() {
+    static const Map map;
+    return map;
+}
+
+WorldOptions Quiet() {
+    WorldOptions o;
+    o.logToConsole = false;
+    return o;
+}
+
+void BM_RaycastThroughPhysics(benchmark::State& state) {
+    World world(Quiet());
+    InstallPhysics(world);
+    for (auto& b : TheMap().boxes) {
+        GameObject& go = world.CreateGameObject("Box");
+        go.transform().SetPosition(b.pos);
+        go.AddComponent<BoxCollider>().size = b.size;
+    }
+    world.Step(0.02f);
+    Physics& physics = Physics::Of(world);
+    size_t i = 0, hits = 0;
+    for (auto _ : state) {
+        const Ray& r = TheMap().rays[i++ & 4095];
+        RaycastHit hit;
+        hits += physics.Raycast(r.from, r.dir, hit, 60);
+        benchmark::DoNotOptimize(hit);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["hit%"] = 100.0 * hits / state.iterations();
+}
+BENCHMARK(BM_RaycastThroughPhysics);
+
+void BM_RaycastRawBullet(benchmark::State& state) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &config);
+    std::vector<std::unique_ptr<btBoxShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    for (auto& b : TheMap().boxes) {
+        shapes.push_back(
+            std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f));
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(shapes.back().get());
+        o->setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(b.pos.x, b.pos.y, b.pos.z)));
+        world.addCollisionObject(o.get());
+        objects.push_back(std::move(o));
+    }
+    world.updateAabbs();
+    size_t i = 0, hits = 0;
+    for (auto _ : state) {
+        const Ray& r = TheMap().rays[i++ & 4095];
+        btVector3 from(r.from.x, r.from.y, r.from.z);
+        Vector3 e = r.from + r.dir * 60.0f;
+        btVector3 to(e.x, e.y, e.z);
+        btCollisionWorld::ClosestRayResultCallback cb(from, to);
+        world.rayTest(from, to, cb);
+        hits += cb.hasHit();
+        benchmark::DoNotOptimize(cb.m_hitPointWorld);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["hit%"] = 100.0 * hits / state.iterations();
+    for (auto& o : objects) world.removeCollisionObject(o.get());
+}
+BENCHMARK(BM_RaycastRawBullet);
+
+struct ArenaWorld {
+    World world{Quiet()};
+    ArenaWorld() {
+        InstallPhysics(world);
+        InstallNavigation(world);
+        RegisterPhysicsComponents(world.registry());
+        RegisterNavComponents(world.registry());
+        world.sceneManager().LoadSceneNow("Arena");
+    }
+};
+
+void BM_CharacterControllerMove(benchmark::State& state) {
+    ArenaWorld a;
+    GameObject& go = a.world.CreateGameObject("Player");
+    go.transform().SetPosition({0, 0, 20});
+    auto& cc = go.AddComponent<CharacterController>();
+    cc.center = {0, 1, 0};
+    a.world.Step(0.02f);
+    float t = 0;
+    for (auto _ : state) {
+        t += 0.02f;
+        // Circles on open floor, pressing down as a motor does.
+        cc.Move(Vector3(std::cos(t) * 0.12f, -0.3f, std::sin(t) * 0.12f));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CharacterControllerMove);
+
+void BM_NavMeshBuildArena(benchmark::State& state) {
+    ArenaWorld a;
+    NavMesh& nav = NavMesh::Of(a.world);
+    for (auto _ : state) benchmark::DoNotOptimize(nav.Build(a.world.ActiveScene()));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_NavMeshBuildArena)->Unit(benchmark::kMillisecond);
+
+void BM_FrameWith64Agents(benchmark::State& state) {
+    ArenaWorld a;
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> xz(-26, 26);
+    std::vector<NavMeshAgent*> agents;
+    NavMesh& nav = NavMesh::Of(a.world);
+    auto somewhere = [&] {
+        NavMeshHit hit;
+        while (!nav.SamplePosition({xz(rng), 0, xz(rng)}, hit, 1)) {
+        }
+        return hit.position;
+    };
+    for (int i = 0; i < 64; ++i) {
+        GameObject& go = a.world.CreateGameObject("Bot");
+        go.transform().SetPosition(somewhere());
+        auto& agent = go.AddComponent<NavMeshAgent>();
+        agent.stoppingDistance = 0.5f;
+        agent.SetDestination(somewhere());
+        agents.push_back(&agent);
+    }
+    for (auto _ : state) {
+        a.world.Step(1.0f / 60);
+        for (auto* agent : agents)
+            if (agent->remainingDistance() <= agent->stoppingDistance + 0.05f)
+                agent->SetDestination(somewhere());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FrameWith64Agents)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
