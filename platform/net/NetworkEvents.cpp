@@ -140,8 +140,10 @@ void Network::OnDisconnected(DisconnectCause cause, const std::string& text) {
     const bool wasConnected = welcomed_;
     welcomed_ = false;
     disconnectAsked_ = false;
+    joinOrCreate_.reset();
     rooms_.clear();
-    if (!objects_.empty() || !knownNames_.empty()) {
+    const bool wasInRoom = !knownNames_.empty();  // filled on every join, cleared on leaving
+    if (wasInRoom) {
         DestroyAllNetObjects();
         ForgetRoom();
         Notify([](Component& c) { c.OnLeftRoom(); });

@@ -80,7 +80,13 @@ int Network::AllocateViewId(bool sceneObject) {
                    ? kViewIdsPerActor + offlineRoom_->nextViewId++
                    : 0;
     }
-    return session_ ? session_->AllocateViewId(sceneObject) : 0;
+    if (!session_) return 0;
+    // The session counts from 1 for each new master and each rejoin; skip ids that views of
+    // earlier masters, earlier stays or the scene itself already hold.
+    int id = session_->AllocateViewId(sceneObject);
+    while (id != 0 && (FindView(id) || objects_.count(id)))
+        id = session_->AllocateViewId(sceneObject);
+    return id;
 }
 
 GameObject* Network::Build(const std::string& path, Vector3 position, Quaternion rotation,

@@ -350,5 +350,34 @@ TEST_F(Room, LobbyListsRoomsWithTheirListedKeysAndNeverThePassword) {
     EXPECT_TRUE(StepUntil([&] { return Network::Of(b).inRoom(); }));
 }
 
+TEST_F(Room, ANewMasterMakesRoomObjectsWithFreshIds) {
+    WriteTemplate("Thing", ThingTemplate());
+    World& a = Join("Ann");
+    World& b = Join("Bob");
+    GameObject* first = Network::Of(a).InstantiateSceneObject("Thing", {}, {1, 0, 0, 0});
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Network::Of(b).InstantiateSceneObject("Thing", {}, {1, 0, 0, 0}), nullptr);
+    Network::Of(a).SetMasterClient(Network::Of(b).player());
+    Step(3);
+    GameObject* second = Network::Of(b).InstantiateSceneObject("Thing", {}, {1, 0, 0, 0});
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(Id(second), Id(first));
+    Step(3);
+    EXPECT_EQ(a.FindObjectsOfType<CallLog>().size(), 2u);
+    EXPECT_FALSE(a.log().Contains("refused"));
+}
+
+TEST_F(Room, AMasterWhoHandsTheRoleOnAndLeavesAtOnceKeepsItsChoice) {
+    World& a = Join("Ann");
+    World& b = Join("Bob");
+    World& c = Join("Cid");
+    const int cid = Network::Of(c).player().ID;
+    Network::Of(a).SetMasterClient(Network::Of(c).player());
+    Network::Of(a).LeaveRoom();
+    Step(5);
+    for (World* w : {&b, &c}) EXPECT_EQ(Network::Of(*w).masterClient().ID, cid) << w->name();
+    EXPECT_EQ(WatcherOf(b).Count("master 2"), 0);  // the lowest remaining never had it
+}
+
 }  // namespace
 }  // namespace vx::testing
