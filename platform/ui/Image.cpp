@@ -1,6 +1,8 @@
 // Image: picture loading and fill of the image widget.
 #include "Image.h"
 
+#include <cmath>
+
 #include "platform/engine/World.h"
 
 namespace vx {

@@ -27,6 +27,10 @@ public:
 
     // Moves by `delta` layout units along the enabled axes.
     void Scroll(Vector2 delta);
+    // A mouse wheel or two-finger step: up (positive y) moves towards the start.
+    void OnScrollWheel(Vector2 wheel) {
+        Scroll({wheel.x * scrollSensitivity, -wheel.y * scrollSensitivity});
+    }
     // Whole lines of `lineHeight` layout units that the viewport shows at once (at least 0).
     int LinesThatFit(float lineHeight) const;
     // The content offset in layout units for the current position (how far it is scrolled).

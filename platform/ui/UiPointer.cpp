@@ -29,6 +29,9 @@ void UiPointer::PointerUp(Vector2 p) {
 void UiPointer::PointerMove(Vector2 p) {
     ui_.PointerMove(p);
 }
+void UiPointer::ScrollWheel(Vector2 p, Vector2 wheel) {
+    ui_.ScrollWheel(p, wheel);
+}
 void UiPointer::Tap(Vector2 p) {
     ui_.PointerDown(p);
     ui_.PointerUp(p);

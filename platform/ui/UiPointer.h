@@ -21,6 +21,7 @@ public:
     void PointerMove(Vector2 screenPos);
     // Down and up at one point.
     void Tap(Vector2 screenPos);
+    void ScrollWheel(Vector2 screenPos, Vector2 wheel);
     // Typed characters go to the focused input field; '\b' erases.
     void Type(std::string_view text);
     void Submit();

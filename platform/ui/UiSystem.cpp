@@ -5,6 +5,7 @@
 #include "Graphic.h"
 #include "InputField.h"
 #include "RectTransform.h"
+#include "ScrollRect.h"
 #include "Selectable.h"
 #include "platform/engine/World.h"
 
@@ -77,6 +78,15 @@ Selectable* UiSystem::HitTest(Vector2 p) {
         if (owner->IsInteractable()) return owner;
     }
     return nullptr;
+}
+
+void UiSystem::ScrollWheel(Vector2 p, Vector2 wheel) {
+    ScrollRect* hit = nullptr;
+    for (ScrollRect* s : InDrawOrder<ScrollRect>(world_)) {
+        RectTransform* rt = s->viewport ? s->viewport.Get() : s->GetComponent<RectTransform>();
+        if (rt && rt->ScreenRect(ScreenSize()).Contains(p)) hit = s;
+    }
+    if (hit) hit->OnScrollWheel(wheel);
 }
 
 void UiSystem::PointerMove(Vector2 p) {

@@ -58,6 +58,8 @@ public:
     void PointerUp(Vector2 screenPos);
     // A held pointer moving: the widget it went down on follows (sliders).
     void PointerMove(Vector2 screenPos);
+    // Wheel steps over the point go to the topmost scroll view there.
+    void ScrollWheel(Vector2 screenPos, Vector2 wheel);
     void TypeText(std::string_view typed);
     void SubmitText();
     // The topmost interactable widget under the point, by canvas order then tree order. Locked

@@ -134,6 +134,21 @@ TEST(UiCall, SceneWiresWidgetEventsToNamedMessages) {
     EXPECT_FALSE(receiver->gameObject().activeSelf());
 }
 
+TEST(UiCall, ACopiedTreeCallsItsOwnObjects) {
+    auto world = MakeUiWorld();
+    world->registry().Register<Receiver>("Receiver");
+    Json scene = Json::parse(R"({"name": "Rows", "objects": [
+        {"name": "Row", "components": [{"type": "Receiver"}], "children": [
+          {"name": "Join", "components": [
+            {"type": "Button", "onClick": [{"target": "Row", "message": "Fire"}]}]}]}]})");
+    ASSERT_TRUE(world->sceneManager().LoadSceneFromJson("Rows", scene, "Rows.json"));
+    GameObject& original = *world->Find("Row");
+    GameObject& copy = world->Instantiate(original);
+    copy.transform().Find("Join")->gameObject().GetComponent<Button>()->Click();
+    EXPECT_EQ(copy.GetComponent<Receiver>()->fires, 1);
+    EXPECT_EQ(original.GetComponent<Receiver>()->fires, 0);
+}
+
 TEST(UiCall, ADanglingTargetFailsTheLoadWithItsPath) {
     auto world = MakeUiWorld();
     Json scene = Json::parse(R"({"name": "Bad", "objects": [

@@ -12,6 +12,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UiPointer.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -116,6 +117,12 @@ TEST(ScrollRect, ClampsPositionsAndCountsTheLinesThatFit) {
     EXPECT_FLOAT_EQ(sr.ContentOffset().y, 200);
     sr.SetNormalizedPosition({3, -1});
     EXPECT_EQ(sr.normalizedPosition(), (Vector2{1, 0}));
+    UiPointer pointer(*world);
+    sr.scrollSensitivity = 40;
+    pointer.ScrollWheel({10, 10}, {0, -5});  // five steps down: 200 units
+    EXPECT_FLOAT_EQ(sr.verticalNormalizedPosition(), 0.5f);
+    pointer.ScrollWheel({500, 500}, {0, -5});  // not over the view
+    EXPECT_FLOAT_EQ(sr.verticalNormalizedPosition(), 0.5f);
 }
 
 TEST(Image, AMissingPictureLogsAndShowsNothing) {
