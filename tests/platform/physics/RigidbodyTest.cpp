@@ -77,9 +77,11 @@ TEST_F(Rigidbodies, PassThroughIgnoredCollidersAndIgnoredLayers) {
 struct Listener : Component {
     int enter = 0, stay = 0, exit = 0, hit = 0, unhit = 0;
     bool destroyOther = false;
+    int* tally = nullptr;  // outlives the listener when its object is destroyed
     Collision last;
     void OnTriggerEnter(Collider& other) override {
         ++enter;
+        if (tally) ++*tally;
         if (destroyOther) GetWorld().Destroy(other.gameObject());
     }
     void OnTriggerStay(Collider&) override { ++stay; }
@@ -133,11 +135,12 @@ TEST_F(Contacts, ACallbackThatDestroysTheOtherObjectIsSafeAndEndsThePairSilently
     heard.destroyOther = true;
     GameObject& a = Crate("A", {0, 0, 0});
     Crate("B", {0, 1, 0});
-    auto& aHeard = a.AddComponent<Listener>();
+    int aHeard = 0;
+    a.AddComponent<Listener>().tally = &aHeard;
     physics->SetGravity({0, 0, 0});
     Run(0.2f);
     EXPECT_EQ(heard.enter, 2);
-    EXPECT_EQ(aHeard.enter, 0);  // once destroyed, an object hears no more contacts
+    EXPECT_EQ(aHeard, 0);  // once destroyed, an object hears no more contacts
     EXPECT_EQ(world.Find("A"), nullptr);
     EXPECT_EQ(world.Find("B"), nullptr);
     EXPECT_EQ(heard.exit, 0);
