@@ -65,7 +65,7 @@ protected:
         auto world = std::make_unique<World>(std::move(o));
         RegisterNetComponents(world->registry());
         NetworkSettings ns;
-        ns.serverAddress = kService;
+        ns.serverAddress = serviceAddress_;
         ns.transport = endpoints_.back().get();
         ns.nickname = nickname;
         InstallNetwork(*world, ns);
@@ -121,6 +121,7 @@ protected:
     std::vector<std::unique_ptr<net::InProcessEndpoint>> endpoints_;
     std::vector<std::unique_ptr<World>> worlds_;
     std::filesystem::path contentDir_;
+    std::string serviceAddress_ = kService;  // where Worlds added next look for the service
     double now_ = 0;
 };
 

@@ -379,5 +379,29 @@ TEST_F(Room, AMasterWhoHandsTheRoleOnAndLeavesAtOnceKeepsItsChoice) {
     EXPECT_EQ(WatcherOf(b).Count("master 2"), 0);  // the lowest remaining never had it
 }
 
+TEST_F(Room, AConnectionThatNeverOpensReportsWhy) {
+    struct Failed : Component {
+        std::vector<DisconnectCause> causes;
+        int disconnected = 0;
+        void OnConnectionFailed(DisconnectCause c) override { causes.push_back(c); }
+        void OnDisconnected(DisconnectCause) override { ++disconnected; }
+    };
+    const struct {
+        std::string address, version;
+        DisconnectCause cause;
+    } cases[] = {{kService, "V1.0", DisconnectCause::InvalidVersion},
+                 {"nobody-here", kVersion, DisconnectCause::ExceptionOnConnect}};
+    for (const auto& c : cases) {
+        serviceAddress_ = c.address;
+        World& w = AddWorld("Ann");
+        auto& probe = w.CreateGameObject("Probe").AddComponent<Failed>();
+        Network::Of(w).ConnectUsingSettings(c.version);
+        Step(400);  // past the transport's give-up time
+        EXPECT_EQ(probe.causes, (std::vector<DisconnectCause>{c.cause})) << c.address;
+        EXPECT_EQ(probe.disconnected, 0);
+        EXPECT_EQ(Network::Of(w).connectionState(), ConnectionState::Disconnected);
+    }
+}
+
 }  // namespace
 }  // namespace vx::testing
