@@ -337,7 +337,9 @@ void Network::RunRpc(NetworkView& view, const std::string& method, const NetValu
 void Network::OnSerializeNetwork() {
     if (session_ && !offline_) {
         if (inRoom()) SerializeViews();
+        // What this frame sent leaves now, not with the next frame's polling.
         session_->Flush();
+        transport_->Flush();
     }
 }
 
