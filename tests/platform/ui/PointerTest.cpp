@@ -10,6 +10,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiPointer.h"
+#include "platform/ui/UiSystem.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -49,6 +50,27 @@ TEST(UiPointer, ClicksTheTopmostInteractableWidgetOnlyWhenReleasedOnIt) {
     pointer.PointerUp({500, 500});  // dragged off: no click
     EXPECT_EQ(belowClicks, 1);
     EXPECT_EQ(pointer.WidgetAt({500, 500}), nullptr);
+}
+
+TEST(UiSystem, HigherCanvasesDrawAndTakeHitsOnTopWhateverTheirTreeOrder) {
+    auto world = MakeUiWorld();
+    GameObject& overlay = MakeCanvas(*world);
+    overlay.GetComponent<Canvas>()->sortingOrder = 5;
+    auto& top = MakeWidget(*world, overlay, "Top", 0, 0, 100, 100).AddComponent<Button>();
+    overlay.transform().GetChild(0).gameObject().AddComponent<Image>();
+    GameObject& base = MakeCanvas(*world);
+    MakeWidget(*world, base, "Under", 0, 0, 100, 100).AddComponent<Button>();
+    base.transform().GetChild(0).gameObject().AddComponent<Image>();
+    GameObject& hidden = MakeWidget(*world, base, "Hidden", 0, 0, 10, 10);
+    hidden.AddComponent<Image>();
+    hidden.SetActive(false);
+
+    EXPECT_EQ(UiPointer(*world).WidgetAt({50, 50}), &top);
+    auto views = world->GetSubsystem<UiSystem>()->VisibleWidgets();
+    ASSERT_EQ(views.size(), 2u);
+    EXPECT_EQ(views[0].graphic->name(), "Under");
+    EXPECT_EQ(views[1].graphic->name(), "Top");
+    EXPECT_EQ(views[1].rect, (UiRect{0, 0, 100, 100}));
 }
 
 TEST(UiPointer, APanelBackgroundHidesTheWidgetsUnderIt) {
