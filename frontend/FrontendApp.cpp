@@ -48,9 +48,13 @@ struct FrontendApp::Parts {
 FrontendApp::FrontendApp(World& world) : world_(world) {}
 
 FrontendApp::~FrontendApp() {
-    if (!parts_) return;
-    world_.input().RemoveSource(&parts_->input);
-    DetachAudio(world_);  // the World may outlive the device
+    if (parts_) {
+        world_.input().RemoveSource(&parts_->input);
+        world_.application().urlOpener = nullptr;
+        DetachAudio(world_);  // the World may outlive the device
+        parts_.reset();
+    }
+    SDL_Quit();  // also ends SDL's system-bus connection
 }
 
 bool FrontendApp::Open(const FrontendOptions& options, std::string& error) {

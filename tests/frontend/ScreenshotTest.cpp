@@ -100,15 +100,25 @@ private:
 
 const auto* const kDisplay = ::testing::AddGlobalTestEnvironment(new VirtualDisplay);
 
+// No sound card needed. In sanitizer builds the child still checks memory errors, but not leaks:
+// the GL driver, X and D-Bus libraries keep allocations past exit that are not ours (the
+// in-process tests check our own code for leaks).
+constexpr const char* kChildEnv = "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0";
+
 // Runs vortanex on the virtual display; returns its exit status.
 int Shoot(const std::string& content, const std::string& scene, const fs::path& out, int w, int h) {
-    std::string cmd = "DISPLAY=" + VirtualDisplay::display +
-                      " LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy '" +
-                      std::string(VX_VORTANEX_BINARY) + "' --content '" + content + "' --scene " +
-                      scene + " --profile '" + out.parent_path().string() + "' --screenshot '" +
-                      out.string() + "' --frames 3 --width " + std::to_string(w) + " --height " +
-                      std::to_string(h) + " > '" + out.string() + ".log' 2>&1";
+    std::string cmd = "DISPLAY=" + VirtualDisplay::display + " LIBGL_ALWAYS_SOFTWARE=1 " +
+                      kChildEnv + " '" + std::string(VX_VORTANEX_BINARY) + "' --content '" +
+                      content + "' --scene " + scene + " --profile '" + out.parent_path().string() +
+                      "' --screenshot '" + out.string() + "' --frames 3 --width " +
+                      std::to_string(w) + " --height " + std::to_string(h) + " > '" + out.string() +
+                      ".log' 2>&1";
     return std::system(cmd.c_str());
+}
+
+std::string LogOf(const fs::path& png) {
+    std::ifstream f(png.string() + ".log");
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
 class Screenshot : public ::testing::Test {
@@ -126,7 +136,7 @@ protected:
 
 TEST_F(Screenshot, TheArenaShowsSkyGroundAndBodies) {
     fs::path out = dir_ / "arena.png";
-    ASSERT_EQ(Shoot(VX_FRONTEND_FIXTURES, "FrontendArena", out, 640, 360), 0);
+    ASSERT_EQ(Shoot(VX_FRONTEND_FIXTURES, "FrontendArena", out, 640, 360), 0) << LogOf(out);
     Png p = Read(out);
     ASSERT_EQ(p.width, 640);
     ASSERT_EQ(p.height, 360);
@@ -145,7 +155,7 @@ TEST_F(Screenshot, TheArenaShowsSkyGroundAndBodies) {
 
 TEST_F(Screenshot, TheMenuDrawsItsWidgetsAtTheirRectangles) {
     fs::path out = dir_ / "menu.png";
-    ASSERT_EQ(Shoot(VX_FRONTEND_FIXTURES, "FrontendMenu", out, 1280, 720), 0);
+    ASSERT_EQ(Shoot(VX_FRONTEND_FIXTURES, "FrontendMenu", out, 1280, 720), 0) << LogOf(out);
     Png p = Read(out);
     ASSERT_EQ(p.width, 1280);
     // The 800 x 600 layout scales by about 1.39 here (halfway between 1.6 for the width and 1.2
@@ -203,7 +213,7 @@ TEST_F(Screenshot, TheGameContentScenesRender) {
 
 TEST(WithoutADisplay, TheGameRunsHeadlessAndAPictureFailsCleanlyIfAtAll) {
     std::string bin = VX_VORTANEX_BINARY;
-    std::string base = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" + bin +
+    std::string base = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(kChildEnv) + " '" + bin +
                        "' --content '" + std::string(VX_FRONTEND_FIXTURES) +
                        "' --scene FrontendArena --frames 3 --profile '" + ::testing::TempDir() +
                        "'";
