@@ -28,6 +28,11 @@ constexpr const char* kMenu = R"({"name": "Menu", "objects": [
       {"name": "Later", "components": [{"type": "RectTransform"},
         {"type": "Button", "onClick": [{"target": "Ads", "message": "OkAskLater"}]}]}]}]}]})";
 
+constexpr const char* kPrivacy = R"({"name": "Privacy", "objects": [
+  {"name": "Screen", "components": [{"type": "PrivacyGDPR", "GameName": "Screen/Title",
+     "URL": "https://example.org/privacy", "Scene": "Menu"}],
+   "children": [{"name": "Title", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]}]})";
+
 struct Screens : ::testing::Test {
     test::AdsProfile profile;
     Screens() { profile.WriteScene("Menu", kMenu); }
@@ -108,6 +113,22 @@ TEST_F(Screens, ADamagedConsentValueNeverStandsInForAnAnswer) {
     EXPECT_EQ(Calls(*w), std::vector<std::string>{"Initialize"});
 }
 
+TEST_F(Screens, DamagedRatingAndAgreeValuesLeaveTheScreensAsTheSceneShowsThem) {
+    profile.WriteScene("Privacy", kPrivacy);
+    {
+        auto w = Start();
+        w->prefs().SetString("rateTrue", "0");
+        w->prefs().SetString(m_PrefsHandler::Key("Agree"), "1");
+        w->Step(0.02f);
+    }
+    auto w = Start();
+    EXPECT_TRUE(Shown(*w, "Canvas/Rating"));
+    auto p = profile.Start("Privacy");
+    ASSERT_NE(p, nullptr);
+    p->Step(0.02f);
+    EXPECT_EQ(p->sceneManager().activeSceneName(), "Privacy");
+}
+
 TEST_F(Screens, RatingAnswersDecideLaterStarts) {
     struct Case {
         const char* button;
@@ -142,11 +163,6 @@ TEST_F(Screens, RateNowOpensTheStorePage) {
     Press(*w, "Canvas/Rating/Now");
     EXPECT_EQ(w->application().openedUrls(), std::vector<std::string>{"https://example.org/store"});
 }
-
-constexpr const char* kPrivacy = R"({"name": "Privacy", "objects": [
-  {"name": "Screen", "components": [{"type": "PrivacyGDPR", "GameName": "Screen/Title",
-     "URL": "https://example.org/privacy", "Scene": "Menu"}],
-   "children": [{"name": "Title", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]}]})";
 
 TEST_F(Screens, PrivacyPolicyIsAgreedToOnceThenSkipped) {
     profile.WriteScene("Privacy", kPrivacy);

@@ -77,6 +77,10 @@ TEST_F(AudioFixture, MissingOrNamelessClipPlaysNothing) {
     EXPECT_EQ(audio.PlaySound(nameless, 0.3f, {}), nullptr);
     EXPECT_EQ(audio.PlaySoundLoop(nameless, 0.3f, {}), nullptr);
     EXPECT_EQ(w.world.Find("SOUND_"), nullptr);
+
+    AudioClip missing = w.world.resources().LoadAudioClip("Sounds/NoSuchClip");
+    EXPECT_EQ(audio.PlaySound(missing, 0.3f, {}), nullptr);
+    EXPECT_TRUE(w.world.log().Contains("No sound at resource path \"Sounds/NoSuchClip\""));
 }
 
 TEST_F(AudioFixture, TwoCallsInOneFrameMakeTwoIndependentObjects) {
