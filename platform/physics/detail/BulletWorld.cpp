@@ -217,7 +217,11 @@ static BodyMode ModeFor(Collider& c, Rigidbody*& body, bool& moving) {
         return BodyMode::Kinematic;
     }
     Rigidbody* rb = c.attachedRigidbody();
-    if (!rb) return BodyMode::Static;
+    if (!rb) {
+        // Colliders carried by a character (hit boxes, weapon triggers) move with it.
+        moving = c.GetComponentInParent<CharacterController>() != nullptr;
+        return moving ? BodyMode::Kinematic : BodyMode::Static;
+    }
     moving = true;
     if (&rb->gameObject() != &c.gameObject() || rb->isKinematic || c.isTrigger)
         return BodyMode::Kinematic;
@@ -238,6 +242,7 @@ void BulletWorld::SyncEntry(ColliderEntry& e) {
     BodyMode mode = ModeFor(c, body, moving);
     e.body = body;
     e.moving = moving;
+    e.controller = dynamic_cast<CharacterController*>(&c) != nullptr;
     ColliderShape shape = Scaled(c.Shape(), t.lossyScale());
     if (!e.object || mode != e.mode || e.trigger != c.isTrigger || !SameShape(shape, e.shapeKey)) {
         if (e.broken && mode == e.mode && e.trigger == c.isTrigger && SameShape(shape, e.shapeKey))
@@ -281,7 +286,8 @@ void BulletWorld::SyncEntry(ColliderEntry& e) {
         if (auto* rb = btRigidBody::upcast(e.object.get())) {
             // A kinematic body keeps its previous pose as the interpolation pose, so Bullet
             // derives its velocity from the move and carries what rests on it.
-            if (e.mode == BodyMode::Dynamic || first) rb->setInterpolationWorldTransform(xf);
+            // A controller pushes nothing by itself, so it never gets such a velocity.
+            if (e.mode == BodyMode::Dynamic || first || e.controller) rb->setInterpolationWorldTransform(xf);
             if (e.mode == BodyMode::Dynamic) rb->activate(true);
         }
         e.writtenPos = pos;

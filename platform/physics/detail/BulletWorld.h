@@ -51,6 +51,7 @@ struct ColliderEntry {
     ColliderShape shapeKey;  // what `shape` was built from, scale applied
     bool trigger = false;
     bool moving = false;  // has a body or is a controller: may fire trigger events
+    bool controller = false;
     int layer = 0;
     bool broken = false;  // degenerate shape, left out of the world until it changes
     bool badPose = false;

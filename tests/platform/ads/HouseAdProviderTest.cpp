@@ -36,6 +36,17 @@ TEST(HouseAdProvider, IsTheWorldsServiceOnceInstalled) {
     EXPECT_EQ(AdService::Get(bare), nullptr);
 }
 
+TEST(HouseAdProvider, AReplacedProvidersCardsGoAndTheirButtonsAreHarmless) {
+    AdsWorld w;
+    w.house.ShowInterstitial();
+    auto* close = w.world.Find("HouseAds/Interstitial/Close")->GetComponent<Button>();
+    Ref<Button> closeRef(close);
+    w.world.GetSubsystem<AdService>()->SetProvider(std::make_unique<HouseAdProvider>(w.world));
+    close->Click();  // same frame: the old provider is gone, its card not yet
+    w.world.Step(0.02f);
+    EXPECT_FALSE(closeRef);
+}
+
 TEST(HouseAdProvider, BannerShowsUntilHiddenAndSurvivesSceneLoads) {
     AdsWorld w;
     w.house.ShowBanner(BannerPosition::Bottom, BannerType::SmartBanner);

@@ -141,7 +141,7 @@ TEST_F(Room, StateStreamCarriesEveryTypedValueAtTheSerializationRate) {
     World& b = Join("Bob");
     GameObject* thing = Spawn(a);
     auto& out = *thing->GetComponent<StateProbe>();
-    thing->GetComponent<NetworkView>()->synchronization = ViewSynchronization::Unreliable;
+    thing->GetComponent<NetworkView>()->synchronization = ViewSynchronization::EveryTick;
     out.flag = true;
     out.small = 200;
     out.count = -7;
@@ -289,7 +289,7 @@ TEST_F(Room, DisconnectingLeavesTheRoomThenReportsTheCause) {
     EXPECT_EQ(Network::Of(a).connectionState(), ConnectionState::Disconnected);
     EXPECT_EQ(Network::Of(a).connectionStateDetailed(), "Disconnected");
     EXPECT_EQ(cause.causes,
-              (std::vector<DisconnectCause>{DisconnectCause::DisconnectByClientLogic}));
+              (std::vector<DisconnectCause>{DisconnectCause::ClosedByClient}));
     EXPECT_EQ(WatcherOf(a).Count("left"), 1);
     EXPECT_FALSE(thing);
     EXPECT_EQ(WatcherOf(b).Count("player- Ann"), 1);
@@ -389,8 +389,8 @@ TEST_F(Room, AConnectionThatNeverOpensReportsWhy) {
     const struct {
         std::string address, version;
         DisconnectCause cause;
-    } cases[] = {{kService, "V1.0", DisconnectCause::InvalidVersion},
-                 {"nobody-here", kVersion, DisconnectCause::ExceptionOnConnect}};
+    } cases[] = {{kService, "V1.0", DisconnectCause::WrongGameVersion},
+                 {"nobody-here", kVersion, DisconnectCause::ConnectFailed}};
     for (const auto& c : cases) {
         serviceAddress_ = c.address;
         World& w = AddWorld("Ann");

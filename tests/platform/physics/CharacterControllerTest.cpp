@@ -103,6 +103,7 @@ TEST_F(CharacterControllerArena, ReportsLooseBoxesWithTheirBodySoTheGameCanPushT
     EXPECT_NEAR(crate->moveDirection.z, -1, 0.01f);
     EXPECT_NEAR(crate->normal.z, 1, 0.05f);
     float before = crate->gameObject->transform().position().z;
+    EXPECT_NEAR(before, -8, 0.02f);  // walking into it did not push it
     crate->rigidbody->AddForce({0, 0, -4}, ForceMode::Impulse);
     Run(0.5f);
     EXPECT_LT(crate->gameObject->transform().position().z, before - 0.5f);
