@@ -49,6 +49,11 @@ Button& CloseButton(World& world, GameObject& parent, std::function<void()> onCl
 
 HouseAdProvider::HouseAdProvider(World& world) : world_(world) {}
 
+HouseAdProvider::~HouseAdProvider() {
+    *alive_ = false;
+    if (GameObject* root = canvas_.Get()) world_.Destroy(*root);
+}
+
 void HouseAdProvider::Initialize() {
     ++initializeCount_;
     calls_.push_back("Initialize");
@@ -81,7 +86,9 @@ GameObject& HouseAdProvider::BuildInterstitial() {
     Rect(go, {0, 0}, {1, 1});
     go.AddComponent<Image>().color = Color{0, 0, 0, 0.92f};
     Label(world_, go, "Message", "New maps every season. Tell your friends!", 32);
-    CloseButton(world_, go, [this] { CloseInterstitial(); });
+    CloseButton(world_, go, [this, alive = alive_] {
+        if (*alive) CloseInterstitial();
+    });
     return go;
 }
 
@@ -90,7 +97,9 @@ GameObject& HouseAdProvider::BuildRewardedVideo() {
     Rect(go, {0, 0}, {1, 1});
     go.AddComponent<Image>().color = Color{0, 0, 0, 0.95f};
     countdown_ = Ref<Text>(&Label(world_, go, "Countdown", "", 32));
-    CloseButton(world_, go, [this] { CloseRewardedVideo(); });
+    CloseButton(world_, go, [this, alive = alive_] {
+        if (*alive) CloseRewardedVideo();
+    });
     return go;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ public:
     static constexpr const char* kConsentKey = "HouseAds.consent";
 
     explicit HouseAdProvider(World& world);
+    ~HouseAdProvider() override;
 
     HouseAdMode mode = HouseAdMode::Available;
     float videoLength = 5;  // real seconds a rewarded video runs
@@ -66,6 +68,8 @@ private:
     void OnScreenLinesChanged() override;
 
     World& world_;
+    // The cards' buttons outlive a replaced provider until the frame ends: they check this.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     int initializeCount_ = 0;
     std::vector<std::string> calls_;
     Ref<GameObject> canvas_, banner_, interstitial_, video_, debugText_;
