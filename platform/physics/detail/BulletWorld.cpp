@@ -1,6 +1,7 @@
 // BulletWorld: registration, filtering and the per-step sync of colliders and bodies.
 #include "BulletWorld.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/GameObject.h"
@@ -193,6 +194,14 @@ void BulletWorld::Build(ColliderEntry& e, BodyMode mode, const ColliderShape& sh
             body->setCollisionFlags(body->getCollisionFlags() |
                                     btCollisionObject::CF_KINEMATIC_OBJECT);
             body->setActivationState(DISABLE_DEACTIVATION);
+        } else {
+            // Fast small bodies (grenades) are swept so they do not pass through thin walls.
+            btVector3 lo, hi;
+            e.shape->getAabb(btTransform::getIdentity(), lo, hi);
+            btVector3 size = hi - lo;
+            float smallest = std::min({size.x(), size.y(), size.z()});
+            body->setCcdMotionThreshold(0.5f * smallest);
+            body->setCcdSweptSphereRadius(0.4f * smallest);
         }
         e.object = std::move(body);
     }
@@ -287,7 +296,8 @@ void BulletWorld::SyncEntry(ColliderEntry& e) {
             // A kinematic body keeps its previous pose as the interpolation pose, so Bullet
             // derives its velocity from the move and carries what rests on it.
             // A controller pushes nothing by itself, so it never gets such a velocity.
-            if (e.mode == BodyMode::Dynamic || first || e.controller) rb->setInterpolationWorldTransform(xf);
+            if (e.mode == BodyMode::Dynamic || first || e.controller)
+                rb->setInterpolationWorldTransform(xf);
             if (e.mode == BodyMode::Dynamic) rb->activate(true);
         }
         e.writtenPos = pos;

@@ -107,6 +107,20 @@ TEST_F(Navigation, AnAgentWalksAroundTheObstacleAndStopsWithinItsStoppingDistanc
     EXPECT_GT(agent.transform().forward().z, 0.4f);  // turned toward where it walked
 }
 
+TEST_F(Navigation, AStoppedAgentWaitsOnItsPathAndGoesOnWhenResumed) {
+    LoadArena();
+    NavMeshAgent& agent = Agent({-8, 0, 24});
+    ASSERT_TRUE(agent.SetDestination({8, 0, 24}));
+    agent.Stop();
+    for (int i = 0; i < 50; ++i) world.Step(0.02f);
+    EXPECT_NEAR(agent.transform().position().x, -8, 0.01f);
+    EXPECT_TRUE(agent.hasPath());
+    agent.Resume();
+    for (int i = 0; i < 50; ++i) world.Step(0.02f);
+    EXPECT_GT(agent.transform().position().x, -6);
+    EXPECT_NEAR(agent.remainingDistance(), 8 - agent.transform().position().x, 0.05f);
+}
+
 TEST_F(Navigation, GoingOffTheMeshIsALogLineNotACrash) {
     LoadArena();
     NavMeshAgent& agent = Agent({0, 0, 24});

@@ -122,10 +122,13 @@ inline Watcher& WatcherOf(World& w) {
 }
 
 // A template with one view that observes its probe, and the call journal.
-inline nlohmann::json ThingTemplate(const std::string& name = "Thing") {
+inline nlohmann::json ThingTemplate(const std::string& name = "Thing",
+                                    const std::string& synchronization = "OnChange") {
     return {{"name", name},
             {"components",
-             {{{"type", "NetworkView"}, {"observed", {"StateProbe"}}},
+             {{{"type", "NetworkView"},
+               {"observed", {"StateProbe"}},
+               {"synchronization", synchronization}},
               {{"type", "CallLog"}},
               {{"type", "StateProbe"}}}}};
 }

@@ -22,7 +22,8 @@ TEST_F(Room, LateJoinerGetsBufferedCallsAndObjectsInTheirOriginalOrder) {
     WriteTemplate("Thing", ThingTemplate());
     WriteTemplate("Other", ThingTemplate("Other"));
     World& a = Join("Ann");
-    GameObject* first = Spawn(a);
+    GameObject* first = Network::Of(a).Instantiate("Thing", {4, 5, 6}, Quaternion{1, 0, 0, 0}, 0,
+                                                   {NetValue(std::string("red")), NetValue(7)});
     first->GetComponent<NetworkView>()->RPC("Note", RpcTarget::AllBuffered, "one");
     GameObject* second = Spawn(a, "Other");
     second->GetComponent<NetworkView>()->RPC("Note", RpcTarget::AllBuffered, "two");
@@ -40,6 +41,9 @@ TEST_F(Room, LateJoinerGetsBufferedCallsAndObjectsInTheirOriginalOrder) {
     ASSERT_NE(copy, nullptr);
     EXPECT_FALSE(copy->isMine());
     EXPECT_EQ(copy->owner().nickname, "Ann");
+    EXPECT_EQ(copy->transform().position(), Vector3(4, 5, 6));
+    EXPECT_EQ(copy->instantiationData(),
+              (NetValueArray{NetValue(std::string("red")), NetValue(7)}));
 }
 
 TEST_F(Room, ObjectsOfALeaverAreRemovedButRoomObjectsStay) {
@@ -136,12 +140,11 @@ TEST_F(Room, CallsViaTheServerReachEveryoneInServerOrder) {
 }
 
 TEST_F(Room, StateStreamCarriesEveryTypedValueAtTheSerializationRate) {
-    WriteTemplate("Thing", ThingTemplate());
+    WriteTemplate("Thing", ThingTemplate("Thing", "EveryTick"));
     World& a = Join("Ann");
     World& b = Join("Bob");
     GameObject* thing = Spawn(a);
     auto& out = *thing->GetComponent<StateProbe>();
-    thing->GetComponent<NetworkView>()->synchronization = ViewSynchronization::EveryTick;
     out.flag = true;
     out.small = 200;
     out.count = -7;
@@ -179,7 +182,7 @@ TEST_F(Room, UnchangedStateIsNotSentAgain) {
     WriteTemplate("Thing", ThingTemplate());
     World& a = Join("Ann");
     World& b = Join("Bob");
-    GameObject* thing = Spawn(a);  // UnreliableOnChange by default
+    GameObject* thing = Spawn(a);  // OnChange by default
     Step(20);
     auto* in = Network::Of(b)
                    .FindView(thing->GetComponent<NetworkView>()->viewID())
@@ -288,8 +291,7 @@ TEST_F(Room, DisconnectingLeavesTheRoomThenReportsTheCause) {
     Step(5);
     EXPECT_EQ(Network::Of(a).connectionState(), ConnectionState::Disconnected);
     EXPECT_EQ(Network::Of(a).connectionStateDetailed(), "Disconnected");
-    EXPECT_EQ(cause.causes,
-              (std::vector<DisconnectCause>{DisconnectCause::ClosedByClient}));
+    EXPECT_EQ(cause.causes, (std::vector<DisconnectCause>{DisconnectCause::ClosedByClient}));
     EXPECT_EQ(WatcherOf(a).Count("left"), 1);
     EXPECT_FALSE(thing);
     EXPECT_EQ(WatcherOf(b).Count("player- Ann"), 1);

@@ -1,6 +1,7 @@
 // Bodies under gravity, forces and explosions; collision and trigger events and their safety.
 #include "PhysicsFixture.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/SphereCollider.h"
 
 namespace vx::test {
 namespace {
@@ -19,6 +20,21 @@ TEST_F(Rigidbodies, FallOntoTheFloorAndComeToRest) {
     rb.AddForce({0, 5, 0}, ForceMode::VelocityChange);
     Run(0.2f);
     EXPECT_GT(crate.transform().position().y, 1.3f);
+    crate.transform().SetPosition({4, 2, 0});  // moved by code: the body follows
+    world.Step(0.02f);
+    EXPECT_NEAR(crate.transform().position().x, 4, 0.01f);
+    EXPECT_GT(crate.transform().position().y, 2);
+}
+
+TEST_F(Rigidbodies, AFastSmallBodyDoesNotPassThroughAThinWall) {
+    Box("Wall", {0, 0, 5}, {4, 4, 0.1f});
+    GameObject& pellet = world.CreateGameObject("Pellet");
+    pellet.AddComponent<SphereCollider>().radius = 0.05f;
+    auto& rb = pellet.AddComponent<Rigidbody>();
+    rb.useGravity = false;
+    rb.SetVelocity({0, 0, 100});  // 2 units per step, far more than the wall is thick
+    Run(0.2f);
+    EXPECT_LT(pellet.transform().position().z, 5);
 }
 
 TEST_F(Rigidbodies, RideAMovingPlatformAndSleepUntilWoken) {
