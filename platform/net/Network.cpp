@@ -82,7 +82,7 @@ bool Network::StartConnect(const std::string& gameVersion) {
         return true;
     }
     if (!EnsureSession()) {
-        Notify([](Component& c) { c.OnConnectionFailed(DisconnectCause::ExceptionOnConnect); });
+        Notify([](Component& c) { c.OnConnectionFailed(DisconnectCause::ConnectFailed); });
         return false;
     }
     const std::string address =
@@ -116,7 +116,7 @@ void Network::Disconnect() {
         if (!offlineConnected_) return;
         if (offlineRoom_) LeaveRoom();
         offlineConnected_ = false;
-        Notify([](Component& c) { c.OnDisconnected(DisconnectCause::DisconnectByClientLogic); });
+        Notify([](Component& c) { c.OnDisconnected(DisconnectCause::ClosedByClient); });
         return;
     }
     if (!session_ || connectionState() == ConnectionState::Disconnected) return;

@@ -12,19 +12,18 @@ namespace {
 DisconnectCause CauseOf(net::Refusal r, bool wasConnected, bool asked) {
     switch (r) {
         case net::Refusal::None:
-            if (asked) return DisconnectCause::DisconnectByClientLogic;
-            return wasConnected ? DisconnectCause::ServerTimeout
-                                : DisconnectCause::ExceptionOnConnect;
+            if (asked) return DisconnectCause::ClosedByClient;
+            return wasConnected ? DisconnectCause::ConnectionLost : DisconnectCause::ConnectFailed;
         case net::Refusal::WrongGameVersion:
-            return DisconnectCause::InvalidVersion;
+            return DisconnectCause::WrongGameVersion;
         case net::Refusal::UnknownRegion:
-            return DisconnectCause::InvalidRegion;
+            return DisconnectCause::UnknownRegion;
         case net::Refusal::ServerFull:
-            return DisconnectCause::MaxCcuReached;
+            return DisconnectCause::ServiceFull;
         case net::Refusal::Timeout:
-            return DisconnectCause::ServerTimeout;
+            return DisconnectCause::ConnectionLost;
         default:
-            return DisconnectCause::DisconnectByServer;
+            return DisconnectCause::ClosedByService;
     }
 }
 
@@ -38,20 +37,20 @@ const char* DisconnectCauseName(DisconnectCause cause) {
     switch (cause) {
         case DisconnectCause::None:
             return "None";
-        case DisconnectCause::DisconnectByClientLogic:
-            return "DisconnectByClientLogic";
-        case DisconnectCause::ExceptionOnConnect:
-            return "ExceptionOnConnect";
-        case DisconnectCause::ServerTimeout:
-            return "ServerTimeout";
-        case DisconnectCause::DisconnectByServer:
-            return "DisconnectByServer";
-        case DisconnectCause::InvalidVersion:
-            return "InvalidVersion";
-        case DisconnectCause::InvalidRegion:
-            return "InvalidRegion";
-        case DisconnectCause::MaxCcuReached:
-            return "MaxCcuReached";
+        case DisconnectCause::ClosedByClient:
+            return "ClosedByClient";
+        case DisconnectCause::ConnectFailed:
+            return "ConnectFailed";
+        case DisconnectCause::ConnectionLost:
+            return "ConnectionLost";
+        case DisconnectCause::ClosedByService:
+            return "ClosedByService";
+        case DisconnectCause::WrongGameVersion:
+            return "WrongGameVersion";
+        case DisconnectCause::UnknownRegion:
+            return "UnknownRegion";
+        case DisconnectCause::ServiceFull:
+            return "ServiceFull";
     }
     return "Unknown";
 }

@@ -361,7 +361,7 @@ void Network::SerializeViews() {
         for (auto& c : v->observed())
             if (Component* comp = c.Get()) comp->OnSerializeNetworkView(stream, info);
         if (stream.Count() == 0) continue;
-        const bool everyTick = v->synchronization == ViewSynchronization::Unreliable;
+        const bool everyTick = v->synchronization == ViewSynchronization::EveryTick;
         if (!everyTick && stream.values() == v->lastSent()) continue;
         v->lastSent() = stream.values();
         session_->SendState(v->viewID(), stream.values());

@@ -16,13 +16,13 @@ class NetworkView;
 // Why the client lost, or never got, its connection to the service.
 enum class DisconnectCause : int {
     None = 0,
-    DisconnectByClientLogic,  // we asked for it
-    ExceptionOnConnect,       // no socket, or nobody answered
-    ServerTimeout,            // the link went silent
-    DisconnectByServer,       // the service closed the connection
-    InvalidVersion,           // the service does not accept our game version
-    InvalidRegion,
-    MaxCcuReached,  // the service is full
+    ClosedByClient,    // we asked for it
+    ConnectFailed,     // no socket, or nobody answered
+    ConnectionLost,    // the link went silent
+    ClosedByService,   // the service closed the connection
+    WrongGameVersion,  // the service does not accept our game version
+    UnknownRegion,
+    ServiceFull,
 };
 
 const char* DisconnectCauseName(DisconnectCause cause);
@@ -67,12 +67,11 @@ enum class RpcTarget {
     AllBufferedViaServer,
 };
 
-// How a view's observed state travels.
+// How a view's observed state travels (always unreliable and sequenced: a late one is dropped).
 enum class ViewSynchronization {
     Off,
-    ReliableDeltaCompressed,  // only when the written values changed
-    Unreliable,               // every serialization tick
-    UnreliableOnChange,       // only when the written values changed
+    OnChange,   // only ticks whose written values differ from the last ones sent
+    EveryTick,  // every serialization tick
 };
 
 enum class ConnectionState { Disconnected, Connecting, Connected, Disconnecting };

@@ -21,7 +21,7 @@ class NetworkView : public Component {
 public:
     // Configuration (content fields).
     int sceneViewID = 0;  // "viewID": set on views placed in a scene; the room owns them
-    ViewSynchronization synchronization = ViewSynchronization::UnreliableOnChange;
+    ViewSynchronization synchronization = ViewSynchronization::OnChange;
     // "observed": component type names on this object, or "Child/Path:TypeName", streamed in
     // this order.
     std::vector<std::string> observedComponents;
@@ -71,11 +71,10 @@ private:
 
 template <>
 struct EnumNames<ViewSynchronization> {
-    static constexpr std::array<std::pair<ViewSynchronization, std::string_view>, 4> values{{
+    static constexpr std::array<std::pair<ViewSynchronization, std::string_view>, 3> values{{
         {ViewSynchronization::Off, "Off"},
-        {ViewSynchronization::ReliableDeltaCompressed, "ReliableDeltaCompressed"},
-        {ViewSynchronization::Unreliable, "Unreliable"},
-        {ViewSynchronization::UnreliableOnChange, "UnreliableOnChange"},
+        {ViewSynchronization::OnChange, "OnChange"},
+        {ViewSynchronization::EveryTick, "EveryTick"},
     }};
 };
 
