@@ -11,6 +11,8 @@ bool UiBridge::PointerDown(glm::vec2) {
     return false;
 }
 void UiBridge::PointerUp(glm::vec2) {}
+void UiBridge::PointerMove(glm::vec2) {}
+void UiBridge::Scroll(glm::vec2, glm::vec2) {}
 bool UiBridge::WantsText() const {
     return false;
 }

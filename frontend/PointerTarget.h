@@ -14,6 +14,8 @@ public:
     virtual bool PointerDown(glm::vec2 at) = 0;
     virtual void PointerMove(glm::vec2 at) = 0;
     virtual void PointerUp(glm::vec2 at) = 0;
+    // The mouse wheel turned over `at` (steps, y up).
+    virtual void Scroll(glm::vec2 at, glm::vec2 wheel) {}
     // Whether typed text should go to a focused field rather than the game.
     virtual bool WantsText() const = 0;
     // Text typed into the focused field; "\b" erases, "\n" submits.

@@ -10,6 +10,7 @@
 #include "platform/engine/Settings.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
+#include "platform/media/Light.h"
 #include "platform/render/Camera.h"
 
 namespace vx {
@@ -40,9 +41,11 @@ in vec3 vNormal;
 in vec4 vLight;
 uniform vec4 uColor;
 uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
-uniform int uFog;
+uniform int uFog;  // 0 off, 1 linear, 2 exponential, 3 exponential squared
+uniform float uFogDensity;
 uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogEnd;
@@ -65,10 +68,12 @@ float Lit() {
 void main() {
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, -uSunDirection), 0.0);
-    vec3 color = uColor.rgb * (uAmbient + vec3(0.85) * diffuse * Lit());
+    vec3 color = uColor.rgb * (uAmbient + uSunColor * diffuse * Lit());
     if (uFog != 0) {
         float d = distance(vWorld, uCameraPosition);
         float f = clamp((uFogEnd - d) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
+        if (uFog == 2) f = exp(-uFogDensity * d);
+        if (uFog == 3) f = exp(-(uFogDensity * d) * (uFogDensity * d));
         color = mix(uFogColor, color, f);
     }
     fragColor = vec4(color, uColor.a);
@@ -103,15 +108,24 @@ SceneRenderer::~SceneRenderer() {
     if (shadowFbo_) gl_.DeleteFramebuffers(1, &shadowFbo_);
 }
 
-glm::vec3 SceneRenderer::SunDirection() {
-    return glm::normalize(glm::vec3(0.35f, -1.0f, 0.55f));
+SceneRenderer::Sun SceneRenderer::FindSun(World& world) {
+    for (Light* light : world.FindObjectsOfType<Light>())
+        if (light->type == LightType::Directional) {
+            glm::vec3 c(light->color.r, light->color.g, light->color.b);
+            return {glm::normalize(light->transform().forward()),
+                    c * std::max(light->intensity, 0.0f) * 0.85f};
+        }
+    return {glm::normalize(glm::vec3(0.35f, -1.0f, 0.55f)), glm::vec3(0.85f)};
 }
 
-glm::mat4 SceneRenderer::ShadowMatrix(const glm::vec3& focus, float distance) {
+glm::mat4 SceneRenderer::ShadowMatrix(const glm::vec3& focus, float distance,
+                                      const glm::vec3& direction) {
     distance = std::max(distance, 1.0f);
-    glm::vec3 dir = SunDirection();
+    glm::vec3 dir = glm::normalize(direction);
     glm::vec3 eye = focus - dir * (distance * 2);
-    glm::mat4 view = glm::lookAtLH(eye, focus, glm::vec3(0, 0, 1));
+    // Any up that is not parallel to the light will do.
+    glm::vec3 up = std::abs(dir.z) > 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
+    glm::mat4 view = glm::lookAtLH(eye, focus, up);
     glm::mat4 projection =
         glm::orthoLH_NO(-distance, distance, -distance, distance, 0.1f, distance * 4);
     return projection * view;
@@ -248,7 +262,8 @@ void SceneRenderer::Render(World& world, int width, int height) {
     if (shadowFbo_ && q.shadows != ShadowQuality::Disable && q.shadowDistance > 0)
         shadowMode = q.shadows == ShadowQuality::HardOnly ? 1 : 2;
     glm::vec3 focus = cameraPos + view.forward * (q.shadowDistance * 0.5f);
-    glm::mat4 lightMatrix = ShadowMatrix(focus, q.shadowDistance);
+    Sun sun = FindSun(world);
+    glm::mat4 lightMatrix = ShadowMatrix(focus, q.shadowDistance, sun.direction);
 
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LESS);
@@ -263,10 +278,12 @@ void SceneRenderer::Render(World& world, int width, int height) {
     lit_.Use();
     lit_.Set("uViewProjection", view.viewProjection);
     lit_.Set("uLightMatrix", lightMatrix);
-    lit_.Set("uSunDirection", SunDirection());
+    lit_.Set("uSunDirection", sun.direction);
+    lit_.Set("uSunColor", sun.color);
     lit_.Set("uAmbient", Rgb(rs.ambientLight) + glm::vec3(0.1f));
     lit_.Set("uCameraPosition", cameraPos);
-    lit_.Set("uFog", rs.fog ? 1 : 0);
+    lit_.Set("uFog", rs.fog ? static_cast<int>(rs.fogMode) : 0);
+    lit_.Set("uFogDensity", rs.fogDensity);
     lit_.Set("uFogColor", Rgb(rs.fogColor));
     lit_.Set("uFogStart", rs.fogStartDistance);
     lit_.Set("uFogEnd", rs.fogEndDistance);

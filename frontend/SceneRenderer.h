@@ -30,10 +30,15 @@ public:
     void Render(World& world, int width, int height);
     size_t lastDrawCount() const { return lastDrawCount_; }
 
-    // The sun shines along this direction (down and slightly from the side).
-    static glm::vec3 SunDirection();
+    struct Sun {
+        glm::vec3 direction;  // the way the light travels
+        glm::vec3 color;
+    };
+    // The scene's first enabled directional light, or a default sun (down and from the side).
+    static Sun FindSun(World& world);
     // Light view-projection covering `distance` metres around `focus`.
-    static glm::mat4 ShadowMatrix(const glm::vec3& focus, float distance);
+    static glm::mat4 ShadowMatrix(const glm::vec3& focus, float distance,
+                                  const glm::vec3& direction);
 
 private:
     struct View {

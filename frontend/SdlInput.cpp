@@ -164,9 +164,12 @@ void SdlInput::HandleEvent(const SDL_Event& e, PointerTarget* ui) {
                 OnPointerUp(-1, mouse_, button, target);
             break;
         }
-        case SDL_MOUSEWHEEL:
-            scroll_ += glm::vec2(e.wheel.preciseX, e.wheel.preciseY);
+        case SDL_MOUSEWHEEL: {
+            glm::vec2 wheel(e.wheel.preciseX, e.wheel.preciseY);
+            scroll_ += wheel;
+            if (ui && !cursorLocked_) ui->Scroll(mouse_, wheel);  // scroll views under the mouse
             break;
+        }
         case SDL_FINGERDOWN: {
             touchControlsShown = true;  // a real touch screen: show the controls from now on
             int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);

@@ -24,11 +24,12 @@ bool UiBridge::PointerDown(glm::vec2 at) {
     for (const GuiCommand& c : ui->DrawList())
         if (c.kind == GuiCommandKind::Button && c.enabled && c.rect.Contains(at))
             overGuiButton = true;
-    ui->PointerDown(at);
+    UiPointer pointer(world_);
+    pointer.PointerDown(at);
     pressed_ = true;
     if (!overWidget && !overGuiButton) {
         // Not ours after all: finish the press at once so the UI's state stays balanced.
-        ui->PointerUp(at);
+        pointer.PointerUp(at);
         pressed_ = false;
         return false;
     }
@@ -38,7 +39,16 @@ bool UiBridge::PointerDown(glm::vec2 at) {
 void UiBridge::PointerUp(glm::vec2 at) {
     if (!pressed_) return;
     pressed_ = false;
-    if (auto* ui = world_.GetSubsystem<UiSystem>()) ui->PointerUp(at);
+    if (world_.GetSubsystem<UiSystem>()) UiPointer(world_).PointerUp(at);
+}
+
+void UiBridge::PointerMove(glm::vec2 at) {
+    // Sliders follow a press that started on them.
+    if (pressed_ && world_.GetSubsystem<UiSystem>()) UiPointer(world_).PointerMove(at);
+}
+
+void UiBridge::Scroll(glm::vec2 at, glm::vec2 wheel) {
+    if (world_.GetSubsystem<UiSystem>()) UiPointer(world_).ScrollWheel(at, wheel);
 }
 
 bool UiBridge::WantsText() const {
@@ -47,12 +57,12 @@ bool UiBridge::WantsText() const {
 }
 
 void UiBridge::Type(const std::string& text) {
-    auto* ui = world_.GetSubsystem<UiSystem>();
-    if (!ui) return;
+    if (!world_.GetSubsystem<UiSystem>()) return;
+    UiPointer pointer(world_);
     if (text == "\n")
-        ui->SubmitText();
+        pointer.Submit();
     else
-        ui->TypeText(text);
+        pointer.Type(text);
 }
 
 }  // namespace vx

@@ -11,7 +11,8 @@ class UiBridge : public PointerTarget {
 public:
     explicit UiBridge(World& world) : world_(world) {}
     bool PointerDown(glm::vec2 at) override;
-    void PointerMove(glm::vec2 at) override {}
+    void PointerMove(glm::vec2 at) override;
+    void Scroll(glm::vec2 at, glm::vec2 wheel) override;
     void PointerUp(glm::vec2 at) override;
     bool WantsText() const override;
     void Type(const std::string& text) override;

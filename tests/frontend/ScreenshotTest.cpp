@@ -1,5 +1,5 @@
-// Screenshots under a virtual X server: the arena and the menu are drawn, and the menu's
-// widgets appear where their rect transforms put them.
+// Pictures under a virtual X server: the arena and the menu as vortanex draws them (the menu's
+// widgets where their rect transforms put them), and the renderer's fog and light in process.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -15,6 +15,13 @@
 #include <unistd.h>
 
 #include <stb/stb_image.h>
+
+#include "frontend/GameWindow.h"
+#include "frontend/SceneRenderer.h"
+#include "platform/engine/World.h"
+#include "platform/media/Light.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace fs = std::filesystem;
 
@@ -237,4 +244,86 @@ TEST(WithoutADisplay, TheGameRunsHeadlessAndAPictureFailsCleanlyIfAtAll) {
         EXPECT_EQ(WEXITSTATUS(status), 1) << said;
         EXPECT_NE(said.find("vortanex: "), std::string::npos) << said;
     }
+}
+
+namespace {
+
+// The renderer in this process, on the virtual display: one white box straight ahead.
+struct RendererFixture : ::testing::Test {
+    std::unique_ptr<vx::World> world;
+    std::unique_ptr<vx::GameWindow> window;
+    std::unique_ptr<vx::SceneRenderer> renderer;
+
+    void SetUp() override {
+        if (!VirtualDisplay::problem.empty()) GTEST_SKIP() << VirtualDisplay::problem;
+        setenv("DISPLAY", VirtualDisplay::display.c_str(), 1);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        std::string error;
+        vx::WindowOptions w;
+        w.width = 160, w.height = 90, w.hidden = true;
+        window = vx::GameWindow::Open(w, error);
+        ASSERT_NE(window, nullptr) << error;
+        renderer = std::make_unique<vx::SceneRenderer>(window->gl());
+        ASSERT_TRUE(renderer->Init(error)) << error;
+        vx::WorldOptions o;
+        o.name = "draw";
+        o.logToConsole = false;
+        world = std::make_unique<vx::World>(std::move(o));
+        vx::GameObject& cam = world->CreateGameObject("Cam");
+        cam.SetTag("MainCamera");
+        cam.AddComponent<vx::Camera>();
+        auto& box = world->CreateGameObject("Box").AddComponent<vx::MeshRenderer>();
+        box.transform().SetPosition({0, 0, 50});
+        box.size = {20, 20, 1};
+        world->quality().shadows = vx::ShadowQuality::Disable;
+    }
+    void TearDown() override {
+        renderer.reset();
+        window.reset();
+    }
+    // The colour at the centre of the picture.
+    glm::vec3 Centre() {
+        glm::ivec2 size = window->DrawableSize();
+        renderer->Render(*world, size.x, size.y);
+        unsigned char px[4] = {};
+        window->gl().Finish();
+        window->gl().ReadPixels(size.x / 2, size.y / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        return glm::vec3(px[0], px[1], px[2]) / 255.0f;
+    }
+};
+
+}  // namespace
+
+TEST_F(RendererFixture, FogTurnsFarShapesIntoTheFogColour) {
+    glm::vec3 clear = Centre();
+    EXPECT_GT(clear.y, 0.2f) << "a lit white box, not the fog's red";
+    world->render().fog = true;
+    world->render().fogColor = {1, 0, 0, 1};
+    world->render().fogStartDistance = 10;
+    world->render().fogEndDistance = 40;  // the box is 49.5 m away: all fog
+    glm::vec3 fogged = Centre();
+    EXPECT_NEAR(fogged.x, 1, 0.02);
+    EXPECT_NEAR(fogged.y, 0, 0.02);
+    world->render().fogEndDistance = 200;  // now only part of the way
+    glm::vec3 partly = Centre();
+    EXPECT_GT(partly.y, 0.05f);
+    EXPECT_GT(partly.x, partly.y);
+}
+
+TEST_F(RendererFixture, AScenesDirectionalLightColoursWhatItLights) {
+    glm::vec3 white = Centre();
+    vx::GameObject& sun = world->CreateGameObject("Sun");
+    auto& light = sun.AddComponent<vx::Light>();
+    light.type = vx::LightType::Directional;
+    light.color = {0, 0, 1, 1};
+    sun.transform().SetRotation(vx::math::Euler(0, 0, 0));  // shining along +Z, onto the box's face
+    glm::vec3 blue = Centre();
+    EXPECT_GT(blue.z, blue.x + 0.3f);
+    EXPECT_LT(blue.x, white.x);
+    world->render().skyColor = {0, 1, 0, 1};
+    world->Destroy(world->Find("Box")->transform().gameObject());
+    world->Step(0.01f);
+    glm::vec3 sky = Centre();
+    EXPECT_NEAR(sky.y, 1, 0.02) << "nothing in the way: the sky colour";
+    EXPECT_NEAR(sky.x, 0, 0.02);
 }

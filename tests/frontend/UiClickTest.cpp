@@ -13,6 +13,7 @@
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiComponents.h"
 #include "platform/ui/UiSystem.h"
@@ -137,4 +138,19 @@ TEST_F(MenuFixture, AClickOnAToggleFlipsIt) {
     UiRect r = toggle->rectTransform()->ScreenRect({1280, 720});
     Click({r.x + 5, r.center().y});
     EXPECT_FALSE(toggle->isOn());
+}
+
+TEST_F(MenuFixture, DraggingASliderFollowsThePointer) {
+    auto* slider = world.Find("Canvas/Sensitivity")->GetComponent<Slider>();
+    UiRect r = slider->rectTransform()->ScreenRect({1280, 720});
+    input.HandleEvent(MouseButton(true, Window({r.x + r.width * 0.5f, r.center().y})), &bridge);
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = static_cast<int>(Window({r.x + r.width * 0.9f, 0}).x);
+    move.motion.y = static_cast<int>(Window({0, r.center().y}).y);
+    input.HandleEvent(move, &bridge);
+    input.HandleEvent(MouseButton(false, Window({r.x + r.width * 0.9f, r.center().y})), &bridge);
+    world.Step(0.016f);
+    EXPECT_NEAR(slider->value(), 9, 0.2) << "0..10, dragged to 90 %";
+    EXPECT_FALSE(world.input().GetMouseButton(0));
 }
