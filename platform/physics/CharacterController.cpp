@@ -54,6 +54,7 @@ uint32_t CharacterController::Move(const Vector3& motion) {
     Vector3 before = transform().position();
     if (!physics || !physics->SweepController(*this, motion, result)) return flags_;
     transform().SetPosition(result.center - transform().rotation() * center);
+    physics->Refresh(*this);  // others' queries this frame see the capsule where it now is
     flags_ = result.flags;
     float dt = world.time().deltaTime();
     velocity_ = dt > 0 ? (transform().position() - before) / dt : Vector3(0);

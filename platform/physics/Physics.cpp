@@ -97,6 +97,15 @@ void Physics::Unregister(Collider& collider) {
     impl_->Remove(collider);
 }
 
+void Physics::Refresh(Collider& collider) {
+    if (RefuseDuringStep("Refresh")) return;
+    if (detail::ColliderEntry* e = impl_->EntryOf(collider)) impl_->Refresh(*e);
+}
+
+void Physics::SyncTransforms() {
+    if (!RefuseDuringStep("SyncTransforms")) impl_->Sync();
+}
+
 bool Physics::SweepController(CharacterController& controller, const Vector3& motion,
                               MoveResult& out) {
     if (RefuseDuringStep("CharacterController.Move")) return false;

@@ -68,10 +68,15 @@ public:
 
     // True while the world steps; calls into it then are refused.
     bool IsStepping() const;
+    // Poses are read before each step and before the first query of a frame; this reads them
+    // now, for code that moves colliders and queries again in the same frame.
+    void SyncTransforms();
 
     // --- used by the physics components ---
     void Register(Collider& collider);
     void Unregister(Collider& collider);
+    // Re-reads one collider's pose and shape at once (after a controller move).
+    void Refresh(Collider& collider);
     struct MoveResult {
         Vector3 center{0};
         uint32_t flags = 0;

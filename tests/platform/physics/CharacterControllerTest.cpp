@@ -32,6 +32,20 @@ TEST_F(CharacterControllerArena, WalksFlatGroundAtTheGivenSpeedAndStaysGrounded)
     EXPECT_NEAR(cc.velocity().x, 6, 0.1f);
 }
 
+TEST_F(CharacterControllerArena, QueriesSeeTheCapsuleWhereAMoveLeftItInTheSameFrame) {
+    auto& cc = Player({0, 0, 20});
+    world.Step(0.02f);
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast({0, 1, 10}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider, &cc);
+    EXPECT_NEAR(hit.point.z, 19.5f, 0.02f);
+    cc.Move({2, -0.1f, 0});
+    ASSERT_TRUE(physics->Raycast({0, 1, 10}, {0, 0, 1}, hit));
+    EXPECT_NE(hit.collider, &cc);
+    ASSERT_TRUE(physics->Raycast({2, 1, 10}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider, &cc);
+}
+
 TEST_F(CharacterControllerArena, SlidesAlongAWallWithoutLosingSpeedAlongIt) {
     auto& cc = Player({22.5f, 0, 6});  // west of SlideWall, which runs along z at x = 24
     Walker w{cc};
