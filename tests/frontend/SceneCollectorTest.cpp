@@ -4,6 +4,8 @@
 #include "frontend/SceneCollector.h"
 #include "frontend/UnitMeshes.h"
 #include "platform/engine/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/MeshRenderer.h"
 
 using namespace vx;
@@ -64,4 +66,22 @@ TEST(UnitMeshes, EveryShapeIsClosedAndFacesOutward) {
         EXPECT_NEAR(volume, expected[static_cast<int>(m)], expected[static_cast<int>(m)] * 0.05)
             << static_cast<int>(m);
     }
+}
+
+TEST(SceneCollector, ObjectsWithoutARendererShowTheirSolidColliders) {
+    World w(QuietOptions("colliders"));
+    InstallPhysics(w);
+    GameObject& wall = w.CreateGameObject("Wall");
+    wall.transform().SetPosition({0, 2, 0});
+    wall.AddComponent<BoxCollider>().size = {4, 2, 1};
+    w.CreateGameObject("Zone").AddComponent<BoxCollider>().isTrigger = true;
+    GameObject& crate = w.CreateGameObject("Crate");
+    crate.AddComponent<BoxCollider>();
+    crate.AddComponent<MeshRenderer>().color = Color::Red();
+    auto items = SceneCollector::Collect(w);
+    ASSERT_EQ(items.size(), 2u)
+        << "the wall's collider and the crate's renderer; triggers stay unseen";
+    glm::vec3 corner = items[0].model * glm::vec4(0.5f, 0.5f, 0.5f, 1);
+    EXPECT_NEAR(glm::distance(corner, glm::vec3(2, 3, 0.5f)), 0, 1e-4);
+    EXPECT_EQ(items[1].color, glm::vec4(1, 0, 0, 1));
 }
