@@ -1,4 +1,7 @@
 // Views placed in a scene: owned by the room, controlled by whoever is master.
+#include <filesystem>
+#include <fstream>
+
 #include "NetTestComponents.h"
 #include "RoomFixture.h"
 #include "net/client/ClientSession.h"
@@ -89,6 +92,42 @@ TEST_F(SceneViews, StateFromSomeoneWhoDoesNotControlTheViewIsDropped) {
     Step(3);
     EXPECT_EQ(Probe(b).count, 1);
     EXPECT_TRUE(b.log().Contains("State of view 5 from player 3, who does not control it"));
+}
+
+TEST_F(SceneViews, AJoinerThatPausesToLoadTheMapGetsTheRoomsHistoryInsideIt) {
+    WriteTemplate("Thing", ThingTemplate());
+    std::filesystem::create_directories(contentDir_ / "scenes");
+    std::ofstream(contentDir_ / "scenes" / "Arena.json") << Arena().dump();
+    World& a = Enter("Ann");
+    Network::Of(a).FindView(5)->RPC("Note", RpcTarget::AllBuffered, "early");
+    GameObject* thing = Network::Of(a).Instantiate("Thing", {}, {1, 0, 0, 0});
+    Step(3);
+
+    // As the lobby does: stop delivery on joining, load the map, start delivery in the map.
+    struct Loader : Component {
+        void OnJoinedRoom() override {
+            GetWorld().isMessageQueueRunning = false;
+            GetWorld().sceneManager().LoadScene("Arena");
+        }
+    };
+    World& b = Connected("Bob", [](World& w) {
+        SetUpTestWorld(w);
+        w.CreateGameObject("Lobby").AddComponent<Loader>();
+    });
+    Network::Of(b).JoinRoom("Room");
+    StepUntil([&] { return b.sceneManager().activeSceneName() == "Arena"; });
+    Step(5);
+    EXPECT_TRUE(JournalOf(b).empty());
+    b.isMessageQueueRunning = true;
+    Step();
+    EXPECT_EQ(JournalOf(b),
+              (std::vector<std::string>{
+                  "Waves#5 note early",
+                  "Thing#" + std::to_string(thing->GetComponent<NetworkView>()->viewID()) +
+                      " spawn by 1"}));
+    NetworkView* copy = Network::Of(b).FindView(thing->GetComponent<NetworkView>()->viewID());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->gameObject().scene(), &b.ActiveScene());
 }
 
 }  // namespace
