@@ -64,11 +64,17 @@ void NetworkView::ResolveObserved() {
 }
 
 void NetworkView::SendRpc(const std::string& method, RpcTarget target, NetValueArray args) {
-    Network::Of(GetWorld()).SendRpc(*this, method, target, std::move(args));
+    if (Network* net = Network::Find(GetWorld()))
+        net->SendRpc(*this, method, target, std::move(args));
+    else
+        GetWorld().log().Warningf("RPC \"{}\": this World has no network client", method);
 }
 
 void NetworkView::SendRpcTo(const std::string& method, int actor, NetValueArray args) {
-    Network::Of(GetWorld()).SendRpcTo(*this, method, actor, std::move(args));
+    if (Network* net = Network::Find(GetWorld()))
+        net->SendRpcTo(*this, method, actor, std::move(args));
+    else
+        GetWorld().log().Warningf("RPC \"{}\": this World has no network client", method);
 }
 
 }  // namespace vx
