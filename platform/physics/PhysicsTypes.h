@@ -1,18 +1,15 @@
-// PhysicsTypes: the small value types of the physics API: force modes, controller flags, query
-// options, bounds and ray hits.
+// PhysicsTypes: the small enums and constants of the physics API: force modes, controller
+// flags, query options and layer masks.
 #pragma once
 
 #include <cstdint>
 #include <limits>
 
+#include "Bounds.h"
+#include "RaycastHit.h"
 #include "platform/engine/Math.h"
 
 namespace vx {
-
-class Collider;
-class Rigidbody;
-class GameObject;
-class Transform;
 
 // How AddForce turns its argument into motion.
 enum class ForceMode {
@@ -37,30 +34,5 @@ enum class QueryTriggerInteraction { UseGlobal = 0, Ignore = 1, Collide = 2 };
 inline constexpr uint32_t kDefaultRaycastLayers = ~(1u << 2);
 inline constexpr uint32_t kAllLayers = ~0u;
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
-
-// An axis-aligned box in world units.
-struct Bounds {
-    Vector3 center{0};
-    Vector3 extents{0};  // half the size
-    Vector3 min() const { return center - extents; }
-    Vector3 max() const { return center + extents; }
-    Vector3 size() const { return extents * 2.0f; }
-    bool Contains(const Vector3& p) const;
-    Vector3 ClosestPoint(const Vector3& p) const;
-    void Encapsulate(const Vector3& p);
-};
-
-// One hit of a ray or shape cast. Pointers stay valid for the rest of the frame, since
-// destruction waits for the frame end.
-struct RaycastHit {
-    Vector3 point{0};
-    Vector3 normal{0};
-    float distance = 0;
-    Collider* collider = nullptr;
-
-    Rigidbody* rigidbody() const;
-    GameObject* gameObject() const;
-    Transform* transform() const;
-};
 
 }  // namespace vx

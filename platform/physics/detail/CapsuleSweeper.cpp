@@ -17,14 +17,12 @@ constexpr int kDownIterations = 3;
 constexpr float kTiny = 1e-5f;
 
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
-    const CapsuleSweeper& sweeper;
     std::function<bool(const btCollisionObject*)> blocks;
     btVector3 dir;
     const btCollisionObject* object = nullptr;
     btVector3 point, normal;
-    SweepCallback(const CapsuleSweeper& s, std::function<bool(const btCollisionObject*)> b,
-                  const btVector3& d)
-        : sweeper(s), blocks(std::move(b)), dir(d) {}
+    SweepCallback(std::function<bool(const btCollisionObject*)> b, const btVector3& d)
+        : blocks(std::move(b)), dir(d) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
         return blocks(static_cast<btCollisionObject*>(p->m_clientObject));
     }
@@ -103,8 +101,7 @@ CapsuleSweeper::Hit CapsuleSweeper::Cast(const Vector3& from, const Vector3& del
     if (len < kTiny) return h;
     btTransform a(btQuaternion::getIdentity(), ToBt(from)),
         b(btQuaternion::getIdentity(), ToBt(from + delta));
-    SweepCallback cb(
-        *this, [this](const btCollisionObject* o) { return Blocks(o); }, ToBt(delta / len));
+    SweepCallback cb([this](const btCollisionObject* o) { return Blocks(o); }, ToBt(delta / len));
     world_.dynamics().convexSweepTest(&shape_, a, b, cb, 0);
     if (!cb.object) return h;
     h.hit = true;

@@ -1,8 +1,7 @@
-// PhysicsTypes: bounds arithmetic and the ray hit's shortcuts.
-#include "PhysicsTypes.h"
+// Bounds: containment, closest points and growth.
+#include "Bounds.h"
 
-#include "Collider.h"
-#include "platform/engine/GameObject.h"
+#include <glm/common.hpp>
 
 namespace vx {
 
@@ -19,16 +18,6 @@ void Bounds::Encapsulate(const Vector3& p) {
     Vector3 lo = glm::min(min(), p), hi = glm::max(max(), p);
     center = (lo + hi) * 0.5f;
     extents = (hi - lo) * 0.5f;
-}
-
-Rigidbody* RaycastHit::rigidbody() const {
-    return collider ? collider->attachedRigidbody() : nullptr;
-}
-GameObject* RaycastHit::gameObject() const {
-    return collider ? &collider->gameObject() : nullptr;
-}
-Transform* RaycastHit::transform() const {
-    return collider ? &collider->transform() : nullptr;
 }
 
 }  // namespace vx
