@@ -15,7 +15,7 @@ PACKAGES=(
   # room service
   libenet-dev libflatbuffers-dev flatbuffers-compiler
   # window, renderer, sound
-  libsdl2-dev libimgui-dev libgl-dev libstb-dev
+  libsdl2-dev libimgui-dev libgl-dev libstb-dev libgl1-mesa-dri fonts-dejavu-core
   # screenshot tests
   xvfb xauth
 )

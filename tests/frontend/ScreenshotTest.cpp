@@ -327,3 +327,17 @@ TEST_F(RendererFixture, AScenesDirectionalLightColoursWhatItLights) {
     EXPECT_NEAR(sky.y, 1, 0.02) << "nothing in the way: the sky colour";
     EXPECT_NEAR(sky.x, 0, 0.02);
 }
+
+TEST_F(Screenshot, WithoutOpenGl33TheGameSaysSoAndRunsHeadless) {
+    // Mesa can be told to offer less than 3.3, as an old driver would.
+    fs::path log = dir_ / "oldgl.log";
+    std::string cmd = "MESA_GL_VERSION_OVERRIDE=3.0 DISPLAY=" + VirtualDisplay::display + " " +
+                      kChildEnv + " '" + std::string(VX_VORTANEX_BINARY) + "' --content '" +
+                      VX_FRONTEND_FIXTURES + "' --scene FrontendArena --frames 3 --profile '" +
+                      dir_.string() + "' > '" + log.string() + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream f(log);
+    std::string said((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_NE(said.find("no OpenGL 3.3 core context"), std::string::npos) << said;
+    EXPECT_NE(said.find("Ran 3 frames"), std::string::npos) << said;
+}
