@@ -83,11 +83,16 @@ std::string ColliderShape::Problem() const {
 void ColliderShape::LocalBox(Vector3& lo, Vector3& hi) const {
     switch (kind) {
         case Kind::Box:
-        case Kind::Cylinder:
         case Kind::Ramp:
             lo = center - size * 0.5f;
             hi = center + size * 0.5f;
             return;
+        case Kind::Cylinder: {
+            Vector3 h = Vector3(size.x, size.y, size.x) * 0.5f;  // round: x is the diameter
+            lo = center - h;
+            hi = center + h;
+            return;
+        }
         case Kind::Sphere:
             lo = center - Vector3(radius);
             hi = center + Vector3(radius);

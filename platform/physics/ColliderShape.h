@@ -15,10 +15,10 @@ struct ColliderShape {
     enum class Kind { Box, Sphere, Capsule, Cylinder, Ramp, Triangles };
     Kind kind = Kind::Box;
     Vector3 center{0};
-    Vector3 size{1};                // Box, Cylinder (x: diameter, y: height), Ramp: full extents
-    float radius = 0.5f;            // Sphere, Capsule
-    float height = 2.0f;            // Capsule: end to end, caps included
-    int direction = 1;              // Capsule axis: 0 x, 1 y, 2 z
+    Vector3 size{1};      // Box, Ramp: full extents; Cylinder: x diameter, y height, z unused
+    float radius = 0.5f;  // Sphere, Capsule
+    float height = 2.0f;  // Capsule: end to end, caps included
+    int direction = 1;    // Capsule axis: 0 x, 1 y, 2 z
     std::vector<Vector3> vertices;  // Triangles
     std::vector<int> triangles;     // Triangles: three indices each
     std::string invalid;            // set when the content named no known shape

@@ -100,6 +100,7 @@ void BulletWorld::SetLayersCollide(int a, int b, bool on) {
 
 bool BulletWorld::PairAllowed(const ColliderEntry& a, const ColliderEntry& b) const {
     if (&a == &b || !LayersCollide(a.layer, b.layer)) return false;
+    if (a.owner != 0 && a.owner == b.owner) return false;  // parts of one body never touch
     if (ignoredPairs.empty()) return true;
     auto key = std::minmax(a.id, b.id);
     return !ignoredPairs.count({key.first, key.second});
@@ -252,6 +253,12 @@ void BulletWorld::SyncEntry(ColliderEntry& e) {
     e.body = body;
     e.moving = moving;
     e.controller = dynamic_cast<CharacterController*>(&c) != nullptr;
+    if (Rigidbody* rb = c.attachedRigidbody())
+        e.owner = PackId(rb->Id());
+    else if (auto* cc = c.GetComponentInParent<CharacterController>())
+        e.owner = PackId(cc->Id());
+    else
+        e.owner = 0;
     ColliderShape shape = Scaled(c.Shape(), t.lossyScale());
     if (!e.object || mode != e.mode || e.trigger != c.isTrigger || !SameShape(shape, e.shapeKey)) {
         if (e.broken && mode == e.mode && e.trigger == c.isTrigger && SameShape(shape, e.shapeKey))

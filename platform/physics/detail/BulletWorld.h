@@ -52,6 +52,7 @@ struct ColliderEntry {
     bool trigger = false;
     bool moving = false;  // has a body or is a controller: may fire trigger events
     bool controller = false;
+    uint64_t owner = 0;  // the body or character this collider is part of; 0 for none
     int layer = 0;
     bool broken = false;  // degenerate shape, left out of the world until it changes
     bool badPose = false;

@@ -26,6 +26,18 @@ TEST_F(Rigidbodies, FallOntoTheFloorAndComeToRest) {
     EXPECT_GT(crate.transform().position().y, 2);
 }
 
+TEST_F(Rigidbodies, CollidersOfOneBodyDoNotPushEachOther) {
+    Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject& table = Crate("Table", {0, 1, 0});
+    table.AddComponent<BoxCollider>().size = {2, 0.2f, 2};  // overlaps the first box
+    GameObject& leg = world.CreateGameObject("Leg", &table.transform());
+    leg.transform().SetLocalPosition({0.8f, -0.3f, 0.8f});
+    leg.AddComponent<BoxCollider>().size = {0.2f, 0.6f, 0.2f};
+    Run(2);
+    EXPECT_NEAR(table.transform().position().y, 0.5f, 0.05f);
+    EXPECT_LT(glm::length(table.GetComponent<Rigidbody>()->velocity()), 0.05f);
+}
+
 TEST_F(Rigidbodies, AFastSmallBodyDoesNotPassThroughAThinWall) {
     Box("Wall", {0, 0, 5}, {4, 4, 0.1f});
     GameObject& pellet = world.CreateGameObject("Pellet");
