@@ -1,6 +1,8 @@
 // MeshCollider: shape description from the content's shape name.
 #include "MeshCollider.h"
 
+#include "platform/engine/ContentError.h"
+
 namespace vx {
 
 ColliderShape MeshCollider::Shape() const {
@@ -20,6 +22,12 @@ ColliderShape MeshCollider::Shape() const {
         s.invalid = "unknown shape \"" + shape + "\" (box, ramp, cylinder, triangles)";
     }
     return s;
+}
+
+void MeshCollider::SetShapeName(std::string name) {
+    if (name != "box" && name != "ramp" && name != "cylinder" && name != "triangles")
+        throw FieldError("unknown shape \"" + name + "\" (box, ramp, cylinder, triangles)");
+    shape = std::move(name);
 }
 
 }  // namespace vx

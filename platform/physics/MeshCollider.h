@@ -18,6 +18,10 @@ public:
     std::vector<int> triangles;     // "triangles": three indices per face
 
     ColliderShape Shape() const override;
+
+    // Content's way in: an unknown shape name fails the load instead of loading a box.
+    std::string shapeName() const { return shape; }
+    void SetShapeName(std::string name);
 };
 
 }  // namespace vx

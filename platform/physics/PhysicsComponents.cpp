@@ -26,7 +26,7 @@ void RegisterPhysicsComponents(ComponentRegistry& r) {
         .Field("height", &CapsuleCollider::height)
         .Field("direction", &CapsuleCollider::direction);
     RegisterCollider<MeshCollider>(r, "MeshCollider")
-        .Field("shape", &MeshCollider::shape)
+        .Property("shape", &MeshCollider::shapeName, &MeshCollider::SetShapeName)
         .Field("size", &MeshCollider::size)
         .Field("vertices", &MeshCollider::vertices)
         .Field("triangles", &MeshCollider::triangles);

@@ -159,6 +159,12 @@ TEST_F(PhysicsQueries, BadInputIsRefusedWithALogLineAndTheWorldStaysUsable) {
     EXPECT_FALSE(physics->Linecast({0, 0, 0}, {0, 0, 0}, hit));
     EXPECT_FALSE(physics->SphereCast({0, 0, 0}, -1, {0, 0, 1}, hit));
     EXPECT_TRUE(physics->OverlapSphere({0, 0, 0}, nan).empty());
+    nlohmann::json bad = {
+        {"name", "Bad"},
+        {"objects",
+         {{{"name", "Blob"}, {"components", {{{"type", "MeshCollider"}, {"shape", "blob"}}}}}}}};
+    EXPECT_FALSE(world.sceneManager().LoadSceneFromJson("Bad", bad, "Bad.json"));
+    EXPECT_TRUE(world.log().Contains("unknown shape \"blob\""));
     // A fixed shape joins the world.
     flat.GetComponent<BoxCollider>()->size = {1, 1, 1};
     world.Step(0.02f);
