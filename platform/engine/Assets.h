@@ -17,6 +17,7 @@ using Texture = std::shared_ptr<const TextureAsset>;
 
 struct AudioClipAsset {
     std::string name;
+    std::string path;       // resource path, "Sounds/Win"; empty for clips made in code
     std::string file;       // empty for generated clips
     float length = 0;       // seconds
     int frequency = 44100;  // samples per second

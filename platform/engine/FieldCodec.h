@@ -258,7 +258,10 @@ struct FieldCodec<AudioClip> {
         if (!j.is_string()) detail::WrongType("a sound path", j);
         out = detail::LoadAudioField(ctx, j.get<std::string>());
     }
-    static Json Write(const AudioClip& c, ContentContext&) { return c ? Json(c->name) : Json(); }
+    // Clips made in code have no path and are not written.
+    static Json Write(const AudioClip& c, ContentContext&) {
+        return c && !c->path.empty() ? Json(c->path) : Json();
+    }
 };
 
 }  // namespace vx

@@ -37,6 +37,8 @@ public:
 
     // Makes every change so far durable now.
     virtual void Save() {}
+    // Where the store reports its errors from now on (the World's log once it exists).
+    virtual void AttachLog(Log* log) {}
     // The World calls this when a frame ends: that frame's writes become durable.
     void EndFrame() {
         if (dirty_) Save();
@@ -63,6 +65,7 @@ public:
     static std::unique_ptr<SqlitePreferenceStore> Open(const std::string& file, Log* log);
     ~SqlitePreferenceStore() override;
     void Save() override;
+    void AttachLog(Log* log) override { log_ = log; }
     const std::string& file() const { return file_; }
     // The file a corrupt store was moved to, if that happened on open.
     const std::string& movedAside() const { return movedAside_; }

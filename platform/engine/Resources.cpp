@@ -100,6 +100,7 @@ AudioClip Resources::LoadAudioClip(std::string_view path, bool logMissing) {
         return nullptr;
     }
     asset->name = std::string(path.substr(path.rfind('/') + 1));
+    asset->path = std::string(path);
     asset->file = file;
     clips_.emplace(std::string(path), asset);
     return asset;

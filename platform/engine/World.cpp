@@ -38,6 +38,7 @@ World::World(WorldOptions options)
       scheduler_(time_, log_),
       persistentScene_(std::make_unique<Scene>("DontDestroyOnLoad")),
       activeScene_(std::make_unique<Scene>("Untitled")) {
+    prefs_->AttachLog(&log_);
     resources_ = std::make_unique<Resources>(*this);
     sceneManager_ = std::make_unique<SceneManager>(*this);
     RegisterEngineComponents(*registry_);

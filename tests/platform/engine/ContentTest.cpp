@@ -34,6 +34,10 @@ struct Gun : Component {
     void Awake() override { awakeSawMuzzle = static_cast<bool>(muzzle); }
 };
 
+struct Speaker : Component {
+    AudioClip clip;
+};
+
 struct Keeper : Component {
     int starts = 0;
     void Start() override { ++starts; }
@@ -69,6 +73,7 @@ protected:
             .Field("spawnPoints", &Gun::spawnPoints)
             .Field("bullet", &Gun::bullet);
         world->registry().Register<Keeper>("Keeper");
+        world->registry().Register<Speaker>("Speaker").Field("clip", &Speaker::clip);
     }
     void TearDown() override {
         world.reset();
@@ -217,4 +222,26 @@ TEST_F(ContentTest, LoadAllReturnsAFoldersTemplatesByName) {
     EXPECT_EQ(all[1]->name(), "B");
     EXPECT_EQ(world->resources().LoadTexture("GunImage/None"), nullptr);
     EXPECT_TRUE(world->log().Contains("No picture at resource path \"GunImage/None\""));
+}
+
+TEST_F(ContentTest, CopiesKeepPicturesAndSoundsByTheirResourcePath) {
+    fs::create_directories(dir / "resources/Sounds");
+    // A one-second, 8 kHz, 8-bit mono WAV.
+    std::string wav = "RIFF____WAVEfmt ";
+    auto u32 = [](uint32_t v) {
+        return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    };
+    auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    wav += u32(16) + u16(1) + u16(1) + u32(8000) + u32(8000) + u16(1) + u16(8) + "data" + u32(8000);
+    wav += std::string(8000, '\x80');
+    Write("resources/Sounds/Win.wav", wav);
+    Write("resources/Weapons/Horn.json",
+          R"({"name": "Horn", "components": [{"type": "Speaker", "clip": "Sounds/Win"}]})");
+    GameObject* horn = world->resources().Instantiate("Weapons/Horn");
+    ASSERT_NE(horn, nullptr);
+    AudioClip clip = horn->GetComponent<Speaker>()->clip;
+    ASSERT_TRUE(clip);
+    EXPECT_FLOAT_EQ(clip->length, 1.0f);
+    GameObject& copy = world->Instantiate(*horn);
+    EXPECT_EQ(copy.GetComponent<Speaker>()->clip, clip);
 }
