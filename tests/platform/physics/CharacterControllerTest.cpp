@@ -1,4 +1,6 @@
 // The character controller in the arena: walking, sliding, steps, slopes, ceilings, contacts.
+#include <random>
+
 #include "PhysicsFixture.h"
 #include "platform/physics/ControllerColliderHit.h"
 
@@ -144,6 +146,36 @@ TEST_F(CharacterControllerArena, NeverFallsThroughTheFloorAtAnyFrameRate) {
         EXPECT_NEAR(Feet(cc).y, 0, 0.05f) << fps << " fps";
         world.Destroy(cc.gameObject());
         world.Step(dt);
+    }
+}
+
+TEST_F(CharacterControllerArena, RandomWalksNeverSinkIntoTheFloorOrIntoStaticGeometry) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(-1, 1);
+    for (float fps : {15.0f, 60.0f, 144.0f}) {
+        for (int walker = 0; walker < 6; ++walker) {
+            auto& cc = Player({u(rng) * 25, 0.2f, u(rng) * 25});
+            Walker w{cc};
+            const int second = static_cast<int>(fps);
+            Vector3 dir(0);
+            for (int i = 0; i < second * 20; ++i) {
+                if (i % second == 0) dir = glm::normalize(Vector3(u(rng), 0, u(rng))) * 6.0f;
+                if (i % (2 * second) == 0) {  // crouch and stand in turn
+                    cc.height = cc.height > 1.5f ? 1.2f : 2.0f;
+                    cc.center = {0, cc.height / 2, 0};
+                }
+                w.Frame(world, dir, 1 / fps, i % (3 * second) == 5 ? 5.0f : 0.0f);
+                Vector3 p = cc.transform().position();
+                ASSERT_GT(p.y, -0.05f) << fps << " fps at " << p.x << ", " << p.z;
+                for (Collider* c :
+                     physics->OverlapSphere(cc.WorldCenter(), cc.radius * 0.9f, kAllLayers,
+                                            QueryTriggerInteraction::Ignore))
+                    ASSERT_TRUE(c == &cc || c->attachedRigidbody())
+                        << "inside " << c->gameObject().name() << " at " << fps << " fps";
+            }
+            world.Destroy(cc.gameObject());
+            world.Step(1 / fps);
+        }
     }
 }
 
