@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto r = vx::net::PacketReader::Read(bytes, limits);
         if (!r.Ok()) continue;
         // Whatever was accepted must encode and read back the same way.
-        auto again = vx::net::PacketReader::Read(
-            vx::net::PacketWriter::Encode(r.seq, r.messages), vx::net::ClientWireLimits());
+        auto again = vx::net::PacketReader::Read(vx::net::PacketWriter::Encode(r.seq, r.messages),
+                                                 vx::net::ClientWireLimits());
         if (!again.Ok() || again.messages.size() != r.messages.size()) std::abort();
         for (std::size_t i = 0; i < r.messages.size(); ++i)
             if (again.messages[i].index() != r.messages[i].index()) std::abort();

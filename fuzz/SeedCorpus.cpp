@@ -18,10 +18,17 @@ int main(int argc, char** argv) {
     options.properties = {{"MapName", "Royale"}, {"MaxZombies", std::uint8_t{4}}};
     options.lobbyKeys = {"MapName"};
     options.password = "pw";
-    const ValueArray values = {Value(),        Value(true),        Value(std::uint8_t{3}),
-                               Value(7),       Value(1.5f),        Value(2.25),
-                               Value("Team_1"), Value(Vec3{1, 2, 3}), Value(Quat{}),
-                               Value(PlayerRef{2}), Value(ValueArray{Value(1), Value("x")})};
+    const ValueArray values = {Value(),
+                               Value(true),
+                               Value(std::uint8_t{3}),
+                               Value(7),
+                               Value(1.5f),
+                               Value(2.25),
+                               Value("Team_1"),
+                               Value(Vec3{1, 2, 3}),
+                               Value(Quat{}),
+                               Value(PlayerRef{2}),
+                               Value(ValueArray{Value(1), Value("x")})};
     const std::vector<Message> seeds = {
         Hello{"V2.0", 0, "Player (123) [1]"},
         CreateRoom{"room: DM", options},
@@ -31,12 +38,24 @@ int main(int argc, char** argv) {
         SetRoomProperty{0, {"Team1Score", 3}},
         SetPlayerProperty{0, 2, {"Kills", 1}},
         Rpc{0, 1001, "SyncActualDataRPC", values, RpcTarget::AllViaServer, 0, true, 0},
-        Instantiate{0, {2001, 2002}, "Characters/Team1/Player1", {1, 2, 3}, {}, 0, values, false, 0},
+        Instantiate{
+            0, {2001, 2002}, "Characters/Team1/Player1", {1, 2, 3}, {}, 0, values, false, 0},
         Destroy{0, 2001},
         State{0, 2001, values, 0},
         RoomList{true, {{"room: DM", 2, 8, true, true, false, options.properties}}},
-        RoomJoined{"room: DM", 2, 1, false, false, 8, true, true, false, "t", {"MapName"},
-                   options.properties, {{1, "a", false, {}}, {2, "", true, {{"Kills", 0}}}}},
+        RoomJoined{"room: DM",
+                   2,
+                   1,
+                   false,
+                   false,
+                   8,
+                   true,
+                   true,
+                   false,
+                   "t",
+                   {"MapName"},
+                   options.properties,
+                   {{1, "a", false, {}}, {2, "", true, {{"Kills", 0}}}}},
         Refused{5, Refusal::RoomFull, "room is full"},
         Pong{1.0, 2.0},
     };

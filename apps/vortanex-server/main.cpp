@@ -39,11 +39,14 @@ bool LoadConfig(const std::string& path, vx::net::ServiceSettings& settings) {
 }
 
 void PrintStatus(const vx::net::ServiceStats& now, const vx::net::ServiceStats& before,
-                 double seconds) {
+                 double seconds, const vx::net::HostLoopStats& loop) {
     auto rate = [&](std::uint64_t a, std::uint64_t b) { return (a - b) / seconds; };
     spdlog::info("status: {} connections, {} rooms, {} actors, {:.0f} msgs/s in, {:.0f} msgs/s out",
                  now.connections, now.rooms, now.actors, rate(now.messagesIn, before.messagesIn),
                  rate(now.messagesOut, before.messagesOut));
+    spdlog::info("loop: {:.0f} updates/s, busy {:.1f}%, slowest update {:.2f} ms",
+                 loop.iterations / seconds, 100.0 * loop.busySeconds / seconds,
+                 loop.slowestUpdate * 1000.0);
 }
 
 }  // namespace
@@ -123,7 +126,7 @@ int main(int argc, char** argv) {
         const double seconds = std::chrono::duration<double>(now - last).count();
         if (seconds < statusEvery) continue;
         const auto stats = host->Stats();
-        PrintStatus(stats, before, seconds);
+        PrintStatus(stats, before, seconds, host->TakeLoopStats());
         before = stats;
         last = now;
     }

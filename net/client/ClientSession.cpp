@@ -82,6 +82,7 @@ void ClientSession::Update(double now) {
         nextPing_ = now_ + settings_.pingInterval;
     }
     Flush();
+    transport_.Flush();
 }
 
 void ClientSession::OnLost(Refusal reason, const std::string& text) {

@@ -9,6 +9,12 @@ const std::vector<Region>& KnownRegions() {
     return regions;
 }
 
+std::vector<std::uint8_t> KnownRegionCodes() {
+    std::vector<std::uint8_t> codes;
+    for (const auto& r : KnownRegions()) codes.push_back(r.code);
+    return codes;
+}
+
 std::optional<std::string> RegionName(std::uint8_t code) {
     for (const auto& r : KnownRegions())
         if (r.code == code) return std::string(r.name);

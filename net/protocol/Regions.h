@@ -16,6 +16,9 @@ struct Region {
 // Every region the service knows: eu 0, us 1, asia 2, jp 3, au 5, ru 11.
 const std::vector<Region>& KnownRegions();
 
+// The codes of every known region, in table order.
+std::vector<std::uint8_t> KnownRegionCodes();
+
 std::optional<std::string> RegionName(std::uint8_t code);
 std::optional<std::uint8_t> RegionCode(const std::string& name);
 

@@ -67,7 +67,9 @@ void RoomService::Send(PeerId peer, Channel channel, Message message) {
     auto it = sessions_.find(peer);
     if (it == sessions_.end()) return;
     ++stats_.messagesOut;
-    it->second.outbox[static_cast<int>(channel)].push_back(std::move(message));
+    auto& s = it->second;
+    if (s.outbox[0].empty() && s.outbox[1].empty()) pendingOutput_.push_back(peer);
+    s.outbox[static_cast<int>(channel)].push_back(std::move(message));
 }
 
 void RoomService::Refuse(PeerId peer, std::uint8_t op, Refusal code) {
@@ -80,7 +82,9 @@ void RoomService::Refuse(PeerId peer, std::uint8_t op, Refusal code) {
 void RoomService::Update(double now) {
     now_ = std::max(now_, now);
     TransportEvent ev;
-    while (transport_.Poll(ev)) {
+    // A bounded batch: replies to the first messages leave before a long burst
+    // has been read to its end; the rest waits in the transport for the next update.
+    for (std::size_t n = 0; n < settings_.maxEventsPerUpdate && transport_.Poll(ev); ++n) {
         switch (ev.kind) {
             case TransportEvent::Kind::Connected:
                 OnConnected(ev.peer);
@@ -96,6 +100,25 @@ void RoomService::Update(double now) {
             }
         }
     }
+    // Housekeeping that walks every session or room runs a few times a second,
+    // not on every update, so a busy service spends its updates on messages.
+    if (now_ - lastHousekeeping_ >= kHousekeepingInterval) {
+        lastHousekeeping_ = now_;
+        Housekeeping();
+    }
+    if (now_ - lastListPush_ >= settings_.roomListInterval) {
+        lastListPush_ = now_;
+        PushRoomLists();
+    }
+    for (auto peer : pendingOutput_) {
+        auto it = sessions_.find(peer);
+        if (it != sessions_.end()) FlushSession(it->second);
+    }
+    pendingOutput_.clear();
+    transport_.Flush();
+}
+
+void RoomService::Housekeeping() {
     std::vector<PeerId> silent;
     for (auto& [peer, s] : sessions_)
         if (!s.hello && now_ - s.openedAt > settings_.helloTimeout) silent.push_back(peer);
@@ -103,12 +126,6 @@ void RoomService::Update(double now) {
     for (auto& [code, r] : regions_)
         for (auto& [name, room] : r.rooms) room->Expire(now_);
     CloseEmptyRooms();
-    if (now_ - lastListPush_ >= settings_.roomListInterval) {
-        lastListPush_ = now_;
-        PushRoomLists();
-    }
-    for (auto& [peer, s] : sessions_) FlushSession(s);
-    transport_.Flush();
 }
 
 void RoomService::FlushSession(Session& s) {
@@ -407,9 +424,11 @@ void RoomService::EnterRoom(Session& s, Room& room, std::int32_t actor) {
 
 void RoomService::LeaveCurrentRoom(Session& s, bool becomeInactive) {
     if (!s.room) return;
-    s.room->Leave(s.actor, becomeInactive);
+    Room* room = s.room;
+    room->Leave(s.actor, becomeInactive);
     s.room = nullptr;
     s.actor = 0;
+    if (room->Empty()) CloseEmptyRooms();
 }
 
 void RoomService::CloseEmptyRooms() {

@@ -89,6 +89,7 @@ private:
     void Violation(Session& s, Refusal code, std::uint8_t op = 0);
     void Kick(Session& s, Refusal code);
     void LeaveCurrentRoom(Session& s, bool becomeInactive);
+    void Housekeeping();
     void CloseEmptyRooms();
     void PushRoomLists();
     RoomList FullList(const RegionState& r) const;
@@ -113,6 +114,9 @@ private:
     std::map<PeerId, Session> sessions_;
     std::map<std::uint8_t, RegionState> regions_;
     double lastListPush_ = 0;
+    static constexpr double kHousekeepingInterval = 0.1;  // seconds
+    double lastHousekeeping_ = -1;
+    std::vector<PeerId> pendingOutput_;  // sessions with something to send
     ServiceStats stats_;
 };
 

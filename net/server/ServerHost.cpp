@@ -1,7 +1,9 @@
 // Service thread: wait for packets or one millisecond, step the service, publish its stats.
 #include "net/server/ServerHost.h"
 
+#include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "net/transport/EnetTransport.h"
 
@@ -16,6 +18,9 @@ std::unique_ptr<ServerHost> ServerHost::Start(const ServerHostOptions& options, 
     eo.maxPeers = std::min<std::size_t>(options.settings.maxConnections + 16, 4095);
     auto transport = EnetTransport::Open(eo, error);
     if (!transport) return nullptr;
+    if (log && options.settings.maxConnections + 16 > 4095)
+        log(ServiceLogLevel::Warning,
+            "one ENet port serves at most 4095 peers; maxConnections is capped there");
     std::unique_ptr<ServerHost> host(new ServerHost());
     host->port_ = transport->BoundPort();
     host->transport_ = std::move(transport);
@@ -36,9 +41,18 @@ void ServerHost::Run() {
     };
     while (!stop_.load(std::memory_order_relaxed)) {
         transport_->Wait(1);
-        service_->Update(seconds());
+        const double begin = seconds();
+        service_->Update(begin);
+        const double spent = seconds() - begin;
         std::lock_guard lock(statsMutex_);
-        stats_ = service_->Stats();
+        // Counting rooms and actors walks them all; a few times a second is enough.
+        if (begin - lastStats_ >= 0.1) {
+            lastStats_ = begin;
+            stats_ = service_->Stats();
+        }
+        ++loop_.iterations;
+        loop_.busySeconds += spent;
+        loop_.slowestUpdate = std::max(loop_.slowestUpdate, spent);
     }
     service_->Shutdown();
     // Give the goodbyes up to a second to be acknowledged before the socket closes.
@@ -52,6 +66,11 @@ void ServerHost::Run() {
 ServiceStats ServerHost::Stats() const {
     std::lock_guard lock(statsMutex_);
     return stats_;
+}
+
+HostLoopStats ServerHost::TakeLoopStats() {
+    std::lock_guard lock(statsMutex_);
+    return std::exchange(loop_, HostLoopStats{});
 }
 
 void ServerHost::Stop() {

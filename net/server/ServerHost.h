@@ -21,6 +21,13 @@ struct ServerHostOptions {
     ServiceSettings settings;
 };
 
+// How the service thread spends its time, for the status line.
+struct HostLoopStats {
+    std::uint64_t iterations = 0;
+    double busySeconds = 0;    // inside Update
+    double slowestUpdate = 0;  // seconds, since the last TakeLoopStats
+};
+
 class ServerHost {
 public:
     // Binds and starts the service thread; nullptr and the reason on failure.
@@ -30,6 +37,8 @@ public:
 
     std::uint16_t Port() const { return port_; }
     ServiceStats Stats() const;
+    // Returns the loop figures gathered since the previous call and starts afresh.
+    HostLoopStats TakeLoopStats();
     // Tells the connections, stops the thread and closes the socket.
     void Stop();
 
@@ -44,6 +53,8 @@ private:
     std::thread thread_;
     mutable std::mutex statsMutex_;
     ServiceStats stats_;
+    HostLoopStats loop_;
+    double lastStats_ = -1;
 };
 
 }  // namespace vx::net

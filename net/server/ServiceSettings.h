@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "net/protocol/Regions.h"
 #include "net/protocol/WireLimits.h"
 
 namespace vx::net {
 
 struct ServiceSettings {
-    std::vector<std::string> gameVersions;  // accepted on hello; empty accepts any
-    std::vector<std::uint8_t> regions = {0, 1, 2, 3, 5, 11};
+    std::vector<std::string> gameVersions;                   // accepted on hello; empty accepts any
+    std::vector<std::uint8_t> regions = KnownRegionCodes();  // eu us asia jp au ru
     std::size_t maxConnections = 10000;
     std::size_t maxRoomsPerRegion = 5000;
     std::size_t maxActorsPerRoom = 32;   // a room asking for 0 or more gets this
@@ -28,7 +29,8 @@ struct ServiceSettings {
     std::int32_t maxPlayerTtlMs = 300000;
     std::int32_t viewIdsPerActor = 1000;   // actor n owns view ids n*this .. n*this+this-1
     std::string passwordKey = "Password";  // room property held back as the room's password
-    std::size_t packetTargetBytes = 1100;  // outgoing packing stops past this size
+    std::size_t maxEventsPerUpdate = 64;   // transport events handled before a flush
+    std::size_t packetTargetBytes = 900;   // packing stops past this; a packet stays under the MTU
     std::optional<std::uint64_t> seed;     // rejoin tokens; unset: from the system
     WireLimits wire;                       // what a received packet may hold
 };

@@ -40,6 +40,7 @@ const std::map<std::string, Setter>& Setters() {
         {"viewIdsPerActor", Field(&ServiceSettings::viewIdsPerActor)},
         {"passwordKey", Field(&ServiceSettings::passwordKey)},
         {"packetTargetBytes", Field(&ServiceSettings::packetTargetBytes)},
+        {"maxEventsPerUpdate", Field(&ServiceSettings::maxEventsPerUpdate)},
         {"maxPacketBytes", WireField(&WireLimits::maxPacketBytes)},
         {"maxMessagesPerPacket", WireField(&WireLimits::maxMessagesPerPacket)},
         {"maxNameBytes", WireField(&WireLimits::maxNameBytes)},

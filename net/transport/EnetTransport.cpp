@@ -8,6 +8,14 @@
 namespace vx::net {
 namespace {
 
+// ENet shrinks a peer's window and drops unreliable packets when its round trip
+// wavers; a game streaming small states wants neither, so the throttle stays open.
+// Only once connected: the setting travels to the other side as a command.
+void OpenThrottle(ENetPeer* peer) {
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                 ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+}
+
 PeerId IdOf(ENetPeer* peer) {
     return static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(peer->data));
 }
@@ -45,6 +53,8 @@ std::unique_ptr<EnetTransport> EnetTransport::Open(const EnetOptions& options, s
         if (error) *error = "cannot open UDP socket (port in use?)";
         return nullptr;
     }
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, options.socketBufferBytes);
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, options.socketBufferBytes);
     return std::unique_ptr<EnetTransport>(new EnetTransport(host, options.timeoutMs));
 }
 
@@ -120,6 +130,7 @@ void EnetTransport::Service(std::uint32_t timeoutMs) {
                     enet_peer_timeout(ev.peer, 0, timeoutMs_ / 2, timeoutMs_);
                     peers_[id] = ev.peer;
                 }
+                OpenThrottle(ev.peer);
                 events_.push_back({TransportEvent::Kind::Connected, id, Channel::Reliable, {}});
                 break;
             }
@@ -153,7 +164,12 @@ void EnetTransport::Service(std::uint32_t timeoutMs) {
 }
 
 bool EnetTransport::Poll(TransportEvent& out) {
-    if (events_.empty()) Service(0);
+    // One trip to the socket per round: a caller draining Poll in a loop under a
+    // steady stream would otherwise never get to send its replies.
+    if (events_.empty() && !servicedThisRound_) {
+        Service(0);
+        servicedThisRound_ = true;
+    }
     if (events_.empty()) return false;
     out = std::move(events_.front());
     events_.pop_front();
@@ -169,10 +185,12 @@ std::size_t EnetTransport::ActivePeers() const {
 
 void EnetTransport::Flush() {
     enet_host_flush(host_);
+    servicedThisRound_ = false;
 }
 
 void EnetTransport::Wait(std::uint32_t timeoutMs) {
     if (events_.empty()) Service(timeoutMs);
+    servicedThisRound_ = true;
 }
 
 double EnetTransport::RoundTripMs(PeerId peer) const {

@@ -19,6 +19,9 @@ struct EnetOptions {
     std::uint16_t port = 0;  // 0 with a bindHost: any free port
     std::size_t maxPeers = 64;
     std::uint32_t timeoutMs = 10000;  // silence after which a peer is dropped
+    // Socket buffers: ENet's 256 KiB overflow under bursts of small datagrams,
+    // and a dropped reliable datagram stalls its channel until resent.
+    int socketBufferBytes = 4 * 1024 * 1024;
 };
 
 class EnetTransport final : public Transport {
@@ -40,6 +43,7 @@ public:
     // Peers ENet still talks to, including those finishing a disconnect.
     std::size_t ActivePeers() const;
     // Waits up to timeoutMs for network activity; lets a service thread sleep.
+    // Poll then hands out what arrived, without reading the socket again before Flush.
     void Wait(std::uint32_t timeoutMs);
 
 private:
@@ -52,6 +56,7 @@ private:
     PeerId nextPeer_ = 1;
     std::unordered_map<PeerId, _ENetPeer*> peers_;
     std::deque<TransportEvent> events_;
+    bool servicedThisRound_ = false;  // reset by Flush
     TransportStats stats_;
 };
 

@@ -40,9 +40,10 @@ public:
     virtual void Send(PeerId peer, Channel channel, std::span<const std::uint8_t> data) = 0;
     // Flushes what was sent to the peer, then closes; a Disconnected event follows.
     virtual void Disconnect(PeerId peer) = 0;
-    // Takes the next event; false when none is waiting.
+    // Takes the next event; false when none is waiting. Between two Flush calls
+    // a transport may hand out only what had arrived, so callers poll, act, flush.
     virtual bool Poll(TransportEvent& out) = 0;
-    // Hands queued sends to the wire.
+    // Hands queued sends to the wire and ends the polling round.
     virtual void Flush() = 0;
     // Smoothed round-trip time to the peer in milliseconds, as the transport sees it.
     virtual double RoundTripMs(PeerId peer) const = 0;
