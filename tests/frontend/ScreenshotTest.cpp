@@ -25,6 +25,13 @@
 
 namespace fs = std::filesystem;
 
+// This suite runs the GL driver, X and D-Bus in process; their libraries keep allocations past
+// exit that are not ours. Sanitizer builds still check memory errors here, and leaks in
+// frontend_tests, which opens no window.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+
 namespace {
 
 struct Png {
