@@ -86,6 +86,11 @@ bool FrontendApp::Open(const FrontendOptions& options, std::string& error) {
     world_.application().urlOpener = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
     parts->fullScreen = options.window.fullscreen;
     world_.screen().fullScreen = parts->fullScreen;
+    float ddpi = 0;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(parts->window->sdl()), &ddpi, nullptr,
+                          nullptr) == 0 &&
+        ddpi > 0)
+        world_.screen().dpi = ddpi;
     parts_ = std::move(parts);
     SyncScreen();
     return true;
@@ -144,7 +149,6 @@ int FrontendApp::Run() {
     if (!parts_) return 1;
     const GlFunctions& gl = parts_->window->gl();
     bool fixedStep = !options_.screenshot.empty() || options_.benchmark;
-    double pace = 1.0 / std::max(parts_->window->refreshRate(), 30);
     auto last = Clock::now();
     long frame = 0;
     while (PollEvents() && !world_.application().quitRequested()) {
@@ -192,8 +196,13 @@ int FrontendApp::Run() {
         split_.ui += Ms(afterRender, afterUi);
         split_.total += Ms(start, end);
         if (options_.frames > 0 && frame >= options_.frames) break;
-        // Without vsync (or while hidden) wait out the display's frame ourselves.
-        if (!fixedStep && !parts_->window->vsync()) {
+        // Without vsync, or when the game asks for fewer frames than the display shows, wait out
+        // the frame ourselves.
+        int refresh = parts_->window->refreshRate();
+        int target = world_.application().targetFrameRate;
+        int rate = target > 0 ? std::min(target, refresh) : refresh;
+        double pace = 1.0 / std::max(rate, 10);
+        if (!fixedStep && (!parts_->window->vsync() || rate < refresh)) {
             double spent = std::chrono::duration<double>(Clock::now() - start).count();
             if (spent < pace)
                 std::this_thread::sleep_for(std::chrono::duration<double>(pace - spent));
