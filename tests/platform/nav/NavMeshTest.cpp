@@ -107,6 +107,19 @@ TEST_F(Navigation, AnAgentWalksAroundTheObstacleAndStopsWithinItsStoppingDistanc
     EXPECT_GT(agent.transform().forward().z, 0.4f);  // turned toward where it walked
 }
 
+TEST_F(Navigation, AnAgentClimbsTheGentleRampOntoThePlatformAboveIt) {
+    LoadArena();
+    NavMeshAgent& agent = Agent({-20, 0, 2});
+    ASSERT_TRUE(agent.SetDestination({-20, 2, 16}));
+    for (int i = 0; i < 400; ++i) world.Step(0.02f);
+    Vector3 end = agent.transform().position();
+    EXPECT_NEAR(end.y, 2, 0.15f);
+    EXPECT_NEAR(end.z, 16, 0.1f);
+    NavMeshHit hit;
+    EXPECT_TRUE(nav->SamplePosition({-20, 1.1f, 10}, hit, 0.5f));   // the gentle face is walkable
+    EXPECT_FALSE(nav->SamplePosition({-12, 2.1f, 10}, hit, 0.5f));  // the steep one is not
+}
+
 TEST_F(Navigation, AStoppedAgentWaitsOnItsPathAndGoesOnWhenResumed) {
     LoadArena();
     NavMeshAgent& agent = Agent({-8, 0, 24});
