@@ -41,12 +41,12 @@ bool LoadConfig(const std::string& path, vx::net::ServiceSettings& settings) {
 void PrintStatus(const vx::net::ServiceStats& now, const vx::net::ServiceStats& before,
                  double seconds, const vx::net::HostLoopStats& loop) {
     auto rate = [&](std::uint64_t a, std::uint64_t b) { return (a - b) / seconds; };
-    spdlog::info("status: {} connections, {} rooms, {} actors, {:.0f} msgs/s in, {:.0f} msgs/s out",
-                 now.connections, now.rooms, now.actors, rate(now.messagesIn, before.messagesIn),
-                 rate(now.messagesOut, before.messagesOut));
-    spdlog::info("loop: {:.0f} updates/s, busy {:.1f}%, slowest update {:.2f} ms",
-                 loop.iterations / seconds, 100.0 * loop.busySeconds / seconds,
-                 loop.slowestUpdate * 1000.0);
+    spdlog::info(
+        "status: {} connections, {} rooms, {} actors, {:.0f} msgs/s in, {:.0f} msgs/s out, "
+        "{:.0f} updates/s, busy {:.1f}%, slowest update {:.2f} ms",
+        now.connections, now.rooms, now.actors, rate(now.messagesIn, before.messagesIn),
+        rate(now.messagesOut, before.messagesOut), loop.iterations / seconds,
+        100.0 * loop.busySeconds / seconds, loop.slowestUpdate * 1000.0);
 }
 
 }  // namespace

@@ -146,6 +146,24 @@ TEST_F(HostilePackets, ValuesOverTheLimitsRejectTheWholePacket) {
     EXPECT_NE(service_->FindRoom(0, "fine"), nullptr);
 }
 
+TEST_F(HostilePackets, RejoinWithoutTheActorsTokenIsRefused) {
+    RoomOptions options;
+    options.playerTtlMs = 5000;
+    InRoom("a", "r", options);
+    auto& b = InRoom("b", "r");
+    const auto number = b->LocalActor();
+    b->LeaveRoom(true);
+    StepAll(5);
+    auto& raw = Raw();
+    for (const char* token : {"", "0000000000000000", "guess"}) {
+        raw.SendNext(RejoinRoom{"r", number, token});
+        StepAll(3);
+        ASSERT_FALSE(raw.Refusals().empty()) << token;
+        EXPECT_EQ(raw.Refusals().back(), Refusal::RejoinRefused) << token;
+    }
+    EXPECT_TRUE(service_->FindRoom(0, "r")->FindActor(number)->inactive);
+}
+
 TEST_F(HostilePackets, FloodsAreRateLimitedThenDisconnected) {
     auto& a = InRoom("a", "bystanders");
     auto& b = InRoom("b", "bystanders");
