@@ -11,6 +11,7 @@
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
+#include "platform/ui/Gui.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
@@ -153,4 +154,26 @@ TEST_F(MenuFixture, DraggingASliderFollowsThePointer) {
     world.Step(0.016f);
     EXPECT_NEAR(slider->value(), 9, 0.2) << "0..10, dragged to 90 %";
     EXPECT_FALSE(world.input().GetMouseButton(0));
+}
+
+namespace {
+
+struct PauseButton : Component {
+    int clicks = 0;
+    void OnGUI() override {
+        Gui gui(GetWorld());
+        if (gui.Button({1, 26, 75, 25}, "Pause")) ++clicks;
+    }
+};
+
+}  // namespace
+
+TEST_F(MenuFixture, AClickOnAGuiPassButtonReachesItOnTheNextPass) {
+    auto& pause = world.CreateGameObject("Hud").AddComponent<PauseButton>();
+    world.Step(0.016f);  // the button is drawn once before it can be hit
+    Click({30, 40});
+    EXPECT_EQ(pause.clicks, 1);
+    EXPECT_FALSE(world.input().GetMouseButton(0)) << "the press belonged to the button";
+    Click({300, 40});
+    EXPECT_EQ(pause.clicks, 1) << "a click beside it does nothing";
 }
