@@ -105,12 +105,17 @@ void NavMeshAgent::ResetPath() {
 bool NavMeshAgent::SetDestination(const Vector3& target) {
     NavMesh* nav = GetWorld().GetSubsystem<NavMesh>();
     if (!nav || !nav->mesh() || !onMesh_) {
-        GetWorld().log().Warningf(
-            "NavMeshAgent on '{}': SetDestination while not on a navigation mesh",
-            gameObject().name());
+        if (!warnedDestination_)
+            GetWorld().log().Warningf(
+                "NavMeshAgent on '{}': SetDestination while not on a navigation mesh",
+                gameObject().name());
+        warnedDestination_ = true;
         return false;
     }
-    return Plan(*nav, target, false);
+    // Bots ask every frame; one line per run of refusals keeps the log readable.
+    bool ok = Plan(*nav, target, warnedDestination_);
+    warnedDestination_ = !ok;
+    return ok;
 }
 
 bool NavMeshAgent::Plan(NavMesh& nav, const Vector3& target, bool quiet) {

@@ -61,7 +61,7 @@ private:
     std::unique_ptr<detail::AgentPath> path_;
     Vector3 destination_{0}, steeringTarget_{0}, velocity_{0}, written_{0};
     float remaining_ = 0;
-    bool onMesh_ = false, hasPath_ = false, reportedOff_ = false;
+    bool onMesh_ = false, hasPath_ = false, reportedOff_ = false, warnedDestination_ = false;
 };
 
 }  // namespace vx

@@ -142,6 +142,8 @@ TEST_F(Navigation, GoingOffTheMeshIsALogLineNotACrash) {
     EXPECT_TRUE(world.log().Contains(
         "NavMeshAgent on 'Bot': destination (0.00, 0.00, 100.00) is off the navigation mesh"));
     EXPECT_NEAR(agent.destination().x, 8, 0.1f);  // the old walk stands
+    EXPECT_FALSE(agent.SetDestination({0, 0, 100}));
+    EXPECT_EQ(world.log().Count("is off the navigation mesh"), 1u);  // once per run of refusals
     NavMeshAgent& lost = Agent({100, 0, 100});
     EXPECT_FALSE(lost.isOnNavMesh());
     EXPECT_TRUE(world.log().Contains(
