@@ -45,14 +45,14 @@ void SdlAudio::Callback(void* self, unsigned char* stream, int bytes) {
 }
 
 std::shared_ptr<const PcmClip> SdlAudio::DecodeWav(const std::string& file, int rate) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &length)) return nullptr;
-    int channels = spec.channels >= 2 ? 2 : 1;
+    if (!SDL_LoadWAV(file.c_str(), &wav, &buffer, &length)) return nullptr;
+    int channels = wav.channels >= 2 ? 2 : 1;
     SDL_AudioCVT cvt;
     std::shared_ptr<PcmClip> pcm;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS,
                           static_cast<Uint8>(channels), rate) >= 0) {
         std::vector<Uint8> work(static_cast<size_t>(length) *
                                 static_cast<size_t>(std::max(cvt.len_mult, 1)));
