@@ -11,7 +11,8 @@ void Pause::OnGUI() {
     World& world = GetWorld();
     auto* ui = world.GetSubsystem<UiSystem>();
     if (!ui) return;
-    UiRect rect = ui->isMobilePlatform() ? UiRect{151, 1, 150, 50} : UiRect{1, 26, 75, 25};
+    UiRect rect =
+        world.application().isMobilePlatform() ? UiRect{151, 1, 150, 50} : UiRect{1, 26, 75, 25};
     pause = Gui(world).Button(rect, "Pause");
     if (pause && !paused) {
         world.time().timeScale = 0;

@@ -17,6 +17,9 @@ struct Screen {
     void SetResolution(int w, int h, bool full);
 };
 
+// What the game runs on; layouts differ between phones and desktops.
+enum class DevicePlatform { Desktop, Android, IPhone };
+
 class Application {
 public:
     // Only web links leave the game; anything else is logged and refused.
@@ -27,6 +30,9 @@ public:
     // The frontend hands links to the system browser through this.
     std::function<void(const std::string&)> urlOpener;
     std::string version = "1";
+    std::string productName = "Vortanex";
+    DevicePlatform platform = DevicePlatform::Desktop;
+    bool isMobilePlatform() const { return platform != DevicePlatform::Desktop; }
     int targetFrameRate = 60;
 
 private:

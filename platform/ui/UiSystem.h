@@ -18,9 +18,6 @@ class Selectable;
 class InputField;
 class Graphic;
 
-// The device family the game runs on; some screens lay out differently on phones.
-enum class DevicePlatform { Desktop = 0, Android = 1, IPhone = 2 };
-
 struct GuiState {
     Color color = Color::White();
     int depth = 0;
@@ -72,8 +69,6 @@ public:
     // Every visible graphic in draw order (later entries on top), laid out for the screen.
     std::vector<WidgetView> VisibleWidgets();
 
-    DevicePlatform platform = DevicePlatform::Desktop;
-    bool isMobilePlatform() const { return platform != DevicePlatform::Desktop; }
 
 private:
     Vector2 ScreenSize() const;

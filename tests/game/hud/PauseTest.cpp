@@ -50,7 +50,7 @@ TEST(Pause, PhonesGetTheLargerButtonAtTheTop) {
                  {DevicePlatform::IPhone, {151, 1, 150, 50}}};
     for (auto& c : cases) {
         auto world = MakeWorld();
-        world->GetSubsystem<UiSystem>()->platform = c.platform;
+        world->application().platform = c.platform;
         world->CreateGameObject("Pause").AddComponent<Pause>();
         world->Step(0.02f);
         auto& list = world->GetSubsystem<UiSystem>()->DrawList();
