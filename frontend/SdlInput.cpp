@@ -97,7 +97,9 @@ void SdlInput::OnPointerDown(int pointer, glm::vec2 at, int button, PointerTarge
         if (pointer < 0) uiHoldsMouse_ = true;
         return;
     }
-    if (touchControlsShown && touch_.PointerDown(pointer, at)) return;
+    // A locked mouse aims; only fingers press the on-screen controls then.
+    bool mouseAims = pointer < 0 && cursorLocked_;
+    if (touchControlsShown && !mouseAims && touch_.PointerDown(pointer, at)) return;
     if (pointer < 0) SetKey(static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + button), true);
 }
 

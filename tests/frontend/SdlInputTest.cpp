@@ -131,3 +131,30 @@ TEST(SdlInput, ButtonsWheelAndTypingReachTheGame) {
     EXPECT_EQ(f.in().GetAxis("Mouse ScrollWheel"), 0);
     EXPECT_TRUE(f.in().GetMouseButton(1)) << "held until released";
 }
+
+TEST(SdlInput, OnScreenControlsTakeTheMouseUnlessItIsLocked) {
+    Fixture f;
+    f.input.touchControlsShown = true;
+    const TouchControls& t = f.input.touch();
+    glm::vec2 jump{};
+    for (const TouchControl& c : t.controls())
+        if (c.name == "Jump") jump = t.ScreenCenter(c);
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = static_cast<int>(jump.x);
+    down.button.y = static_cast<int>(jump.y);
+    SDL_Event up = down;
+    up.type = SDL_MOUSEBUTTONUP;
+    f.Send(down);
+    f.world.Step(0.016f);
+    EXPECT_TRUE(f.in().GetKeyDown(KeyCode::Space)) << "the jump button";
+    EXPECT_TRUE(f.in().GetTouchButton("Jump"));
+    EXPECT_FALSE(f.in().GetMouseButton(0)) << "not a fire click";
+    f.Send(up);
+    f.input.SetCursorLocked(true);
+    f.Send(down);
+    f.world.Step(0.016f);
+    EXPECT_TRUE(f.in().GetMouseButton(0)) << "a locked mouse fires wherever it is";
+    EXPECT_FALSE(f.in().GetTouchButton("Jump"));
+}
