@@ -63,6 +63,8 @@ const char* RefusalText(Refusal code) {
             return "service is shutting down";
         case Refusal::InvalidArgument:
             return "invalid argument";
+        case Refusal::PacketTooLarge:
+            return "packet larger than the service accepts";
     }
     return "unknown reason";
 }

@@ -35,6 +35,7 @@ enum class Refusal : std::uint16_t {
     Timeout,
     ServerShutdown,
     InvalidArgument,
+    PacketTooLarge,
 };
 
 // A clear sentence for logs and for the player ("room is full").

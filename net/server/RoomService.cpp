@@ -195,8 +195,10 @@ void RoomService::OnPacket(Session& s, Channel channel, const std::vector<std::u
     ++stats_.packetsIn;
     ReadResult r = PacketReader::Read(bytes, settings_.wire);
     if (!r.Ok()) {
-        Violation(s, r.error == ReadError::UnknownBody ? Refusal::UnknownOperation
-                                                       : Refusal::MalformedPacket);
+        const Refusal why = r.error == ReadError::UnknownBody ? Refusal::UnknownOperation
+                            : r.error == ReadError::TooLarge  ? Refusal::PacketTooLarge
+                                                              : Refusal::MalformedPacket;
+        Violation(s, why);
         return;
     }
     // Each channel numbers its packets; a replayed or skipped one is refused.

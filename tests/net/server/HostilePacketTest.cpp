@@ -98,7 +98,7 @@ TEST_F(HostilePackets, MalformedTruncatedOversizedAndUnknownPacketsAreRefused) {
     const std::vector<Case> cases = {
         {"truncated", truncated, Refusal::MalformedPacket},
         {"garbage", garbage, Refusal::MalformedPacket},
-        {"oversized", oversized, Refusal::MalformedPacket},
+        {"oversized", oversized, Refusal::PacketTooLarge},
         {"empty", {}, Refusal::MalformedPacket},
         {"server event", serverOnly, Refusal::UnknownOperation},
     };
