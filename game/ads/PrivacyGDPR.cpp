@@ -18,7 +18,7 @@ void PrivacyGDPR::Start() {
         world.sceneManager().LoadScene(Scene);
         return;
     }
-    if (Text* name = GameName.Get()) name->text = kProductName;
+    if (Text* name = GameName.Get()) name->text = GetWorld().application().productName;
 }
 
 // Only web links leave the game; the application refuses anything else.

@@ -12,9 +12,6 @@ class Text;
 
 class PrivacyGDPR : public vx::Component {
 public:
-    // The product name the screen shows; the application settings carry no such name yet.
-    static constexpr const char* kProductName = "Vortanex";
-
     vx::Ref<vx::Text> GameName;
     std::string URL;    // link to the privacy policy
     std::string Scene;  // the scene that opens after agreeing
