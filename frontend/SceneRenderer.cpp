@@ -44,6 +44,12 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
+// Point and spot lights: position and range; colour; direction and cosine of half the cone
+// (spots) or (0, 0, 0, -2) for points.
+uniform int uLightCount;
+uniform vec4 uLightPosition[8];
+uniform vec3 uLightColor[8];
+uniform vec4 uLightCone[8];
 uniform int uFog;  // 0 off, 1 linear, 2 exponential, 3 exponential squared
 uniform float uFogDensity;
 uniform vec3 uFogColor;
@@ -68,7 +74,18 @@ float Lit() {
 void main() {
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, -uSunDirection), 0.0);
-    vec3 color = uColor.rgb * (uAmbient + uSunColor * diffuse * Lit());
+    vec3 light = uAmbient + uSunColor * diffuse * Lit();
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 toLight = uLightPosition[i].xyz - vWorld;
+        float d = length(toLight);
+        float range = max(uLightPosition[i].w, 0.001);
+        if (d >= range) continue;
+        vec3 l = toLight / max(d, 0.0001);
+        float falloff = (1.0 - d / range) * (1.0 - d / range);
+        float cone = dot(-l, uLightCone[i].xyz) >= uLightCone[i].w ? 1.0 : 0.0;
+        light += uLightColor[i] * max(dot(n, l), 0.0) * falloff * cone;
+    }
+    vec3 color = uColor.rgb * light;
     if (uFog != 0) {
         float d = distance(vWorld, uCameraPosition);
         float f = clamp((uFogEnd - d) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
@@ -106,6 +123,26 @@ SceneRenderer::~SceneRenderer() {
     }
     if (shadowTexture_) gl_.DeleteTextures(1, &shadowTexture_);
     if (shadowFbo_) gl_.DeleteFramebuffers(1, &shadowFbo_);
+}
+
+void SceneRenderer::SetLocalLights(World& world) {
+    int count = 0;
+    for (Light* light : world.FindObjectsOfType<Light>()) {
+        if (light->type == LightType::Directional || count == kMaxLocalLights) continue;
+        std::string i = std::to_string(count++);
+        const Transform& t = light->transform();
+        lit_.Set(("uLightPosition[" + i + "]").c_str(), glm::vec4(t.position(), light->range));
+        lit_.Set(("uLightColor[" + i + "]").c_str(),
+                 glm::vec3(light->color.r, light->color.g, light->color.b) *
+                     std::max(light->intensity, 0.0f));
+        glm::vec4 cone(0, 0, 0, -2);  // every direction passes
+        if (light->type == LightType::Spot)
+            cone = glm::vec4(
+                glm::normalize(t.forward()),
+                std::cos(glm::radians(std::clamp(light->spotAngle, 1.0f, 179.0f) * 0.5f)));
+        lit_.Set(("uLightCone[" + i + "]").c_str(), cone);
+    }
+    lit_.Set("uLightCount", count);
 }
 
 SceneRenderer::Sun SceneRenderer::FindSun(World& world) {
@@ -280,6 +317,7 @@ void SceneRenderer::Render(World& world, int width, int height) {
     lit_.Set("uLightMatrix", lightMatrix);
     lit_.Set("uSunDirection", sun.direction);
     lit_.Set("uSunColor", sun.color);
+    SetLocalLights(world);
     lit_.Set("uAmbient", Rgb(rs.ambientLight) + glm::vec3(0.1f));
     lit_.Set("uCameraPosition", cameraPos);
     lit_.Set("uFog", rs.fog ? static_cast<int>(rs.fogMode) : 0);

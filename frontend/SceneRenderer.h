@@ -52,6 +52,9 @@ private:
         GLuint vao = 0, vbo = 0;
         GLsizei count = 0;
     };
+    static constexpr int kMaxLocalLights = 8;
+    // The first point and spot lights of the scene, into the lit program's uniforms.
+    void SetLocalLights(World& world);
     void UploadMeshes();
     void DrawItems(GlProgram& program, const std::vector<DrawItem>& items, bool shadowPass);
     void RenderShadows(const std::vector<DrawItem>& items, const glm::mat4& lightMatrix);

@@ -348,3 +348,29 @@ TEST_F(Screenshot, WithoutOpenGl33TheGameSaysSoAndRunsHeadless) {
     EXPECT_NE(said.find("no OpenGL 3.3 core context"), std::string::npos) << said;
     EXPECT_NE(said.find("Ran 3 frames"), std::string::npos) << said;
 }
+
+TEST_F(RendererFixture, PointAndSpotLightsLightOnlyWhatTheyReach) {
+    world->render().ambientLight = {0, 0, 0, 1};
+    vx::GameObject& sun = world->CreateGameObject("Sun");
+    auto& dark = sun.AddComponent<vx::Light>();
+    dark.type = vx::LightType::Directional;
+    dark.color = {0, 0, 0, 1};  // no sunlight: only the local lights show
+    glm::vec3 unlit = Centre();
+    vx::GameObject& lamp = world->CreateGameObject("Lamp");
+    lamp.transform().SetPosition({0, 0, 45});
+    auto& point = lamp.AddComponent<vx::Light>();
+    point.type = vx::LightType::Point;
+    point.color = {1, 0, 0, 1};
+    point.range = 10;
+    glm::vec3 red = Centre();
+    EXPECT_GT(red.x, unlit.x + 0.2f) << "a red lamp 4.5 m in front of the box";
+    point.range = 3;
+    EXPECT_LT(Centre().x, unlit.x + 0.02f) << "out of its range";
+    point.range = 10;
+    point.type = vx::LightType::Spot;
+    point.spotAngle = 30;
+    lamp.transform().SetRotation(vx::math::Euler(0, 180, 0));  // pointing away from the box
+    EXPECT_LT(Centre().x, unlit.x + 0.02f) << "behind the spot's cone";
+    lamp.transform().SetRotation(vx::math::Euler(0, 0, 0));
+    EXPECT_GT(Centre().x, unlit.x + 0.2f) << "inside the cone";
+}
