@@ -16,6 +16,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace {
 
@@ -114,6 +115,27 @@ void BM_RaycastRawBullet(benchmark::State& state) {
     for (auto& o : objects) world.removeCollisionObject(o.get());
 }
 BENCHMARK(BM_RaycastRawBullet);
+
+// One physics step over the 500-box map with 20 crates tumbling on it: pose sync, solve,
+// write-back and contact bookkeeping.
+void BM_PhysicsStep500Boxes(benchmark::State& state) {
+    World world(Quiet());
+    InstallPhysics(world);
+    for (auto& b : TheMap().boxes) {
+        GameObject& go = world.CreateGameObject("Box");
+        go.transform().SetPosition(b.pos);
+        go.AddComponent<BoxCollider>().size = b.size;
+    }
+    for (int i = 0; i < 20; ++i) {
+        GameObject& go = world.CreateGameObject("Crate");
+        go.transform().SetPosition({i * 2.0f - 20, 6, 0});
+        go.AddComponent<BoxCollider>();
+        go.AddComponent<Rigidbody>();
+    }
+    for (auto _ : state) world.Step(0.02f);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PhysicsStep500Boxes)->Unit(benchmark::kMicrosecond);
 
 struct ArenaWorld {
     World world{Quiet()};

@@ -102,6 +102,10 @@ void Physics::Refresh(Collider& collider) {
     if (detail::ColliderEntry* e = impl_->EntryOf(collider)) impl_->Refresh(*e);
 }
 
+void Physics::BodiesChanged() {
+    impl_->StructureChanged();
+}
+
 void Physics::SyncTransforms() {
     if (!RefuseDuringStep("SyncTransforms")) impl_->Sync();
 }

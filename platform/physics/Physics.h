@@ -77,6 +77,8 @@ public:
     void Unregister(Collider& collider);
     // Re-reads one collider's pose and shape at once (after a controller move).
     void Refresh(Collider& collider);
+    // A rigid body was enabled or disabled: colliders look up what they hang on again.
+    void BodiesChanged();
     struct MoveResult {
         Vector3 center{0};
         uint32_t flags = 0;

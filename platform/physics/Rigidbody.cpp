@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Collider.h"
+#include "Physics.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 
@@ -14,6 +15,14 @@ bool Finite(const Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 }  // namespace
+
+void Rigidbody::OnEnable() {
+    if (auto* p = GetWorld().GetSubsystem<Physics>()) p->BodiesChanged();
+}
+
+void Rigidbody::OnDisable() {
+    if (auto* p = GetWorld().GetSubsystem<Physics>()) p->BodiesChanged();
+}
 
 void Rigidbody::SetVelocity(const Vector3& v) {
     if (!Finite(v)) {

@@ -30,6 +30,9 @@ public:
     void AddExplosionForce(float force, const Vector3& position, float radius,
                            float upwardsModifier = 0, ForceMode mode = ForceMode::Force);
 
+    void OnEnable() override;
+    void OnDisable() override;
+
     void Sleep();
     void WakeUp();
     bool IsSleeping() const { return sleeping_; }

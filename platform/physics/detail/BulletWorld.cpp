@@ -79,6 +79,8 @@ BulletWorld::BulletWorld(World& world) : world_(world) {
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                           solver_.get(), config_.get());
     dynamics_->setGravity(btVector3(0, -9.81f, 0));
+    // Static boxes are re-bounded when they move (SyncEntry), not every step.
+    dynamics_->setForceUpdateAllAabbs(false);
     for (auto& row : matrix_) row = ~0u;
 }
 
@@ -131,6 +133,7 @@ void BulletWorld::Add(Collider& c) {
     }
     ColliderEntry& e = entries_[slot];
     e = ColliderEntry{};
+    ++structure_;
     e.collider = &c;
     e.ref = Ref<Collider>(&c);
     e.id = PackId(c.Id());
@@ -141,6 +144,7 @@ void BulletWorld::Add(Collider& c) {
 void BulletWorld::Remove(Collider& c) {
     ColliderEntry* e = EntryOf(c);
     if (!e) return;
+    ++structure_;
     Drop(*e);
     *e = ColliderEntry{};
     free_.push_back(c.slot_);
@@ -218,47 +222,48 @@ void BulletWorld::Build(ColliderEntry& e, BodyMode mode, const ColliderShape& sh
     SyncEntry(e);
 }
 
-// Which kind of object the collider should be, from its components right now.
-static BodyMode ModeFor(Collider& c, Rigidbody*& body, bool& moving) {
-    body = nullptr;
-    moving = false;
-    if (dynamic_cast<CharacterController*>(&c)) {
-        moving = true;
-        return BodyMode::Kinematic;
-    }
-    Rigidbody* rb = c.attachedRigidbody();
-    if (!rb) {
-        // Colliders carried by a character (hit boxes, weapon triggers) move with it.
-        moving = c.GetComponentInParent<CharacterController>() != nullptr;
-        return moving ? BodyMode::Kinematic : BodyMode::Static;
-    }
-    moving = true;
-    if (&rb->gameObject() != &c.gameObject() || rb->isKinematic || c.isTrigger)
-        return BodyMode::Kinematic;
+void BulletWorld::RefreshAttachment(ColliderEntry& e) {
+    Collider& c = *e.collider;
+    Transform* root = &c.transform().root();
+    if (e.structureSeen == structure_ && e.rootSeen == root) return;
+    e.structureSeen = structure_;
+    e.rootSeen = root;
+    e.controller = dynamic_cast<CharacterController*>(&c) != nullptr;
+    e.attached = c.attachedRigidbody();
+    e.character = e.controller ? static_cast<CharacterController*>(&c)
+                               : c.GetComponentInParent<CharacterController>();
+    e.owner = e.attached ? PackId(e.attached->Id()) : e.character ? PackId(e.character->Id()) : 0;
     // One body per object: the first solid collider carries it, others ride along.
+    e.firstSolid = true;
     for (Collider* other : c.gameObject().GetComponents<Collider>()) {
         if (other == &c) break;
-        if (!other->isTrigger && other->physicsSlot() != 0) return BodyMode::Kinematic;
+        if (!other->isTrigger && other->physicsSlot() != 0) e.firstSolid = false;
     }
-    body = rb;
+}
+
+// Which kind of object the collider should be, from what it hangs on.
+static BodyMode ModeFor(const ColliderEntry& e, bool trigger, Rigidbody*& body, bool& moving) {
+    body = nullptr;
+    moving = e.controller || e.attached || e.character;
+    if (e.controller) return BodyMode::Kinematic;
+    // Colliders carried by a character (hit boxes, weapon triggers) move with it.
+    if (!e.attached) return e.character ? BodyMode::Kinematic : BodyMode::Static;
+    if (&e.attached->gameObject() != &e.collider->gameObject() || e.attached->isKinematic ||
+        trigger || !e.firstSolid)
+        return BodyMode::Kinematic;
+    body = e.attached;
     return BodyMode::Dynamic;
 }
 
 void BulletWorld::SyncEntry(ColliderEntry& e) {
     Collider& c = *e.collider;
     Transform& t = c.transform();
+    RefreshAttachment(e);
     Rigidbody* body = nullptr;
     bool moving = false;
-    BodyMode mode = ModeFor(c, body, moving);
+    BodyMode mode = ModeFor(e, c.isTrigger, body, moving);
     e.body = body;
     e.moving = moving;
-    e.controller = dynamic_cast<CharacterController*>(&c) != nullptr;
-    if (Rigidbody* rb = c.attachedRigidbody())
-        e.owner = PackId(rb->Id());
-    else if (auto* cc = c.GetComponentInParent<CharacterController>())
-        e.owner = PackId(cc->Id());
-    else
-        e.owner = 0;
     ColliderShape shape = Scaled(c.Shape(), t.lossyScale());
     if (!e.object || mode != e.mode || e.trigger != c.isTrigger || !SameShape(shape, e.shapeKey)) {
         if (e.broken && mode == e.mode && e.trigger == c.isTrigger && SameShape(shape, e.shapeKey))

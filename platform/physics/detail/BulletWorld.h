@@ -19,6 +19,8 @@
 namespace vx {
 class World;
 class Rigidbody;
+class CharacterController;
+class Transform;
 }  // namespace vx
 
 namespace vx::detail {
@@ -53,6 +55,12 @@ struct ColliderEntry {
     bool moving = false;  // has a body or is a controller: may fire trigger events
     bool controller = false;
     uint64_t owner = 0;  // the body or character this collider is part of; 0 for none
+    // What the collider hangs on, looked up again only when bodies, colliders or its root change.
+    uint64_t structureSeen = ~0ull;
+    Transform* rootSeen = nullptr;
+    Rigidbody* attached = nullptr;
+    CharacterController* character = nullptr;
+    bool firstSolid = true;
     int layer = 0;
     bool broken = false;  // degenerate shape, left out of the world until it changes
     bool badPose = false;
@@ -92,6 +100,8 @@ public:
     void DeliverContacts();
 
     bool PairAllowed(const ColliderEntry& a, const ColliderEntry& b) const;
+    // A body or character appeared, went or changed: attachments are looked up again.
+    void StructureChanged() { ++structure_; }
     bool LayersCollide(int a, int b) const { return (matrix_[a & 31] >> (b & 31)) & 1u; }
     void SetLayersCollide(int a, int b, bool on);
     std::set<std::pair<uint64_t, uint64_t>> ignoredPairs;
@@ -104,6 +114,7 @@ private:
     void Build(ColliderEntry& e, BodyMode mode, const ColliderShape& shape);
     void Drop(ColliderEntry& e);
     void SyncEntry(ColliderEntry& e);
+    void RefreshAttachment(ColliderEntry& e);
     void ApplyBody(ColliderEntry& e);
     void WriteBack(ColliderEntry& e);
     void CollectTriggers();
@@ -125,6 +136,7 @@ private:
     };
     std::vector<Event> events_;
     int64_t syncedFrame_ = -1, syncedStep_ = -1;
+    uint64_t structure_ = 0;
 };
 
 // Builds the Bullet shape for `s` (scale already applied); null when it cannot.
