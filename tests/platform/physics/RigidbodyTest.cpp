@@ -26,6 +26,21 @@ TEST_F(Rigidbodies, FallOntoTheFloorAndComeToRest) {
     EXPECT_GT(crate.transform().position().y, 2);
 }
 
+TEST_F(Rigidbodies, AColliderTurnsStaticWhenItsBodyIsRemoved) {
+    GameObject& crate = Crate("Crate", {0, 3, 0});
+    Run(0.2f);
+    EXPECT_LT(crate.transform().position().y, 3);
+    world.Destroy(*crate.GetComponent<Rigidbody>());
+    world.Step(0.02f);
+    crate.transform().SetPosition({0, 5, 0});
+    Run(1);
+    EXPECT_FLOAT_EQ(crate.transform().position().y, 5);  // no body: nothing moves it
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.point.y, 5.5f, 0.02f);
+    EXPECT_EQ(hit.rigidbody(), nullptr);
+}
+
 TEST_F(Rigidbodies, CollidersOfOneBodyDoNotPushEachOther) {
     Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
     GameObject& table = Crate("Table", {0, 1, 0});
