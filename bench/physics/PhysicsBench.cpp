@@ -22,7 +22,7 @@ namespace {
 
 using namespace vx;
 
-struct BoxSpec {
+struct MapBox {
     Vector3 pos, size;
 };
 struct Ray {
@@ -31,7 +31,7 @@ struct Ray {
 
 // 500 boxes scattered over a 100 x 100 floor, and rays that cross the map low and slanted.
 struct Map {
-    std::vector<BoxSpec> boxes;
+    std::vector<MapBox> boxes;
     std::vector<Ray> rays;
     Map() {
         std::mt19937 rng(7);
