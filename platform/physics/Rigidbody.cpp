@@ -90,6 +90,10 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     AddLinear(force, mode);
 }
 
+void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) {
+    AddLinear(transform().TransformDirection(force), mode);
+}
+
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     AddAngular(torque, mode);
 }

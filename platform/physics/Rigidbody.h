@@ -22,6 +22,8 @@ public:
     void SetAngularVelocity(const Vector3& w);
 
     void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
+    // A force given in the body's own axes.
+    void AddRelativeForce(const Vector3& force, ForceMode mode = ForceMode::Force);
     void AddForceAtPosition(const Vector3& force, const Vector3& position,
                             ForceMode mode = ForceMode::Force);
     void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);

@@ -26,6 +26,24 @@ TEST_F(Rigidbodies, FallOntoTheFloorAndComeToRest) {
     EXPECT_GT(crate.transform().position().y, 2);
 }
 
+TEST_F(Rigidbodies, RelativeForcesFollowTheFacingAndAKinematicBodyStopsWhereItIs) {
+    GameObject& crate = Crate("Crate", {0, 10, 0});
+    crate.transform().SetRotation(math::Euler(0, 90, 0));  // forward is now +x
+    auto& rb = *crate.GetComponent<Rigidbody>();
+    rb.useGravity = false;
+    rb.AddRelativeForce({0, 0, 5}, ForceMode::VelocityChange);
+    world.Step(0.02f);
+    EXPECT_NEAR(rb.velocity().x, 5, 0.01f);
+    EXPECT_NEAR(rb.velocity().z, 0, 0.01f);
+    rb.useGravity = true;
+    Run(0.5f);
+    rb.isKinematic = true;  // as a ragdoll freezes
+    world.Step(0.02f);
+    Vector3 frozen = crate.transform().position();
+    Run(0.5f);
+    EXPECT_EQ(crate.transform().position(), frozen);
+}
+
 TEST_F(Rigidbodies, AColliderTurnsStaticWhenItsBodyIsRemoved) {
     GameObject& crate = Crate("Crate", {0, 3, 0});
     Run(0.2f);
