@@ -29,6 +29,7 @@ ColliderShape CharacterController::Shape() const {
 void CharacterController::OnEnable() {
     flags_ = CollisionNone;
     velocity_ = Vector3(0);
+    warnedInactive_ = false;
     Collider::OnEnable();
 }
 
@@ -44,8 +45,11 @@ uint32_t CharacterController::Move(const Vector3& motion) {
         return flags_;
     }
     if (!isActiveAndEnabled()) {
-        world.log().Warningf("CharacterController on '{}': Move on an inactive controller",
-                             gameObject().name());
+        // A motor keeps calling while its controller is switched off (vehicles): say it once.
+        if (!warnedInactive_)
+            world.log().Warningf("CharacterController on '{}': Move on an inactive controller",
+                                 gameObject().name());
+        warnedInactive_ = true;
         return flags_;
     }
     if (glm::length(motion) < minMoveDistance) return flags_;

@@ -37,6 +37,7 @@ private:
     uint32_t flags_ = CollisionNone;
     Vector3 velocity_{0};
     float fallSpeed_ = 0;  // SimpleMove's gravity
+    bool warnedInactive_ = false;
 };
 
 }  // namespace vx

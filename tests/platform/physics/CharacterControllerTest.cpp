@@ -125,6 +125,22 @@ TEST_F(CharacterControllerArena, ReportsLooseBoxesWithTheirBodySoTheGameCanPushT
     EXPECT_LT(crate->gameObject->transform().position().z, before - 0.5f);
 }
 
+TEST_F(CharacterControllerArena, ASwitchedOffControllerNeitherMovesNorBlocksAndSaysSoOnce) {
+    auto& cc = Player({0, 0, 20});
+    world.Step(0.02f);
+    cc.SetEnabled(false);  // as when the player boards a vehicle
+    for (int i = 0; i < 5; ++i) cc.Move({1, 0, 0});
+    EXPECT_EQ(cc.transform().position(), Vector3(0, 0, 20));
+    EXPECT_EQ(world.log().Count("Move on an inactive controller"), 1u);
+    EXPECT_FALSE(physics->Raycast({0, 1, 10}, {0, 0, 1}, 15));
+    cc.SetEnabled(true);
+    cc.transform().SetPosition({3, 0, 20});  // teleported back out
+    world.Step(0.02f);
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast({3, 1, 10}, {0, 0, 1}, hit, 15));
+    EXPECT_EQ(hit.collider, &cc);
+}
+
 TEST_F(CharacterControllerArena, WalksThroughAColliderItIgnores) {
     auto& cc = Player({-20, 0, -6});
     physics->IgnoreCollision(cc, *world.Find("IgnoredWall")->GetComponent<Collider>());
