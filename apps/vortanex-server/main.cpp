@@ -71,6 +71,9 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--max-message-bytes", s.wire.maxPacketBytes, "Largest packet accepted")
         ->capture_default_str();
+    app.add_option("--flush-interval", s.flushInterval,
+                   "Seconds between sends to the connections (0: every update)")
+        ->capture_default_str();
     app.add_option("--rate", s.messagesPerSecond, "Messages per second per connection")
         ->capture_default_str();
     app.add_option("--status-interval", statusEvery, "Seconds between status lines")

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <mutex>
 #include <thread>
 
@@ -30,6 +31,7 @@ struct Options {
     double connectPerSecond = 2000;
     bool viaServer = false;
     int active = 0;
+    double flushMs = 0;  // the server's flush interval
     bool nap = true;  // sleep half a millisecond between passes  // > 0: only the first this many
                       // actors send
     std::string address;  // empty: start the server binary
@@ -227,11 +229,56 @@ private:
     std::vector<Actor> actors_;
 };
 
+// One extra client on a host and thread of its own that echoes a call through the
+// service every 20 ms: the service's relay latency without the driver's own queueing.
+class Probe {
+public:
+    explicit Probe(Shared& sh) : sh_(sh) {
+        transport_ = net::EnetTransport::Open({}, nullptr);
+        session_ = std::make_unique<net::ClientSession>(*transport_);
+    }
+    void Run() {
+        auto& s = *session_;
+        s.Connect(sh_.address, "V2.0", 0);
+        double nextCall = 0;
+        while (sh_.phase != Phase::Stop) {
+            const double now = sh_.Now();
+            s.Update(now);
+            net::ClientEvent e;
+            while (s.PollEvent(e)) {
+                if (std::holds_alternative<net::ConnectedEvent>(e)) s.CreateRoom("probe", {});
+                if (auto* r = std::get_if<net::Rpc>(&e); r && sh_.measuring && !r->args.empty())
+                    samples_.push_back(
+                        static_cast<float>((sh_.Now() - *r->args[0].Get<double>()) * 1000.0));
+            }
+            if (s.State() == net::ClientState::Joined && now >= nextCall) {
+                s.SendRpc(1, "probe", {sh_.Now()}, net::RpcTarget::AllViaServer);
+                s.Update(now);  // send it now rather than on the next pass
+                nextCall = now + 0.02;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    }
+    std::vector<float>& Samples() { return samples_; }
+
+private:
+    Shared& sh_;
+    std::unique_ptr<net::EnetTransport> transport_;
+    std::unique_ptr<net::ClientSession> session_;
+    std::vector<float> samples_;
+};
+
 float Percentile(std::vector<float>& v, double p) {
     if (v.empty()) return 0;
     auto k = static_cast<std::size_t>(p * (v.size() - 1));
     std::nth_element(v.begin(), v.begin() + static_cast<long>(k), v.end());
     return v[k];
+}
+
+double SelfCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
 void Sleep(double seconds) {
@@ -254,6 +301,7 @@ int main(int argc, char** argv) {
     app.add_option("--rpc-rate", o.rpcRate, "Calls per second per actor")->capture_default_str();
     app.add_option("--threads", o.threads, "Driver threads")->capture_default_str();
     app.add_option("--connect-rate", o.connectPerSecond)->capture_default_str();
+    app.add_option("--flush-ms", o.flushMs, "Server flush interval in milliseconds");
     app.add_option("--active", o.active, "Only the first N actors send (0: all)");
     app.add_flag("!--busy", o.nap, "Driver threads spin instead of napping between passes");
     app.add_flag("--via-server", o.viaServer, "Calls go to all via the server (echoed back)");
@@ -267,8 +315,8 @@ int main(int argc, char** argv) {
             o.binary,
             std::vector<std::string>{"--port", "0", "--game-version", "V2.0", "--max-connections",
                                      std::to_string(o.actors + 64), "--max-rooms",
-                                     std::to_string(o.actors), "--rate", "1000",
-                                     "--status-interval", "5"},
+                                     std::to_string(o.actors), "--rate", "1000", "--flush-interval",
+                                     std::to_string(o.flushMs / 1000.0), "--status-interval", "5"},
             o.log);
         const auto port = server->WaitForPort(10);
         if (port == 0) {
@@ -289,6 +337,8 @@ int main(int argc, char** argv) {
     }
     std::vector<std::thread> threads;
     for (auto& w : workers) threads.emplace_back([&w] { w->Run(); });
+    Probe probe(sh);
+    threads.emplace_back([&probe] { probe.Run(); });
 
     const double joinDeadline = sh.Now() + 30 + o.actors / o.connectPerSecond;
     while (sh.joined < o.actors && sh.Now() < joinDeadline) Sleep(0.1);
@@ -300,12 +350,14 @@ int main(int argc, char** argv) {
     sh.phase = Phase::Streaming;
     Sleep(2.0);  // warm-up
     const double cpu0 = server ? server->CpuSeconds() : 0;
+    const double self0 = SelfCpuSeconds();
     const double t0 = sh.Now();
     sh.measuring = true;
     Sleep(o.seconds);
     sh.measuring = false;
     const double t1 = sh.Now();
     const double cpu1 = server ? server->CpuSeconds() : 0;
+    const double self1 = SelfCpuSeconds();
     const double busyRss = server ? server->RssKiB() : 0;
     sh.phase = Phase::Stop;
     for (auto& t : threads) t.join();
@@ -343,8 +395,12 @@ int main(int argc, char** argv) {
         pumped.insert(pumped.end(), w->PumpSamples().begin(), w->PumpSamples().end());
     std::printf("  of which until the driver read it off the socket: p50 %.2f ms\n",
                 Percentile(pumped, 0.5));
+    std::printf("driver CPU: %.2f cores over %d threads\n", (self1 - self0) / span, o.threads);
     std::printf("driver pass: %.2f ms mean, %.2f ms longest; mean ping %.2f ms\n", pass, maxPass,
                 ping);
+    std::printf(
+        "probe (own host and thread), call echoed by the server: p50 %.2f ms, p99 %.2f ms\n",
+        Percentile(probe.Samples(), 0.5), Percentile(probe.Samples(), 0.99));
     std::printf("relay latency (client->server->client): p50 %.2f ms, p99 %.2f ms, %zu samples\n",
                 Percentile(lat, 0.50), Percentile(lat, 0.99), lat.size());
     if (server) {

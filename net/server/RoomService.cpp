@@ -110,11 +110,16 @@ void RoomService::Update(double now) {
         lastListPush_ = now_;
         PushRoomLists();
     }
-    for (auto peer : pendingOutput_) {
-        auto it = sessions_.find(peer);
-        if (it != sessions_.end()) FlushSession(it->second);
+    // Flushing on a short tick packs more messages per datagram; the kernel's
+    // cost per datagram is what bounds a busy service.
+    if (now_ - lastFlush_ >= settings_.flushInterval) {
+        lastFlush_ = now_;
+        for (auto peer : pendingOutput_) {
+            auto it = sessions_.find(peer);
+            if (it != sessions_.end()) FlushSession(it->second);
+        }
+        pendingOutput_.clear();
     }
-    pendingOutput_.clear();
     transport_.Flush();
 }
 

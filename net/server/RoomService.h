@@ -116,6 +116,7 @@ private:
     double lastListPush_ = 0;
     static constexpr double kHousekeepingInterval = 0.1;  // seconds
     double lastHousekeeping_ = -1;
+    double lastFlush_ = -1;
     std::vector<PeerId> pendingOutput_;  // sessions with something to send
     ServiceStats stats_;
 };

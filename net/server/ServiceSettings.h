@@ -30,9 +30,10 @@ struct ServiceSettings {
     std::int32_t viewIdsPerActor = 1000;   // actor n owns view ids n*this .. n*this+this-1
     std::string passwordKey = "Password";  // room property held back as the room's password
     std::size_t maxEventsPerUpdate = 64;   // transport events handled before a flush
-    std::size_t packetTargetBytes = 900;   // packing stops past this; a packet stays under the MTU
-    std::optional<std::uint64_t> seed;     // rejoin tokens; unset: from the system
-    WireLimits wire;                       // what a received packet may hold
+    double flushInterval = 0.0;  // seconds between sends to the connections; 0: every update
+    std::size_t packetTargetBytes = 900;  // packing stops past this; a packet stays under the MTU
+    std::optional<std::uint64_t> seed;    // rejoin tokens; unset: from the system
+    WireLimits wire;                      // what a received packet may hold
 };
 
 }  // namespace vx::net

@@ -41,6 +41,7 @@ const std::map<std::string, Setter>& Setters() {
         {"passwordKey", Field(&ServiceSettings::passwordKey)},
         {"packetTargetBytes", Field(&ServiceSettings::packetTargetBytes)},
         {"maxEventsPerUpdate", Field(&ServiceSettings::maxEventsPerUpdate)},
+        {"flushInterval", Field(&ServiceSettings::flushInterval)},
         {"maxPacketBytes", WireField(&WireLimits::maxPacketBytes)},
         {"maxMessagesPerPacket", WireField(&WireLimits::maxMessagesPerPacket)},
         {"maxNameBytes", WireField(&WireLimits::maxNameBytes)},
