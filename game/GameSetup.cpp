@@ -1,15 +1,49 @@
 // GameSetup: the one place that knows every module a game client is made of.
 #include "GameSetup.h"
 
-#include <filesystem>
-
+#include "game/ads/RegisterAdsComponents.h"
+#include "game/hud/RegisterHudComponents.h"
+#include "game/lobby/RegisterLobbyComponents.h"
+#include "game/profile/RegisterProfileComponents.h"
+#include "game/util/RegisterUtilComponents.h"
+#include "game/util/RegisterUtilUiComponents.h"
+#include "platform/ads/AdService.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/PreferenceStore.h"
+#include "platform/media/MediaSystem.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/net/Network.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/ui/UiComponents.h"
 
 namespace vx {
 
-void SetUpGameWorld(World& world) {
-    (void)world;
+namespace {
+void RegisterComponents(ComponentRegistry& r) {
+    RegisterPhysicsComponents(r);
+    RegisterNavComponents(r);
+    RegisterMediaComponents(r);
+    RegisterUiComponents(r);
+    RegisterRenderComponents(r);
+    RegisterNetComponents(r);
+    RegisterUtilComponents(r);
+    RegisterUtilUiComponents(r);
+    RegisterLobbyComponents(r);
+    RegisterHudComponents(r);
+    RegisterProfileComponents(r);
+    RegisterAdsComponents(r);
+}
+}  // namespace
+
+void SetUpGameWorld(World& world, const NetworkSettings& network) {
+    RegisterComponents(world.registry());
+    InstallPhysics(world);
+    InstallNavigation(world);
+    InstallMedia(world);
+    InstallUi(world);
+    InstallAds(world);
+    InstallNetwork(world, network);
 }
 
 std::unique_ptr<World> CreateGameWorld(const ClientOptions& options) {
@@ -27,7 +61,7 @@ std::unique_ptr<World> CreateGameWorld(const ClientOptions& options) {
     auto world = std::make_unique<World>(std::move(w));
     if (bootLog)
         for (auto& line : bootLog->Lines()) world->log().Write(line.level, line.text);
-    SetUpGameWorld(*world);
+    SetUpGameWorld(*world, options.network);
     return world;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/World.h"
+#include "platform/net/NetworkSettings.h"
 
 namespace vx {
 
@@ -15,11 +16,12 @@ struct ClientOptions {
     std::string contentDir;  // empty: the default content folder
     std::string profileDir;  // empty: an in-memory preference store
     bool logToConsole = true;
+    NetworkSettings network;  // where the room service is, or offline mode
 };
 
 // A World with the game's components and services, and its preference store opened.
 std::unique_ptr<World> CreateGameWorld(const ClientOptions& options);
 // Registers components and installs services on an existing World.
-void SetUpGameWorld(World& world);
+void SetUpGameWorld(World& world, const NetworkSettings& network = {});
 
 }  // namespace vx

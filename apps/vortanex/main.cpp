@@ -7,28 +7,10 @@
 
 #include "frontend/FrontendApp.h"
 #include "game/GameSetup.h"
-#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/media/MediaSystem.h"
-#include "platform/physics/Physics.h"
-#include "platform/render/RenderComponents.h"
-#include "platform/ui/UiComponents.h"
 
 namespace {
-
-// The modules the window needs that the game's set-up may not install yet; each call is a no-op
-// when the set-up already did it.
-void InstallClientModules(vx::World& world) {
-    vx::ComponentRegistry& registry = world.registry();
-    vx::RegisterRenderComponents(registry);
-    if (!registry.Find("AudioSource")) vx::RegisterMediaComponents(registry);
-    if (!registry.Find("Canvas")) vx::RegisterUiComponents(registry);
-    if (!registry.Find("BoxCollider")) vx::RegisterPhysicsComponents(registry);
-    if (!world.GetSubsystem<vx::Physics>()) vx::InstallPhysics(world);
-    vx::InstallMedia(world);
-    vx::InstallUi(world);
-}
 
 void PrintObject(vx::GameObject& go, int depth) {
     std::string comps;
@@ -111,7 +93,6 @@ int main(int argc, char** argv) {
     options.contentDir = content;
     options.profileDir = profile.empty() ? vx::DefaultProfileDir() : profile;
     auto world = vx::CreateGameWorld(options);
-    InstallClientModules(*world);
 
     if (!world->sceneManager().LoadSceneNow(scene)) {
         std::fprintf(stderr, "vortanex: scene \"%s\" could not be loaded (see the log above)\n",
