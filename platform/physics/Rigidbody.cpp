@@ -114,7 +114,7 @@ void Rigidbody::AddExplosionForce(float force, const Vector3& position, float ra
     // Distance to the nearest point of the body's colliders, so big bodies are not favoured.
     Vector3 target = transform().position();
     float distance = glm::length(target - position);
-    for (Collider* c : gameObject().GetComponents<Collider>()) {
+    for (Collider* c : gameObject().GetComponentsInChildren<Collider>()) {
         float d = glm::length(c->ClosestPointOnBounds(position) - position);
         if (d < distance) distance = d;
     }

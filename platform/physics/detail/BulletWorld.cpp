@@ -159,6 +159,7 @@ void BulletWorld::Drop(ColliderEntry& e) {
         dynamics_->removeCollisionObject(e.object.get());
     e.object.reset();
     e.shape.reset();
+    e.childShape.reset();
     e.mesh.reset();
 }
 
@@ -183,7 +184,23 @@ void BulletWorld::Build(ColliderEntry& e, BodyMode mode, const ColliderShape& sh
         for (auto& v : local.vertices) v += e.scaledCenter;
         e.scaledCenter = Vector3(0);
     }
-    e.shape = MakeShape(local, dynamic, e.mesh);
+    std::unique_ptr<btCollisionShape> made = MakeShape(local, dynamic, e.mesh);
+    if (dynamic && &e.body->gameObject() != &e.collider->gameObject()) {
+        // The body sits on an ancestor: the shape hangs off it where the collider is now.
+        const Transform& bt = e.body->transform();
+        const Transform& ct = e.collider->transform();
+        Quaternion inv = glm::inverse(bt.rotation());
+        Quaternion relRot = inv * ct.rotation();
+        Vector3 relPos = inv * (ct.position() - bt.position()) + relRot * e.scaledCenter;
+        auto compound = std::make_unique<btCompoundShape>();
+        compound->addChildShape(btTransform(ToBt(relRot), ToBt(relPos)), made.get());
+        e.childShape = std::move(made);
+        e.shape = std::move(compound);
+        e.offset = Vector3(0);
+    } else {
+        e.shape = std::move(made);
+        e.offset = e.scaledCenter;
+    }
     int slot = static_cast<int>(e.collider->physicsSlot());
     if (mode == BodyMode::Static) {
         e.object = std::make_unique<btCollisionObject>();
@@ -233,12 +250,17 @@ void BulletWorld::RefreshAttachment(ColliderEntry& e) {
     e.character = e.controller ? static_cast<CharacterController*>(&c)
                                : c.GetComponentInParent<CharacterController>();
     e.owner = e.attached ? PackId(e.attached->Id()) : e.character ? PackId(e.character->Id()) : 0;
-    // One body per object: the first solid collider carries it, others ride along.
+    // One shape per body: its first solid collider carries it, others ride along.
     e.firstSolid = true;
-    for (Collider* other : c.gameObject().GetComponents<Collider>()) {
-        if (other == &c) break;
-        if (!other->isTrigger && other->physicsSlot() != 0) e.firstSolid = false;
-    }
+    if (e.attached)
+        for (Collider* other : e.attached->gameObject().GetComponentsInChildren<Collider>()) {
+            if (other == &c) break;
+            if (!other->isTrigger && other->physicsSlot() != 0 &&
+                other->attachedRigidbody() == e.attached) {
+                e.firstSolid = false;
+                break;
+            }
+        }
 }
 
 // Which kind of object the collider should be, from what it hangs on.
@@ -248,9 +270,7 @@ static BodyMode ModeFor(const ColliderEntry& e, bool trigger, Rigidbody*& body, 
     if (e.controller) return BodyMode::Kinematic;
     // Colliders carried by a character (hit boxes, weapon triggers) move with it.
     if (!e.attached) return e.character ? BodyMode::Kinematic : BodyMode::Static;
-    if (&e.attached->gameObject() != &e.collider->gameObject() || e.attached->isKinematic ||
-        trigger || !e.firstSolid)
-        return BodyMode::Kinematic;
+    if (e.attached->isKinematic || trigger || !e.firstSolid) return BodyMode::Kinematic;
     body = e.attached;
     return BodyMode::Dynamic;
 }
@@ -277,8 +297,10 @@ void BulletWorld::SyncEntry(ColliderEntry& e) {
         Build(e, mode, shape);
         return;
     }
-    Vector3 pos = t.position();
-    Quaternion rot = t.rotation();
+    // A body is posed by its own object, which may be an ancestor of the collider.
+    Transform& posed = e.mode == BodyMode::Dynamic && e.body ? e.body->transform() : t;
+    Vector3 pos = posed.position();
+    Quaternion rot = posed.rotation();
     if (!IsFinite(pos) || !std::isfinite(rot.w)) {
         if (!e.badPose)
             world_.log().Errorf(
@@ -301,7 +323,7 @@ void BulletWorld::SyncEntry(ColliderEntry& e) {
     e.layer = layer;
     bool moved = pos != e.writtenPos || !SameQuat(rot, e.writtenRot);
     if (moved) {
-        btTransform xf(ToBt(rot), ToBt(pos + rot * e.scaledCenter));
+        btTransform xf(ToBt(rot), ToBt(pos + rot * e.offset));
         bool first = e.writtenPos.x == kInfinity;
         e.object->setWorldTransform(xf);
         if (auto* rb = btRigidBody::upcast(e.object.get())) {
@@ -361,8 +383,8 @@ void BulletWorld::WriteBack(ColliderEntry& e) {
     auto* rb = btRigidBody::upcast(e.object.get());
     const btTransform& xf = rb->getWorldTransform();
     Quaternion rot = FromBt(xf.getRotation());
-    Vector3 pos = FromBt(xf.getOrigin()) - rot * e.scaledCenter;
-    Transform& t = e.collider->transform();
+    Vector3 pos = FromBt(xf.getOrigin()) - rot * e.offset;
+    Transform& t = e.body->transform();
     t.SetPosition(pos);
     t.SetRotation(rot);
     e.writtenPos = t.position();

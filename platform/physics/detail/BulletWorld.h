@@ -47,6 +47,7 @@ struct ColliderEntry {
     Ref<Collider> ref;
     uint64_t id = 0;
     std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionShape> childShape;  // inside `shape` when a parent's body carries it
     std::unique_ptr<btTriangleMesh> mesh;
     std::unique_ptr<btCollisionObject> object;
     BodyMode mode = BodyMode::Static;
@@ -65,6 +66,7 @@ struct ColliderEntry {
     bool broken = false;  // degenerate shape, left out of the world until it changes
     bool badPose = false;
     Vector3 scaledCenter{0};
+    Vector3 offset{0};  // from the posing Transform to the Bullet object, in its axes
     Vector3 writtenPos{0};
     Quaternion writtenRot{1, 0, 0, 0};
     float bodyMass = 0;

@@ -59,6 +59,22 @@ TEST_F(Rigidbodies, AColliderTurnsStaticWhenItsBodyIsRemoved) {
     EXPECT_EQ(hit.rigidbody(), nullptr);
 }
 
+TEST_F(Rigidbodies, ABodyOnAParentFallsWithItsChildsCollider) {
+    Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject& shell = world.CreateGameObject("Shell");
+    shell.transform().SetPosition({0, 3, 0});
+    shell.AddComponent<Rigidbody>();
+    GameObject& model = world.CreateGameObject("Model", &shell.transform());
+    model.transform().SetLocalPosition({0, 0.25f, 0});
+    model.AddComponent<BoxCollider>().size = {0.5f, 0.5f, 0.5f};
+    Run(2);
+    EXPECT_NEAR(shell.transform().position().y, 0, 0.03f);  // the child's box rests on the floor
+    EXPECT_NEAR(model.transform().position().y, 0.25f, 0.03f);
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast({0, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.rigidbody(), shell.GetComponent<Rigidbody>());
+}
+
 TEST_F(Rigidbodies, CollidersOfOneBodyDoNotPushEachOther) {
     Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
     GameObject& table = Crate("Table", {0, 1, 0});
