@@ -1,6 +1,7 @@
 // CharacterController: an upright capsule moved by sweeps (collide and slide) with a slope limit,
 // a step offset and collision flags. It pushes nothing itself: contacts are reported through
-// OnControllerColliderHit and the game decides what to push.
+// OnControllerColliderHit and the game decides what to push. Its object's scale and tilt do not
+// change the capsule.
 #pragma once
 
 #include <vector>

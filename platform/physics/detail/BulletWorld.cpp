@@ -284,7 +284,8 @@ void BulletWorld::SyncEntry(ColliderEntry& e) {
     BodyMode mode = ModeFor(e, c.isTrigger, body, moving);
     e.body = body;
     e.moving = moving;
-    ColliderShape shape = Scaled(c.Shape(), t.lossyScale());
+    // A controller keeps the size it is given; its sweeps do not scale either.
+    ColliderShape shape = Scaled(c.Shape(), e.controller ? Vector3(1) : t.lossyScale());
     if (!e.object || mode != e.mode || e.trigger != c.isTrigger || !SameShape(shape, e.shapeKey)) {
         if (e.broken && mode == e.mode && e.trigger == c.isTrigger && SameShape(shape, e.shapeKey))
             return;
