@@ -324,7 +324,9 @@ void BulletWorld::SyncEntry(ColliderEntry& e) {
     e.layer = layer;
     bool moved = pos != e.writtenPos || !SameQuat(rot, e.writtenRot);
     if (moved) {
-        btTransform xf(ToBt(rot), ToBt(pos + rot * e.offset));
+        // A controller's capsule stays upright whatever its object's tilt.
+        Quaternion placed = e.controller ? math::Identity() : rot;
+        btTransform xf(ToBt(placed), ToBt(pos + rot * e.offset));
         bool first = e.writtenPos.x == kInfinity;
         e.object->setWorldTransform(xf);
         if (auto* rb = btRigidBody::upcast(e.object.get())) {
