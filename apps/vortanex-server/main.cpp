@@ -61,6 +61,9 @@ int main(int argc, char** argv) {
     auto& s = options.settings;
     app.add_option("--host", options.host, "Listen address")->capture_default_str();
     app.add_option("--port", options.port, "UDP port (0: any free port)")->capture_default_str();
+    app.add_option("--ports", options.ports,
+                   "UDP ports to spread connections over; the others are any free ports")
+        ->capture_default_str();
     app.add_option("--config", config, "JSON file of settings (command-line values win)");
     app.add_option("--region", regions, "Region to serve: eu us asia jp au ru (repeatable)");
     app.add_option("--game-version", s.gameVersions, "Accepted game version (repeatable)");
@@ -120,6 +123,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     spdlog::info("listening on {}:{}", options.host, host->Port());
+    if (host->Ports().size() > 1) {
+        std::string extra;
+        for (std::size_t i = 1; i < host->Ports().size(); ++i)
+            extra += (i > 1 ? " " : "") + std::to_string(host->Ports()[i]);
+        spdlog::info("extra ports: {}", extra);
+    }
 
     auto last = std::chrono::steady_clock::now();
     auto before = host->Stats();

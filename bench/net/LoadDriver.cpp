@@ -32,6 +32,7 @@ struct Options {
     bool viaServer = false;
     int active = 0;
     double flushMs = 0;  // the server's flush interval
+    int ports = 1;       // the server's UDP ports; actors spread over them
     bool nap = true;  // sleep half a millisecond between passes  // > 0: only the first this many
                       // actors send
     std::string address;  // empty: start the server binary
@@ -44,6 +45,7 @@ enum class Phase : int { Joining, Idle, Streaming, Stop };
 struct Shared {
     Options opt;
     std::string address;
+    std::vector<std::string> addresses;  // every port; actor i uses i mod count
     Clock::time_point epoch = Clock::now();
     std::atomic<Phase> phase{Phase::Joining};
     std::atomic<bool> measuring{false};
@@ -162,7 +164,7 @@ private:
         if (!a.started) {
             if (now < a.startAt) return;
             a.started = true;
-            s.Connect(sh_.address, "V2.0", 0);
+            s.Connect(sh_.addresses[a.index % sh_.addresses.size()], "V2.0", 0);
         }
         s.Update(now);
         net::ClientEvent e;
@@ -194,7 +196,7 @@ private:
             else
                 a.retryAt = now + 0.05;  // give the creator a moment
         } else if (std::holds_alternative<net::JoinRoomFailedEvent>(e)) {
-            a.retryAt = now + 0.2;
+            a.retryAt = now + 0.5;  // the room's creator is not in yet
         } else if (std::holds_alternative<net::JoinedRoomEvent>(e)) {
             a.joined = true;
             a.view = s.AllocateViewId();
@@ -301,6 +303,7 @@ int main(int argc, char** argv) {
     app.add_option("--rpc-rate", o.rpcRate, "Calls per second per actor")->capture_default_str();
     app.add_option("--threads", o.threads, "Driver threads")->capture_default_str();
     app.add_option("--connect-rate", o.connectPerSecond)->capture_default_str();
+    app.add_option("--ports", o.ports, "UDP ports the server listens on")->capture_default_str();
     app.add_option("--flush-ms", o.flushMs, "Server flush interval in milliseconds");
     app.add_option("--active", o.active, "Only the first N actors send (0: all)");
     app.add_flag("!--busy", o.nap, "Driver threads spin instead of napping between passes");
@@ -316,7 +319,8 @@ int main(int argc, char** argv) {
             std::vector<std::string>{"--port", "0", "--game-version", "V2.0", "--max-connections",
                                      std::to_string(o.actors + 64), "--max-rooms",
                                      std::to_string(o.actors), "--rate", "1000", "--flush-interval",
-                                     std::to_string(o.flushMs / 1000.0), "--status-interval", "5"},
+                                     std::to_string(o.flushMs / 1000.0), "--status-interval", "5",
+                                     "--ports", std::to_string(o.ports)},
             o.log);
         const auto port = server->WaitForPort(10);
         if (port == 0) {
@@ -324,8 +328,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         sh.address = "127.0.0.1:" + std::to_string(port);
+        sh.addresses = {sh.address};
+        if (o.ports > 1)
+            for (auto extra : server->ExtraPorts(5))
+                sh.addresses.push_back("127.0.0.1:" + std::to_string(extra));
     } else {
         sh.address = o.address;
+        sh.addresses = {sh.address};
     }
     const double baseRss = server ? server->RssKiB() : 0;
 

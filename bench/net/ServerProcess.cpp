@@ -52,6 +52,26 @@ std::uint16_t ServerProcess::WaitForPort(double seconds) {
     return 0;
 }
 
+std::vector<std::uint16_t> ServerProcess::ExtraPorts(double seconds) {
+    const std::regex re("extra ports: ([0-9 ]+)");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (pid_ > 0 && std::chrono::steady_clock::now() < end) {
+        std::ifstream in(logPath_);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        const std::string text = ss.str();
+        std::smatch m;
+        if (std::regex_search(text, m, re)) {
+            std::vector<std::uint16_t> ports;
+            std::istringstream list(m[1].str());
+            for (int p; list >> p;) ports.push_back(static_cast<std::uint16_t>(p));
+            return ports;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return {};
+}
+
 double ServerProcess::CpuSeconds() const {
     std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
     std::string line;

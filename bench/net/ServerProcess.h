@@ -17,6 +17,8 @@ public:
     ~ServerProcess();
 
     std::uint16_t WaitForPort(double seconds);
+    // The further ports of a server started with --ports, from its "extra ports:" line.
+    std::vector<std::uint16_t> ExtraPorts(double seconds);
     double CpuSeconds() const;  // user + system
     double RssKiB() const;
     void Terminate();

@@ -74,8 +74,22 @@ void RoomService::Send(PeerId peer, Channel channel, Message message) {
 
 void RoomService::Refuse(PeerId peer, std::uint8_t op, Refusal code) {
     ++stats_.refusals;
-    Log(ServiceLogLevel::Info, "refused " + std::string(OpName(op)) + " from " + PeerName(peer) +
-                                   ": " + RefusalText(code));
+    // A storm of refusals must not turn into a storm of log lines.
+    if (now_ - refusalLogWindow_ >= 1.0) {
+        if (refusalsUnlogged_ > 0)
+            Log(ServiceLogLevel::Info,
+                std::to_string(refusalsUnlogged_) + " more refusals in the last second");
+        refusalLogWindow_ = now_;
+        refusalsLogged_ = 0;
+        refusalsUnlogged_ = 0;
+    }
+    if (refusalsLogged_ < kRefusalLogsPerSecond) {
+        ++refusalsLogged_;
+        Log(ServiceLogLevel::Info, "refused " + std::string(OpName(op)) + " from " +
+                                       PeerName(peer) + ": " + RefusalText(code));
+    } else {
+        ++refusalsUnlogged_;
+    }
     Send(peer, Channel::Reliable, Refused{op, code, RefusalText(code)});
 }
 

@@ -118,6 +118,10 @@ private:
     double lastHousekeeping_ = -1;
     double lastFlush_ = -1;
     std::vector<PeerId> pendingOutput_;  // sessions with something to send
+    static constexpr std::size_t kRefusalLogsPerSecond = 20;
+    double refusalLogWindow_ = -1;
+    std::size_t refusalsLogged_ = 0;
+    std::size_t refusalsUnlogged_ = 0;
     ServiceStats stats_;
 };
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <utility>
 
-#include "net/transport/EnetTransport.h"
+#include "net/transport/EnetPortSet.h"
 
 namespace vx::net {
 
@@ -15,14 +15,15 @@ std::unique_ptr<ServerHost> ServerHost::Start(const ServerHostOptions& options, 
     eo.bindHost = options.host;
     eo.port = options.port;
     // ENet keeps a slot per peer; a few spare ones let refusals reach the refused.
-    eo.maxPeers = std::min<std::size_t>(options.settings.maxConnections + 16, 4095);
-    auto transport = EnetTransport::Open(eo, error);
+    eo.maxPeers = std::min<std::size_t>(options.settings.maxConnections + 16,
+                                        4095 * std::max<std::size_t>(options.ports, 1));
+    auto transport = EnetPortSet::Open(eo, options.ports, error);
     if (!transport) return nullptr;
-    if (log && options.settings.maxConnections + 16 > 4095)
+    if (log && options.settings.maxConnections + 16 > 4095 * options.ports)
         log(ServiceLogLevel::Warning,
-            "one ENet port serves at most 4095 peers; maxConnections is capped there");
+            "one ENet port serves at most 4095 peers; use more ports for more connections");
     std::unique_ptr<ServerHost> host(new ServerHost());
-    host->port_ = transport->BoundPort();
+    host->ports_ = transport->Ports();
     host->transport_ = std::move(transport);
     host->service_ = std::make_unique<RoomService>(options.settings, *host->transport_);
     host->service_->SetLog(std::move(log));
@@ -34,13 +35,19 @@ ServerHost::~ServerHost() {
     Stop();
 }
 
+namespace {
+// A datagram ends the wait at once; the timeout only paces the timers, and each
+// wake-up costs ENet a walk over every peer, so idle hosts should not spin.
+constexpr std::uint32_t kWaitMs = 5;
+}  // namespace
+
 void ServerHost::Run() {
     const auto start = std::chrono::steady_clock::now();
     auto seconds = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     while (!stop_.load(std::memory_order_relaxed)) {
-        transport_->Wait(1);
+        transport_->Wait(kWaitMs);
         const double begin = seconds();
         service_->Update(begin);
         const double spent = seconds() - begin;

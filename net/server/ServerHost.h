@@ -7,17 +7,19 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "net/server/RoomService.h"
 #include "net/server/ServiceSettings.h"
 
 namespace vx::net {
 
-class EnetTransport;
+class EnetPortSet;
 
 struct ServerHostOptions {
     std::string host = "127.0.0.1";
     std::uint16_t port = 0;  // 0: any free port, see Port()
+    std::size_t ports = 1;   // UDP ports to spread connections over (at most 16)
     ServiceSettings settings;
 };
 
@@ -35,7 +37,9 @@ public:
                                              std::string* error);
     ~ServerHost();
 
-    std::uint16_t Port() const { return port_; }
+    std::uint16_t Port() const { return ports_.front(); }
+    // Every port, the first one being Port(); clients may use any of them.
+    const std::vector<std::uint16_t>& Ports() const { return ports_; }
     ServiceStats Stats() const;
     // Returns the loop figures gathered since the previous call and starts afresh.
     HostLoopStats TakeLoopStats();
@@ -46,9 +50,9 @@ private:
     ServerHost() = default;
     void Run();
 
-    std::unique_ptr<EnetTransport> transport_;
+    std::unique_ptr<EnetPortSet> transport_;
     std::unique_ptr<RoomService> service_;
-    std::uint16_t port_ = 0;
+    std::vector<std::uint16_t> ports_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
     mutable std::mutex statsMutex_;

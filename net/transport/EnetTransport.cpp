@@ -176,6 +176,10 @@ bool EnetTransport::Poll(TransportEvent& out) {
     return true;
 }
 
+int EnetTransport::SocketFd() const {
+    return static_cast<int>(host_->socket);
+}
+
 std::size_t EnetTransport::ActivePeers() const {
     std::size_t n = 0;
     for (std::size_t i = 0; i < host_->peerCount; ++i)

@@ -40,6 +40,10 @@ public:
 
     // The port actually bound (useful after asking for port 0).
     std::uint16_t BoundPort() const;
+    // Events already read and not yet handed out.
+    bool HasPending() const { return !events_.empty(); }
+    // The UDP socket, for waiting on several hosts at once.
+    int SocketFd() const;
     // Peers ENet still talks to, including those finishing a disconnect.
     std::size_t ActivePeers() const;
     // Waits up to timeoutMs for network activity; lets a service thread sleep.

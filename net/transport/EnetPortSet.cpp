@@ -1,0 +1,102 @@
+// Port set: peer ids mapped to their host, one poll() over all sockets.
+#include "net/transport/EnetPortSet.h"
+
+#include <poll.h>
+
+#include <algorithm>
+
+namespace vx::net {
+
+std::unique_ptr<EnetPortSet> EnetPortSet::Open(const EnetOptions& options, std::size_t ports,
+                                               std::string* error) {
+    ports = std::clamp<std::size_t>(ports, 1, kMaxPorts);
+    std::unique_ptr<EnetPortSet> set(new EnetPortSet());
+    for (std::size_t i = 0; i < ports; ++i) {
+        EnetOptions o = options;
+        o.maxPeers = (options.maxPeers + ports - 1) / ports;
+        if (i > 0) o.port = 0;
+        auto host = EnetTransport::Open(o, error);
+        if (!host) return nullptr;
+        set->hosts_.push_back(std::move(host));
+    }
+    return set;
+}
+
+EnetTransport* EnetPortSet::HostOf(PeerId peer) const {
+    const std::size_t index = peer & 0xF;
+    return index < hosts_.size() ? hosts_[index].get() : nullptr;
+}
+
+PeerId EnetPortSet::Connect(const std::string& address) {
+    return Encode(hosts_[0]->Connect(address), 0);
+}
+
+void EnetPortSet::Send(PeerId peer, Channel channel, std::span<const std::uint8_t> data) {
+    if (auto* h = HostOf(peer)) h->Send(Local(peer), channel, data);
+}
+
+void EnetPortSet::Disconnect(PeerId peer) {
+    if (auto* h = HostOf(peer)) h->Disconnect(Local(peer));
+}
+
+bool EnetPortSet::Poll(TransportEvent& out) {
+    for (std::size_t tried = 0; tried < hosts_.size(); ++tried) {
+        const std::size_t i = next_;
+        next_ = (next_ + 1) % hosts_.size();
+        if (hosts_[i]->Poll(out)) {
+            out.peer = Encode(out.peer, i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void EnetPortSet::Flush() {
+    for (auto& h : hosts_) h->Flush();
+}
+
+double EnetPortSet::RoundTripMs(PeerId peer) const {
+    auto* h = HostOf(peer);
+    return h ? h->RoundTripMs(Local(peer)) : 0.0;
+}
+
+TransportStats EnetPortSet::Stats() const {
+    TransportStats total;
+    for (const auto& h : hosts_) {
+        const auto s = h->Stats();
+        total.packetsSent += s.packetsSent;
+        total.packetsReceived += s.packetsReceived;
+        total.bytesSent += s.bytesSent;
+        total.bytesReceived += s.bytesReceived;
+    }
+    return total;
+}
+
+std::vector<std::uint16_t> EnetPortSet::Ports() const {
+    std::vector<std::uint16_t> out;
+    for (const auto& h : hosts_) out.push_back(h->BoundPort());
+    return out;
+}
+
+std::size_t EnetPortSet::ActivePeers() const {
+    std::size_t n = 0;
+    for (const auto& h : hosts_) n += h->ActivePeers();
+    return n;
+}
+
+void EnetPortSet::Wait(std::uint32_t timeoutMs) {
+    if (hosts_.size() == 1) {
+        hosts_[0]->Wait(timeoutMs);
+        return;
+    }
+    bool pending = false;
+    std::vector<pollfd> fds;
+    for (const auto& h : hosts_) {
+        pending = pending || h->HasPending();
+        fds.push_back({h->SocketFd(), POLLIN, 0});
+    }
+    if (!pending) ::poll(fds.data(), fds.size(), static_cast<int>(timeoutMs));
+    for (auto& h : hosts_) h->Wait(0);
+}
+
+}  // namespace vx::net

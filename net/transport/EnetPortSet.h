@@ -1,0 +1,50 @@
+// Several ENet hosts (UDP ports) served as one transport by one thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/transport/EnetTransport.h"
+
+namespace vx::net {
+
+// ENet walks every peer of a host on each send pass and stops at 4095 peers,
+// so a service with thousands of connections spreads them over a few ports.
+// Peer ids carry the port's index in their low bits.
+class EnetPortSet final : public Transport {
+public:
+    static constexpr std::size_t kMaxPorts = 16;
+
+    // The first host binds options.port (0: any); the others take any free port.
+    // options.maxPeers is shared out between the ports.
+    static std::unique_ptr<EnetPortSet> Open(const EnetOptions& options, std::size_t ports,
+                                             std::string* error);
+
+    PeerId Connect(const std::string& address) override;
+    void Send(PeerId peer, Channel channel, std::span<const std::uint8_t> data) override;
+    void Disconnect(PeerId peer) override;
+    bool Poll(TransportEvent& out) override;
+    void Flush() override;
+    double RoundTripMs(PeerId peer) const override;
+    TransportStats Stats() const override;
+
+    std::vector<std::uint16_t> Ports() const;
+    std::size_t ActivePeers() const;
+    // Waits up to timeoutMs for a datagram on any port.
+    void Wait(std::uint32_t timeoutMs);
+
+private:
+    EnetPortSet() = default;
+    static PeerId Encode(PeerId local, std::size_t index) {
+        return (local << 4) | static_cast<PeerId>(index);
+    }
+    EnetTransport* HostOf(PeerId peer) const;
+    static PeerId Local(PeerId peer) { return peer >> 4; }
+
+    std::vector<std::unique_ptr<EnetTransport>> hosts_;
+    std::size_t next_ = 0;  // round robin for Poll
+};
+
+}  // namespace vx::net
