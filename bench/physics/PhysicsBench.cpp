@@ -4,6 +4,7 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <chrono>
 #include <memory>
 #include <random>
 #include <vector>
@@ -81,40 +82,84 @@ void BM_RaycastThroughPhysics(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastThroughPhysics);
 
-void BM_RaycastRawBullet(benchmark::State& state) {
+// The same map as bare Bullet objects, no layer in between.
+struct RawBulletMap {
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher(&config);
+    btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btCollisionWorld world(&dispatcher, &broadphase, &config);
+    btCollisionWorld world{&dispatcher, &broadphase, &config};
     std::vector<std::unique_ptr<btBoxShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
-    for (auto& b : TheMap().boxes) {
-        shapes.push_back(
-            std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f));
-        auto o = std::make_unique<btCollisionObject>();
-        o->setCollisionShape(shapes.back().get());
-        o->setWorldTransform(
-            btTransform(btQuaternion::getIdentity(), btVector3(b.pos.x, b.pos.y, b.pos.z)));
-        world.addCollisionObject(o.get());
-        objects.push_back(std::move(o));
+    RawBulletMap() {
+        for (auto& b : TheMap().boxes) {
+            shapes.push_back(
+                std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f));
+            auto o = std::make_unique<btCollisionObject>();
+            o->setCollisionShape(shapes.back().get());
+            o->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), btVector3(b.pos.x, b.pos.y, b.pos.z)));
+            world.addCollisionObject(o.get());
+            objects.push_back(std::move(o));
+        }
+        world.updateAabbs();
     }
-    world.updateAabbs();
-    size_t i = 0, hits = 0;
-    for (auto _ : state) {
-        const Ray& r = TheMap().rays[i++ & 4095];
+    ~RawBulletMap() {
+        for (auto& o : objects) world.removeCollisionObject(o.get());
+    }
+    bool Cast(const Ray& r) {
         btVector3 from(r.from.x, r.from.y, r.from.z);
         Vector3 e = r.from + r.dir * 60.0f;
         btVector3 to(e.x, e.y, e.z);
         btCollisionWorld::ClosestRayResultCallback cb(from, to);
         world.rayTest(from, to, cb);
-        hits += cb.hasHit();
         benchmark::DoNotOptimize(cb.m_hitPointWorld);
+        return cb.hasHit();
     }
+};
+
+void BM_RaycastRawBullet(benchmark::State& state) {
+    RawBulletMap raw;
+    size_t i = 0, hits = 0;
+    for (auto _ : state) hits += raw.Cast(TheMap().rays[i++ & 4095]);
     state.SetItemsProcessed(state.iterations());
     state.counters["hit%"] = 100.0 * hits / state.iterations();
-    for (auto& o : objects) world.removeCollisionObject(o.get());
 }
 BENCHMARK(BM_RaycastRawBullet);
+
+// Both ray paths in alternating blocks of the same run, so a busy machine slows both alike;
+// "ratio" is our rate over Bullet's.
+void BM_RayRateRatio(benchmark::State& state) {
+    World world(Quiet());
+    InstallPhysics(world);
+    for (auto& b : TheMap().boxes) {
+        GameObject& go = world.CreateGameObject("Box");
+        go.transform().SetPosition(b.pos);
+        go.AddComponent<BoxCollider>().size = b.size;
+    }
+    world.Step(0.02f);
+    Physics& physics = Physics::Of(world);
+    RawBulletMap raw;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration ours{}, theirs{};
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        for (const Ray& r : TheMap().rays) {
+            RaycastHit hit;
+            benchmark::DoNotOptimize(physics.Raycast(r.from, r.dir, hit, 60));
+        }
+        auto t1 = Clock::now();
+        for (const Ray& r : TheMap().rays) benchmark::DoNotOptimize(raw.Cast(r));
+        auto t2 = Clock::now();
+        ours += t1 - t0;
+        theirs += t2 - t1;
+    }
+    double n = double(state.iterations()) * TheMap().rays.size();
+    state.counters["ours/s"] = n / std::chrono::duration<double>(ours).count();
+    state.counters["bullet/s"] = n / std::chrono::duration<double>(theirs).count();
+    state.counters["ratio"] =
+        std::chrono::duration<double>(theirs).count() / std::chrono::duration<double>(ours).count();
+}
+BENCHMARK(BM_RayRateRatio)->Unit(benchmark::kMillisecond);
 
 // One physics step over the 500-box map with 20 crates tumbling on it: pose sync, solve,
 // write-back and contact bookkeeping.
