@@ -41,6 +41,9 @@ TEST_F(CharacterControllerArena, QueriesSeeTheCapsuleWhereAMoveLeftItInTheSameFr
     ASSERT_TRUE(physics->Raycast({0, 1, 10}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.collider, &cc);
     EXPECT_NEAR(hit.point.z, 19.5f, 0.02f);
+    // A camera ray from inside the capsule passes out of it to what is in front.
+    ASSERT_TRUE(physics->Raycast({0, 1.6f, 20}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.gameObject()->name(), "WallNorth");
     cc.Move({2, -0.1f, 0});
     ASSERT_TRUE(physics->Raycast({0, 1, 10}, {0, 0, 1}, hit));
     EXPECT_NE(hit.collider, &cc);
