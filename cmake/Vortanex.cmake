@@ -14,7 +14,7 @@ set(VX_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 set(VX_CONTENT_DIR ${CMAKE_SOURCE_DIR}/content CACHE PATH "Content folder the programs read by default")
 
 add_library(vx_warnings INTERFACE)
-target_compile_options(vx_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter)
+target_compile_options(vx_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 target_compile_definitions(vx_warnings INTERFACE
   GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL
   VX_CONTENT_DIR="${VX_CONTENT_DIR}" VX_VERSION="${PROJECT_VERSION}")
