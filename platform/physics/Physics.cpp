@@ -88,6 +88,10 @@ bool Physics::GetIgnoreCollision(const Collider& a, const Collider& b) const {
     return impl_->ignoredPairs.count({key.first, key.second}) > 0;
 }
 
+size_t Physics::ignoredPairCount() const {
+    return impl_->ignoredPairs.size();
+}
+
 void Physics::Register(Collider& collider) {
     if (RefuseDuringStep("Register")) return;
     impl_->Add(collider);
@@ -140,14 +144,24 @@ void Physics::OnPhysicsContacts() {
     impl_->DeliverContacts();
 }
 
-void Physics::OnSceneLoaded(Scene&) {
-    // Pairs that named the old scene's colliders can never match again.
+void Physics::DropDeadIgnores() {
+    // Pairs that name a destroyed collider can never match again.
     std::erase_if(impl_->ignoredPairs, [&](const std::pair<uint64_t, uint64_t>& p) {
         auto alive = [&](uint64_t id) {
             return world_.objects().Resolve({uint32_t(id >> 32), uint32_t(id)}) != nullptr;
         };
         return !alive(p.first) || !alive(p.second);
     });
+    ignoresAtLastPrune_ = impl_->ignoredPairs.size();
+}
+
+void Physics::OnSceneLoaded(Scene&) {
+    DropDeadIgnores();
+}
+
+void Physics::OnFrameEnd() {
+    // Every grenade adds pairs; prune when the set has doubled since the last look.
+    if (impl_->ignoredPairs.size() > 2 * ignoresAtLastPrune_ + 64) DropDeadIgnores();
 }
 
 }  // namespace vx

@@ -65,6 +65,7 @@ public:
     bool GetIgnoreLayerCollision(int layer1, int layer2) const;
     void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
     bool GetIgnoreCollision(const Collider& a, const Collider& b) const;
+    size_t ignoredPairCount() const;
 
     // True while the world steps; calls into it then are refused.
     bool IsStepping() const;
@@ -91,6 +92,7 @@ public:
     void OnPhysicsStep(float dt) override;
     void OnPhysicsContacts() override;
     void OnSceneLoaded(Scene& scene) override;
+    void OnFrameEnd() override;
 
     detail::BulletWorld& impl() { return *impl_; }
 
@@ -99,9 +101,11 @@ private:
     bool CheckRay(const Vector3& origin, const Vector3& direction, float maxDistance,
                   const char* what) const;
     bool UseTriggers(QueryTriggerInteraction q) const;
+    void DropDeadIgnores();
 
     World& world_;
     std::unique_ptr<detail::BulletWorld> impl_;
+    size_t ignoresAtLastPrune_ = 0;
 };
 
 // Adds the physics subsystem to a World.

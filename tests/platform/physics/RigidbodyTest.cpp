@@ -148,6 +148,17 @@ TEST_F(Rigidbodies, PassThroughIgnoredCollidersAndIgnoredLayers) {
     Run(1);
     EXPECT_LT(a.transform().position().y, -1);
     EXPECT_LT(b.transform().position().y, -1);
+    // Ignores naming destroyed colliders are forgotten; live ones stay.
+    for (int i = 0; i < 100; ++i) {
+        GameObject& grenade = Crate("Grenade", {0, 5, 0});
+        physics->IgnoreCollision(*grenade.GetComponent<Collider>(),
+                                 *floor.GetComponent<Collider>());
+        world.Destroy(grenade);
+        world.Step(0.02f);
+    }
+    EXPECT_TRUE(
+        physics->GetIgnoreCollision(*a.GetComponent<Collider>(), *floor.GetComponent<Collider>()));
+    EXPECT_LT(physics->ignoredPairCount(), 70u);
 }
 
 // Counts events and can destroy what it meets, to show delivery survives that.
