@@ -1,4 +1,6 @@
 // vortanex: the game client's command line: a window when a display is there, else headless.
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -7,10 +9,54 @@
 
 #include "frontend/FrontendApp.h"
 #include "game/GameSetup.h"
+#include "net/server/ServerHost.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/SceneManager.h"
 
 namespace {
+
+// With no service configured, the client hosts one on loopback so online modes work at once and
+// other clients on this machine can join. It runs on its own thread and logs on its own logger.
+std::unique_ptr<vx::net::ServerHost> StartEmbeddedService(std::uint16_t port) {
+    auto logger = spdlog::stderr_color_mt("service");
+    auto log = [logger](vx::net::ServiceLogLevel level, const std::string& line) {
+        if (level == vx::net::ServiceLogLevel::Warning)
+            logger->warn("{}", line);
+        else
+            logger->info("{}", line);
+    };
+    vx::net::ServerHostOptions options;
+    options.host = "127.0.0.1";
+    options.port = port;
+    options.settings.maxConnections = 256;  // a machine's own players, not a public server
+    std::string error;
+    auto host = vx::net::ServerHost::Start(options, log, &error);
+    if (!host && port != 0) {
+        logger->warn("port {} is taken ({}); using any free port", port, error);
+        options.port = 0;
+        host = vx::net::ServerHost::Start(options, log, &error);
+    }
+    if (!host)
+        logger->error("the embedded room service could not start: {}", error);
+    else
+        logger->info("embedded room service on 127.0.0.1:{}", host->Port());
+    return host;
+}
+
+// "host:port" or "host"; false when the port is not a number in range.
+bool ParseServer(const std::string& text, vx::NetworkSettings& network) {
+    auto colon = text.rfind(':');
+    network.serverAddress = text.substr(0, colon);
+    if (colon == std::string::npos) return !network.serverAddress.empty();
+    try {
+        int port = std::stoi(text.substr(colon + 1));
+        if (port <= 0 || port > 65535) return false;
+        network.serverPort = static_cast<std::uint16_t>(port);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return !network.serverAddress.empty();
+}
 
 void PrintObject(vx::GameObject& go, int depth) {
     std::string comps;
@@ -85,6 +131,15 @@ int main(int argc, char** argv) {
     app.add_option("--bench-frames", benchFrames,
                    "Render this many frames and print the time split")
         ->check(CLI::PositiveNumber);
+    std::string server;
+    bool offline = false;
+    int servicePort = 5055;
+    app.add_option("--server", server,
+                   "Room service to use, HOST[:PORT] (default: one embedded on loopback)");
+    app.add_option("--service-port", servicePort, "Loopback port of the embedded room service")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 65535));
+    app.add_flag("--offline", offline, "Play without any room service");
     CLI11_PARSE(app, argc, argv);
 
     vx::ClientOptions options;
@@ -92,6 +147,19 @@ int main(int argc, char** argv) {
     options.seed = seed;
     options.contentDir = content;
     options.profileDir = profile.empty() ? vx::DefaultProfileDir() : profile;
+    std::unique_ptr<vx::net::ServerHost> service;
+    if (offline) {
+        options.network.offlineMode = true;
+    } else if (!server.empty()) {
+        if (!ParseServer(server, options.network)) {
+            std::fprintf(stderr, "vortanex: --server wants HOST or HOST:PORT, got \"%s\"\n",
+                         server.c_str());
+            return 2;
+        }
+    } else if ((service = StartEmbeddedService(static_cast<std::uint16_t>(servicePort)))) {
+        options.network.serverAddress = "127.0.0.1";
+        options.network.serverPort = service->Port();
+    }
     auto world = vx::CreateGameWorld(options);
 
     if (!world->sceneManager().LoadSceneNow(scene)) {
