@@ -15,6 +15,7 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/RenderComponents.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -188,6 +189,7 @@ struct ArenaWorld {
         InstallPhysics(world);
         InstallNavigation(world);
         RegisterPhysicsComponents(world.registry());
+        RegisterRenderComponents(world.registry());  // the arena is drawn too
         RegisterNavComponents(world.registry());
         world.sceneManager().LoadSceneNow("Arena");
     }

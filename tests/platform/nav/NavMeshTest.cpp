@@ -7,6 +7,7 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/RenderComponents.h"
 
 namespace vx::test {
 namespace {
@@ -24,6 +25,7 @@ protected:
         InstallPhysics(world);
         InstallNavigation(world);
         RegisterPhysicsComponents(world.registry());
+        RegisterRenderComponents(world.registry());  // the arena is drawn too
         RegisterNavComponents(world.registry());
         nav = &NavMesh::Of(world);
     }

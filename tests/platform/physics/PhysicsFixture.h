@@ -8,6 +8,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/RenderComponents.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -27,6 +28,7 @@ protected:
     PhysicsFixture() : world(QuietOptions()) {
         InstallPhysics(world);
         RegisterPhysicsComponents(world.registry());
+        RegisterRenderComponents(world.registry());  // the arena is drawn too
         physics = &Physics::Of(world);
     }
 
