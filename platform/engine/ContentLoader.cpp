@@ -187,22 +187,22 @@ void ContentLoader::ApplyObjectFields(const Json& node, GameObject& go, ContentC
 
 void ContentLoader::AddComponents(const Json& list, GameObject& go, ContentContext& ctx) {
     if (!list.is_array()) WithField(ctx, "components", [&] { detail::WrongType("a list", list); });
-    for (auto& spec : list) {
+    for (auto& item : list) {
         ctx.component.clear();
-        if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
+        if (!item.is_object() || !item.contains("type") || !item["type"].is_string())
             WithField(ctx, "components",
                       [&] { throw FieldError("each component needs a \"type\" name"); });
-        std::string type = spec["type"].get<std::string>();
+        std::string type = item["type"].get<std::string>();
         ctx.component = type;
         const ComponentEntry* entry = world_.registry().Find(type);
         if (!entry) ctx.Fail("unknown component type");
         std::unique_ptr<Component> c = entry->create();
         Component& ref = *c;
-        ReadFields(spec, ref, type, ctx, true);
+        ReadFields(item, ref, type, ctx, true);
         bool enabled = true;
-        if (spec.contains("enabled"))
+        if (item.contains("enabled"))
             WithField(ctx, "enabled",
-                      [&] { FieldCodec<bool>::Read(spec["enabled"], enabled, ctx); });
+                      [&] { FieldCodec<bool>::Read(item["enabled"], enabled, ctx); });
         go.AddComponent(std::move(c), world_.TypeFor(entry->type, entry->makeType));
         if (!enabled) ref.SetEnabled(false);
     }
@@ -302,11 +302,11 @@ Json ContentLoader::SerializeNode(GameObject& go, ContentContext& ctx) {
                                   c->Type().name, go.name());
             continue;
         }
-        Json spec;
-        spec["type"] = entry->name;
-        if (!c->enabled()) spec["enabled"] = false;
-        for (auto& f : entry->fields) spec[f.name] = f.write(*c, ctx);
-        comps.push_back(std::move(spec));
+        Json item;
+        item["type"] = entry->name;
+        if (!c->enabled()) item["enabled"] = false;
+        for (auto& f : entry->fields) item[f.name] = f.write(*c, ctx);
+        comps.push_back(std::move(item));
     }
     node["components"] = std::move(comps);
     Json children = Json::array();
