@@ -2,6 +2,7 @@
 #include "net/server/Room.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace vx::net {
 namespace {
@@ -73,14 +74,19 @@ PlayerInfo Room::InfoOf(const RoomActor& a) const {
     return {a.number, a.nickname, a.inactive, a.properties};
 }
 
-void Room::SendTo(std::int32_t actor, Channel ch, Message m) {
+void Room::SendTo(std::int32_t actor, Channel ch, const Message& m) {
     auto* a = Active(actor);
-    if (a) ctx_.Send(a->peer, ch, std::move(m));
+    if (a) ctx_.Send(a->peer, ch, m);
 }
 
 void Room::SendToAll(Channel ch, const Message& m, std::int32_t except) {
-    for (const auto& [n, a] : actors_)
-        if (!a.inactive && n != except) ctx_.Send(a.peer, ch, m);
+    // Encoded on the first recipient, and only once for all of them.
+    std::optional<EncodedMessage> encoded;
+    for (const auto& [n, a] : actors_) {
+        if (a.inactive || n == except) continue;
+        if (!encoded) encoded = ctx_.Encode(m);
+        ctx_.SendEncoded(a.peer, ch, *encoded);
+    }
 }
 
 void Room::RefuseTo(std::int32_t actor, std::uint8_t op, Refusal code) {
@@ -102,7 +108,7 @@ void Room::SendJoined(RoomActor& a, bool created, bool rejoined) {
     j.lobbyKeys = lobbyKeys_;
     j.properties = properties_;
     for (const auto& [n, other] : actors_) j.players.push_back(InfoOf(other));
-    ctx_.Send(a.peer, Channel::Reliable, std::move(j));
+    ctx_.Send(a.peer, Channel::Reliable, j);
     // A late joiner replays what was buffered, in the order it happened.
     for (const auto& e : cache_.Entries()) ctx_.Send(a.peer, Channel::Reliable, e.message);
 }
@@ -285,14 +291,14 @@ void Room::Handle(std::int32_t actor, const Rpc& m) {
             SendToAll(Channel::Reliable, out);
             break;
         case RpcTarget::MasterClient:
-            if (master_ != actor) SendTo(master_, Channel::Reliable, std::move(out));
+            if (master_ != actor) SendTo(master_, Channel::Reliable, out);
             break;
         case RpcTarget::Actor:
             if (!Active(m.targetActor)) {
                 RefuseTo(actor, OpCodeOf<Rpc>(), Refusal::UnknownActor);
                 return;
             }
-            if (m.targetActor != actor) SendTo(m.targetActor, Channel::Reliable, std::move(out));
+            if (m.targetActor != actor) SendTo(m.targetActor, Channel::Reliable, out);
             break;
     }
 }

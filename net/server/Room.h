@@ -71,7 +71,7 @@ private:
     RoomActor* Active(std::int32_t number);
     PlayerInfo InfoOf(const RoomActor& a) const;
     void SendToAll(Channel ch, const Message& m, std::int32_t except = 0);
-    void SendTo(std::int32_t actor, Channel ch, Message m);
+    void SendTo(std::int32_t actor, Channel ch, const Message& m);
     void RefuseTo(std::int32_t actor, std::uint8_t op, Refusal code);
     void SendJoined(RoomActor& a, bool created, bool rejoined);
     void PickMasterIfNeeded();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "net/protocol/Messages.h"
+#include "net/protocol/PacketPacker.h"
 #include "net/server/ServiceSettings.h"
 #include "net/transport/Transport.h"
 
@@ -12,7 +13,10 @@ namespace vx::net {
 class RoomContext {
 public:
     virtual ~RoomContext() = default;
-    virtual void Send(PeerId peer, Channel channel, Message message) = 0;
+    virtual void Send(PeerId peer, Channel channel, const Message& message) = 0;
+    // For one message to many: encode it once, then send the same bytes to each.
+    virtual EncodedMessage Encode(const Message& message) = 0;
+    virtual void SendEncoded(PeerId peer, Channel channel, EncodedMessage message) = 0;
     virtual void Refuse(PeerId peer, std::uint8_t op, Refusal code) = 0;
     virtual double Now() const = 0;
     virtual const ServiceSettings& Settings() const = 0;

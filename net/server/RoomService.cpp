@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "net/protocol/PacketReader.h"
-#include "net/protocol/PacketWriter.h"
 #include "net/protocol/Regions.h"
 
 namespace vx::net {
@@ -63,13 +62,18 @@ ServiceStats RoomService::Stats() const {
     return s;
 }
 
-void RoomService::Send(PeerId peer, Channel channel, Message message) {
+void RoomService::Send(PeerId peer, Channel channel, const Message& message) {
+    if (!sessions_.count(peer)) return;
+    SendEncoded(peer, channel, packer_.Add(message));
+}
+
+void RoomService::SendEncoded(PeerId peer, Channel channel, EncodedMessage message) {
     auto it = sessions_.find(peer);
     if (it == sessions_.end()) return;
     ++stats_.messagesOut;
     auto& s = it->second;
     if (s.outbox[0].empty() && s.outbox[1].empty()) pendingOutput_.push_back(peer);
-    s.outbox[static_cast<int>(channel)].push_back(std::move(message));
+    s.outbox[static_cast<int>(channel)].push_back(message);
 }
 
 void RoomService::Refuse(PeerId peer, std::uint8_t op, Refusal code) {
@@ -133,6 +137,8 @@ void RoomService::Update(double now) {
             if (it != sessions_.end()) FlushSession(it->second);
         }
         pendingOutput_.clear();
+        // Every outbox is empty now, so nothing refers to the encoded messages.
+        packer_.Clear();
     }
     transport_.Flush();
 }
@@ -150,11 +156,10 @@ void RoomService::Housekeeping() {
 void RoomService::FlushSession(Session& s) {
     for (std::size_t ch = 0; ch < kChannelCount; ++ch) {
         auto& box = s.outbox[ch];
-        std::span<const Message> rest(box);
+        std::span<const EncodedMessage> rest(box);
         while (!rest.empty()) {
             std::size_t used = 0;
-            auto bytes =
-                PacketWriter::EncodeUpTo(++s.outSeq[ch], rest, settings_.packetTargetBytes, used);
+            auto bytes = packer_.Pack(++s.outSeq[ch], rest, settings_.packetTargetBytes, used);
             transport_.Send(s.peer, static_cast<Channel>(ch), bytes);
             ++stats_.packetsOut;
             rest = rest.subspan(used);
@@ -367,8 +372,9 @@ void RoomService::PushRoomLists() {
             info.removed = !room->Visible();
             changes.rooms.push_back(std::move(info));
         }
-        if (changes.rooms.empty()) continue;
-        for (auto peer : r.lobby) Send(peer, Channel::Reliable, changes);
+        if (changes.rooms.empty() || r.lobby.empty()) continue;
+        const auto encoded = packer_.Add(changes);
+        for (auto peer : r.lobby) SendEncoded(peer, Channel::Reliable, encoded);
     }
 }
 

@@ -66,7 +66,7 @@ private:
         double lastRateRefusal = -1;
         std::uint32_t lastSeq[kChannelCount] = {0, 0};
         std::uint32_t outSeq[kChannelCount] = {0, 0};
-        std::vector<Message> outbox[kChannelCount];
+        std::vector<EncodedMessage> outbox[kChannelCount];
         std::size_t violations = 0;
         bool closing = false;
     };
@@ -77,7 +77,9 @@ private:
     };
 
     // RoomContext
-    void Send(PeerId peer, Channel channel, Message message) override;
+    void Send(PeerId peer, Channel channel, const Message& message) override;
+    EncodedMessage Encode(const Message& message) override { return packer_.Add(message); }
+    void SendEncoded(PeerId peer, Channel channel, EncodedMessage message) override;
     void Refuse(PeerId peer, std::uint8_t op, Refusal code) override;
     double Now() const override { return now_; }
     std::string NewToken() override;
@@ -118,6 +120,7 @@ private:
     double lastHousekeeping_ = -1;
     double lastFlush_ = -1;
     std::vector<PeerId> pendingOutput_;  // sessions with something to send
+    PacketPacker packer_;                // what the outboxes hold, encoded once
     static constexpr std::size_t kRefusalLogsPerSecond = 20;
     double refusalLogWindow_ = -1;
     std::size_t refusalsLogged_ = 0;

@@ -1,0 +1,46 @@
+// Encodes each message once and packs the encoded bytes into packets for many peers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "net/protocol/Messages.h"
+
+namespace vx::net {
+
+// One encoded message inside a PacketPacker's store; valid until Clear.
+struct EncodedMessage {
+    std::uint32_t offset = 0;  // where its bytes start in the store
+    std::uint32_t size = 0;
+    std::uint32_t table = 0;  // its table, counted back from the end of its bytes
+};
+
+// A relayed message goes to every recipient as the same bytes: Add encodes it once,
+// Pack copies those bytes into each recipient's packet. The packets are ordinary
+// wire packets (PacketReader reads them like PacketWriter's). Buffers are kept
+// between calls, so a steady relay allocates nothing per message.
+class PacketPacker {
+public:
+    PacketPacker();
+    ~PacketPacker();
+    PacketPacker(const PacketPacker&) = delete;
+    PacketPacker& operator=(const PacketPacker&) = delete;
+
+    EncodedMessage Add(const Message& message);
+    // Packs from the front while the packet stays within targetBytes (always at
+    // least one message); consumed says how many went in. The bytes are valid
+    // until the next Pack or Clear.
+    std::span<const std::uint8_t> Pack(std::uint32_t seq, std::span<const EncodedMessage> messages,
+                                       std::size_t targetBytes, std::size_t& consumed);
+    // Forgets every encoded message; the store's memory is kept for reuse.
+    void Clear();
+    std::size_t StoredBytes() const;
+
+private:
+    struct Buffers;
+    std::unique_ptr<Buffers> buffers_;
+};
+
+}  // namespace vx::net
