@@ -77,6 +77,9 @@ int main(int argc, char** argv) {
     app.add_option("--flush-interval", s.flushInterval,
                    "Seconds between sends to the connections (0: every update)")
         ->capture_default_str();
+    app.add_option("--events-per-update", s.maxEventsPerUpdate,
+                   "Received packets handled between two flushes")
+        ->capture_default_str();
     app.add_option("--rate", s.messagesPerSecond, "Messages per second per connection")
         ->capture_default_str();
     app.add_option("--status-interval", statusEvery, "Seconds between status lines")

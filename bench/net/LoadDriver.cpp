@@ -31,8 +31,9 @@ struct Options {
     double connectPerSecond = 2000;
     bool viaServer = false;
     int active = 0;
-    double flushMs = 0;  // the server's flush interval
-    int ports = 1;       // the server's UDP ports; actors spread over them
+    double flushMs = 0;       // the server's flush interval
+    int eventsPerUpdate = 0;  // the server's batch of received packets; 0: its default
+    int ports = 1;            // the server's UDP ports; actors spread over them
     bool nap = true;  // sleep half a millisecond between passes  // > 0: only the first this many
                       // actors send
     std::string address;  // empty: start the server binary
@@ -305,6 +306,8 @@ int main(int argc, char** argv) {
     app.add_option("--connect-rate", o.connectPerSecond)->capture_default_str();
     app.add_option("--ports", o.ports, "UDP ports the server listens on")->capture_default_str();
     app.add_option("--flush-ms", o.flushMs, "Server flush interval in milliseconds");
+    app.add_option("--events-per-update", o.eventsPerUpdate,
+                   "Server: received packets handled between two flushes (0: its default)");
     app.add_option("--active", o.active, "Only the first N actors send (0: all)");
     app.add_flag("!--busy", o.nap, "Driver threads spin instead of napping between passes");
     app.add_flag("--via-server", o.viaServer, "Calls go to all via the server (echoed back)");
@@ -314,14 +317,25 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<ServerProcess> server;
     if (o.address.empty()) {
-        server = std::make_unique<ServerProcess>(
-            o.binary,
-            std::vector<std::string>{"--port", "0", "--game-version", "V2.0", "--max-connections",
-                                     std::to_string(o.actors + 64), "--max-rooms",
-                                     std::to_string(o.actors), "--rate", "1000", "--flush-interval",
-                                     std::to_string(o.flushMs / 1000.0), "--status-interval", "5",
-                                     "--ports", std::to_string(o.ports)},
-            o.log);
+        std::vector<std::string> args{"--port",
+                                      "0",
+                                      "--game-version",
+                                      "V2.0",
+                                      "--max-connections",
+                                      std::to_string(o.actors + 64),
+                                      "--max-rooms",
+                                      std::to_string(o.actors),
+                                      "--rate",
+                                      "1000",
+                                      "--flush-interval",
+                                      std::to_string(o.flushMs / 1000.0),
+                                      "--status-interval",
+                                      "5",
+                                      "--ports",
+                                      std::to_string(o.ports)};
+        if (o.eventsPerUpdate > 0)
+            args.insert(args.end(), {"--events-per-update", std::to_string(o.eventsPerUpdate)});
+        server = std::make_unique<ServerProcess>(o.binary, args, o.log);
         const auto port = server->WaitForPort(10);
         if (port == 0) {
             std::fprintf(stderr, "server did not start (see %s)\n", o.log.c_str());
