@@ -176,15 +176,20 @@ private:
         }
         if (!a.joined || sh_.phase != Phase::Streaming) return;
         if (sh_.opt.active > 0 && a.index >= sh_.opt.active) return;
+        bool sent = false;
         if (now >= a.nextState) {
             s.SendState(a.view, PlayerState(now, a.index));
             a.nextState = std::max(a.nextState + 1.0 / sh_.opt.stateRate, now - 0.5);
+            sent = true;
         }
         if (sh_.opt.rpcRate > 0 && now >= a.nextRpc) {
             s.SendRpc(a.view, "SyncWeaponsRPC", {"syncMachineGun", 1.5f, now, s.ServerTime()},
                       sh_.opt.viaServer ? net::RpcTarget::AllViaServer : net::RpcTarget::Others);
             a.nextRpc = std::max(a.nextRpc + 1.0 / sh_.opt.rpcRate, now - 0.5);
+            sent = true;
         }
+        // Hand it to the host now, so it leaves with this pass's flush and not the next.
+        if (sent) s.Update(now);
     }
 
     void OnEvent(Actor& a, net::ClientEvent& e, double now, std::vector<float>& samples) {
