@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 
 #include "Component.h"
 #include "Messages.h"
@@ -23,7 +25,19 @@ struct ComponentType {
     std::type_index type = typeid(void);
     uint32_t callbacks = 0;
     MessageTable messages;
+    // Tables other layers keep per type (the network layer's remote-call table), by their type.
+    std::unordered_map<std::type_index, std::shared_ptr<const void>> traits;
+
+    template <class X>
+    const X* Trait() const {
+        auto it = traits.find(typeid(X));
+        return it == traits.end() ? nullptr : static_cast<const X*>(it->second.get());
+    }
 };
+
+// Other layers overload this for the component types they know more about; it is found by
+// argument-dependent lookup when a type is first described, so engine code never names them.
+inline void ExtendComponentType(ComponentType&, const void*) {}
 
 namespace detail {
 // `&T::Update` names Component::Update exactly when T does not override it.
@@ -52,6 +66,7 @@ ComponentType MakeComponentType(std::string name = {}) {
     t.type = typeid(T);
     t.callbacks = detail::CallbackMask<T>();
     if constexpr (detail::HasMessages<T>) T::DescribeMessages(t.messages);
+    ExtendComponentType(t, static_cast<T*>(nullptr));
     return t;
 }
 

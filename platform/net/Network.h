@@ -232,7 +232,8 @@ private:
 void InstallNetwork(World& world, NetworkSettings settings = {});
 // Lets content name NetworkView.
 void RegisterNetComponents(ComponentRegistry& registry);
-// Lets T's remote-call handlers (its `DescribeRpcs`) run in this World.
+// Registers T's remote-call table (its `DescribeRpcs`) ahead of time; a type that has one is
+// also picked up by itself the first time the World meets it.
 template <class T>
 void RegisterRpcs(World& world) {
     world.Statics<RpcRegistry>().Register<T>();

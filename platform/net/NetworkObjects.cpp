@@ -319,6 +319,7 @@ void Network::RunRpc(NetworkView& view, const std::string& method, const NetValu
         Component* c = ref.Get();
         if (!c || c->IsDestroying()) continue;
         const RpcTable* table = registry.Find(typeid(*c));
+        if (!table) table = c->Type().Trait<RpcTable>();
         const RpcTable::Handler* h = table ? table->Find(method) : nullptr;
         if (!h) continue;
         found = true;

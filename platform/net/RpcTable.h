@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentType.h"
 #include "platform/net/NetValue.h"
 #include "platform/net/NetworkTypes.h"
 
@@ -89,6 +90,15 @@ template <class T>
 concept HasRpcs = requires(RpcTable& t) {
     T::DescribeRpcs(t);
 };
+
+// A component type's own call table, picked up the first time a World meets the type.
+template <class T>
+requires HasRpcs<T>
+void ExtendComponentType(ComponentType& type, T*) {
+    auto table = std::make_shared<RpcTable>();
+    T::DescribeRpcs(*table);
+    type.traits[typeid(RpcTable)] = std::move(table);
+}
 
 // The call tables of every component type a World knows; kept in the World's statics.
 class RpcRegistry {

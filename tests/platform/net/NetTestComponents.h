@@ -111,7 +111,6 @@ public:
 inline void SetUpTestWorld(World& w) {
     w.registry().Register<CallLog>("CallLog");
     w.registry().Register<StateProbe>("StateProbe");
-    RegisterRpcs<CallLog>(w);
     GameObject& watcher = w.CreateGameObject("Watcher");
     watcher.AddComponent<Watcher>();
     w.DontDestroyOnLoad(watcher);
