@@ -198,23 +198,11 @@ TEST_F(Screenshot, TheMenuDrawsItsWidgetsAtTheirRectangles) {
 TEST_F(Screenshot, TheGameContentScenesRender) {
     const char* content = VX_CONTENT_DIR;
     for (const char* scene : {"Arena", "Menu"}) {
-        if (!fs::exists(fs::path(content) / "scenes" / (std::string(scene) + ".json"))) {
-            std::printf("content scene %s not there yet; skipped\n", scene);
-            continue;
-        }
         fs::path out = dir_ / (std::string(scene) + ".png");
         int status = Shoot(content, scene, out, 640, 360);
         std::ifstream logFile(out.string() + ".log");
         std::string log((std::istreambuf_iterator<char>(logFile)),
                         std::istreambuf_iterator<char>());
-        if (status != 0 && log.find("unknown component type") != std::string::npos) {
-            // The game's set-up registers its components; until it does, this scene cannot load.
-            std::printf(
-                "content scene %s needs components the game set-up does not register yet; "
-                "skipped\n",
-                scene);
-            continue;
-        }
         EXPECT_EQ(status, 0) << scene << ":\n" << log;
         Png p = Read(out);
         ASSERT_EQ(p.width, 640) << scene;
