@@ -403,42 +403,40 @@ void RoomService::OnCreateRoom(Session& s, const CreateRoom& m) {
     EnterRoom(s, stored, stored.Join(s.peer, s.nickname, true));
 }
 
-void RoomService::OnJoinRoom(Session& s, const JoinRoom& m) {
-    const auto op = OpCodeOf<JoinRoom>();
+Room* RoomService::RoomToEnter(Session& s, std::uint8_t op, const std::string& name) {
     if (s.room) {
         Refuse(s.peer, op, Refusal::AlreadyInRoom);
-        return;
+        return nullptr;
     }
-    auto& r = regions_[s.region];
-    auto it = r.rooms.find(m.name);
-    if (it == r.rooms.end()) {
+    auto& rooms = regions_[s.region].rooms;
+    auto it = rooms.find(name);
+    if (it == rooms.end()) {
         Refuse(s.peer, op, Refusal::RoomNotFound);
-        return;
+        return nullptr;
     }
-    if (auto why = it->second->CanJoin(m.password); why != Refusal::None) {
+    return it->second.get();
+}
+
+void RoomService::OnJoinRoom(Session& s, const JoinRoom& m) {
+    const auto op = OpCodeOf<JoinRoom>();
+    Room* room = RoomToEnter(s, op, m.name);
+    if (!room) return;
+    if (auto why = room->CanJoin(m.password); why != Refusal::None) {
         Refuse(s.peer, op, why);
         return;
     }
-    EnterRoom(s, *it->second, it->second->Join(s.peer, s.nickname, false));
+    EnterRoom(s, *room, room->Join(s.peer, s.nickname, false));
 }
 
 void RoomService::OnRejoinRoom(Session& s, const RejoinRoom& m) {
     const auto op = OpCodeOf<RejoinRoom>();
-    if (s.room) {
-        Refuse(s.peer, op, Refusal::AlreadyInRoom);
-        return;
-    }
-    auto& r = regions_[s.region];
-    auto it = r.rooms.find(m.name);
-    if (it == r.rooms.end()) {
-        Refuse(s.peer, op, Refusal::RoomNotFound);
-        return;
-    }
-    if (auto why = it->second->Rejoin(s.peer, m.actor, m.token); why != Refusal::None) {
+    Room* room = RoomToEnter(s, op, m.name);
+    if (!room) return;
+    if (auto why = room->Rejoin(s.peer, m.actor, m.token); why != Refusal::None) {
         Refuse(s.peer, op, why);
         return;
     }
-    EnterRoom(s, *it->second, m.actor);
+    EnterRoom(s, *room, m.actor);
 }
 
 void RoomService::EnterRoom(Session& s, Room& room, std::int32_t actor) {

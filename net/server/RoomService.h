@@ -104,6 +104,8 @@ private:
     void OnCreateRoom(Session& s, const CreateRoom& m);
     void OnJoinRoom(Session& s, const JoinRoom& m);
     void OnRejoinRoom(Session& s, const RejoinRoom& m);
+    // The room `name` for a join or rejoin, or null after refusing `op`.
+    Room* RoomToEnter(Session& s, std::uint8_t op, const std::string& name);
     void EnterRoom(Session& s, Room& room, std::int32_t actor);
     template <typename Op>
     void InRoom(Session& s, Op&& op);
