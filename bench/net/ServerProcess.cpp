@@ -37,8 +37,8 @@ ServerProcess::~ServerProcess() {
     Terminate();
 }
 
-std::uint16_t ServerProcess::WaitForPort(double seconds) {
-    const std::regex re("listening on [0-9.]+:([0-9]+)");
+std::string ServerProcess::WaitForLog(const std::string& pattern, double seconds) {
+    const std::regex re(pattern);
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (pid_ > 0 && std::chrono::steady_clock::now() < end) {
         std::ifstream in(logPath_);
@@ -46,30 +46,22 @@ std::uint16_t ServerProcess::WaitForPort(double seconds) {
         ss << in.rdbuf();
         const std::string text = ss.str();
         std::smatch m;
-        if (std::regex_search(text, m, re)) return static_cast<std::uint16_t>(std::stoi(m[1]));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return 0;
-}
-
-std::vector<std::uint16_t> ServerProcess::ExtraPorts(double seconds) {
-    const std::regex re("extra ports: ([0-9 ]+)");
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (pid_ > 0 && std::chrono::steady_clock::now() < end) {
-        std::ifstream in(logPath_);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        const std::string text = ss.str();
-        std::smatch m;
-        if (std::regex_search(text, m, re)) {
-            std::vector<std::uint16_t> ports;
-            std::istringstream list(m[1].str());
-            for (int p; list >> p;) ports.push_back(static_cast<std::uint16_t>(p));
-            return ports;
-        }
+        if (std::regex_search(text, m, re)) return m[1].str();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return {};
+}
+
+std::uint16_t ServerProcess::WaitForPort(double seconds) {
+    const std::string port = WaitForLog("listening on [0-9.]+:([0-9]+)", seconds);
+    return port.empty() ? 0 : static_cast<std::uint16_t>(std::stoi(port));
+}
+
+std::vector<std::uint16_t> ServerProcess::ExtraPorts(double seconds) {
+    std::vector<std::uint16_t> ports;
+    std::istringstream list(WaitForLog("extra ports: ([0-9 ]+)", seconds));
+    for (int p; list >> p;) ports.push_back(static_cast<std::uint16_t>(p));
+    return ports;
 }
 
 double ServerProcess::CpuSeconds() const {

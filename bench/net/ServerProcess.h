@@ -19,6 +19,8 @@ public:
     std::uint16_t WaitForPort(double seconds);
     // The further ports of a server started with --ports, from its "extra ports:" line.
     std::vector<std::uint16_t> ExtraPorts(double seconds);
+    // The first group of `pattern` once the server's log shows it; "" after `seconds`.
+    std::string WaitForLog(const std::string& pattern, double seconds);
     double CpuSeconds() const;  // user + system
     double RssKiB() const;
     void Terminate();
