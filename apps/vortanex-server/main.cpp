@@ -43,9 +43,11 @@ void PrintStatus(const vx::net::ServiceStats& now, const vx::net::ServiceStats& 
     auto rate = [&](std::uint64_t a, std::uint64_t b) { return (a - b) / seconds; };
     spdlog::info(
         "status: {} connections, {} rooms, {} actors, {:.0f} msgs/s in, {:.0f} msgs/s out, "
-        "{:.0f} updates/s, busy {:.1f}%, slowest update {:.2f} ms",
+        "{:.0f} datagrams/s in, {:.0f} datagrams/s out, {:.0f} updates/s, busy {:.1f}%, "
+        "slowest update {:.2f} ms",
         now.connections, now.rooms, now.actors, rate(now.messagesIn, before.messagesIn),
-        rate(now.messagesOut, before.messagesOut), loop.iterations / seconds,
+        rate(now.messagesOut, before.messagesOut), loop.datagramsIn / seconds,
+        loop.datagramsOut / seconds, loop.iterations / seconds,
         100.0 * loop.busySeconds / seconds, loop.slowestUpdate * 1000.0);
 }
 
@@ -76,6 +78,10 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--flush-interval", s.flushInterval,
                    "Seconds between sends to the connections (0: every update)")
+        ->capture_default_str();
+    app.add_option("--packet-bytes", s.packetTargetBytes,
+                   "Packing target for outgoing packets (stay under the MTU)")
+        ->check(CLI::Range(200, 1300))
         ->capture_default_str();
     app.add_option("--events-per-update", s.maxEventsPerUpdate,
                    "Received packets handled between two flushes")

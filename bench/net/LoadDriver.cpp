@@ -27,12 +27,15 @@ struct Options {
     double seconds = 10;
     double stateRate = 10;
     double rpcRate = 1;
+    double sendRate = 0;    // an actor's sends per second, packed; 0: each message at once
+    bool smallState = false;  // a position-only state instead of the game's player stream
     int threads = 4;
     double connectPerSecond = 2000;
     bool viaServer = false;
     int active = 0;
     double flushMs = 0;       // the server's flush interval
     int eventsPerUpdate = 0;  // the server's batch of received packets; 0: its default
+    int packetBytes = 0;      // the server's packing target; 0: its default
     int ports = 1;            // the server's UDP ports; actors spread over them
     bool nap = true;  // sleep half a millisecond between passes  // > 0: only the first this many
                       // actors send
@@ -65,12 +68,22 @@ struct Actor {
     bool started = false;
     bool joined = false;
     double retryAt = 0;
+    double phase = 0;  // where in each period this actor's ticks fall, 0..1
+    bool streaming = false;
     double nextState = 0;
     double nextRpc = 0;
     std::int32_t view = 0;
     std::unique_ptr<PeerView> transport;
     std::unique_ptr<net::ClientSession> session;
 };
+
+// The tick after `next`, keeping the actor's phase: a late pass skips whole periods
+// rather than catching up at once, which would bunch every actor's sends together.
+double NextTick(double next, double period, double now) {
+    next += period;
+    if (next <= now) next += period * std::ceil((now - next) / period);
+    return next;
+}
 
 std::string RoomOf(const Shared& sh, int index) {
     return "load-" + std::to_string(index / sh.opt.roomSize) + ": DM";
@@ -107,6 +120,7 @@ public:
             net::ClientSettings cs;
             cs.nickname = "Player (" + std::to_string(i) + ") [3]";
             cs.pingInterval = 2.0;
+            if (sh.opt.sendRate > 0) cs.sendInterval = 1.0 / sh.opt.sendRate;
             a.session = std::make_unique<net::ClientSession>(*a.transport, cs);
             actors_.push_back(std::move(a));
         }
@@ -176,16 +190,25 @@ private:
         }
         if (!a.joined || sh_.phase != Phase::Streaming) return;
         if (sh_.opt.active > 0 && a.index >= sh_.opt.active) return;
+        const double statePeriod = 1.0 / sh_.opt.stateRate;
+        const double rpcPeriod = 1.0 / std::max(sh_.opt.rpcRate, 0.001);
+        if (!a.streaming) {
+            // Anchored when streaming starts, not at the join, so the spread holds.
+            a.streaming = true;
+            a.nextState = now + a.phase * statePeriod;
+            a.nextRpc = now + a.phase * rpcPeriod;
+        }
         bool sent = false;
         if (now >= a.nextState) {
-            s.SendState(a.view, PlayerState(now, a.index));
-            a.nextState = std::max(a.nextState + 1.0 / sh_.opt.stateRate, now - 0.5);
+            s.SendState(a.view, sh_.opt.smallState ? net::ValueArray{now, net::Vec3{1, 0, 2}}
+                                                   : PlayerState(now, a.index));
+            a.nextState = NextTick(a.nextState, statePeriod, now);
             sent = true;
         }
         if (sh_.opt.rpcRate > 0 && now >= a.nextRpc) {
             s.SendRpc(a.view, "SyncWeaponsRPC", {"syncMachineGun", 1.5f, now, s.ServerTime()},
                       sh_.opt.viaServer ? net::RpcTarget::AllViaServer : net::RpcTarget::Others);
-            a.nextRpc = std::max(a.nextRpc + 1.0 / sh_.opt.rpcRate, now - 0.5);
+            a.nextRpc = NextTick(a.nextRpc, rpcPeriod, now);
             sent = true;
         }
         // Hand it to the host now, so it leaves with this pass's flush and not the next.
@@ -207,9 +230,7 @@ private:
             a.joined = true;
             a.view = s.AllocateViewId();
             // Spread the actors' ticks over the period, as independent players would be.
-            const double phase = std::fmod(a.index * 0.6180339887, 1.0);
-            a.nextState = now + phase / sh_.opt.stateRate;
-            a.nextRpc = now + phase / std::max(sh_.opt.rpcRate, 0.001);
+            a.phase = std::fmod(a.index * 0.6180339887, 1.0);
             ++sh_.joined;
         } else if (auto* st = std::get_if<net::State>(&e)) {
             if (!sh_.measuring) return;
@@ -307,12 +328,16 @@ int main(int argc, char** argv) {
     app.add_option("--state-rate", o.stateRate, "States per second per actor")
         ->capture_default_str();
     app.add_option("--rpc-rate", o.rpcRate, "Calls per second per actor")->capture_default_str();
+    app.add_option("--send-rate", o.sendRate,
+                   "Sends per second per actor, messages packed between them (0: at once)");
+    app.add_flag("--small-state", o.smallState, "Stream a time and a position only");
     app.add_option("--threads", o.threads, "Driver threads")->capture_default_str();
     app.add_option("--connect-rate", o.connectPerSecond)->capture_default_str();
     app.add_option("--ports", o.ports, "UDP ports the server listens on")->capture_default_str();
     app.add_option("--flush-ms", o.flushMs, "Server flush interval in milliseconds");
     app.add_option("--events-per-update", o.eventsPerUpdate,
                    "Server: received packets handled between two flushes (0: its default)");
+    app.add_option("--packet-bytes", o.packetBytes, "Server: packing target in bytes");
     app.add_option("--active", o.active, "Only the first N actors send (0: all)");
     app.add_flag("!--busy", o.nap, "Driver threads spin instead of napping between passes");
     app.add_flag("--via-server", o.viaServer, "Calls go to all via the server (echoed back)");
@@ -338,6 +363,7 @@ int main(int argc, char** argv) {
                                       "5",
                                       "--ports",
                                       std::to_string(o.ports)};
+        if (o.packetBytes > 0) args.insert(args.end(), {"--packet-bytes", std::to_string(o.packetBytes)});
         if (o.eventsPerUpdate > 0)
             args.insert(args.end(), {"--events-per-update", std::to_string(o.eventsPerUpdate)});
         server = std::make_unique<ServerProcess>(o.binary, args, o.log);

@@ -81,7 +81,10 @@ void ClientSession::Update(double now) {
         Queue(Ping{now_});
         nextPing_ = now_ + settings_.pingInterval;
     }
-    Flush();
+    if (now_ >= nextSend_) {
+        nextSend_ = settings_.sendInterval > 0 ? now_ + settings_.sendInterval : 0;
+        Flush();
+    }
     transport_.Flush();
 }
 

@@ -23,6 +23,9 @@ struct ClientSettings {
     double pingInterval = 1.0;            // seconds between clock and round-trip probes
     std::int32_t viewIdsPerActor = 1000;  // as the service hands them out
     std::size_t packetTargetBytes = 1100;
+    // Seconds between two sends: messages wait and leave packed together, as a
+    // game sending at a fixed rate does. 0 sends on every Update.
+    double sendInterval = 0;
     WireLimits limits = ClientWireLimits();
 };
 
@@ -126,6 +129,7 @@ private:
     std::uint8_t sendRate_ = 10;
     double now_ = 0;
     double nextPing_ = 0;
+    double nextSend_ = 0;
     double rttMs_ = 0;
     double clockOffset_ = 0;  // server time minus local time
     bool haveClock_ = false;

@@ -47,10 +47,13 @@ void ServerHost::Run() {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     while (!stop_.load(std::memory_order_relaxed)) {
+        const double top = seconds();
+        const TransportStats before = transport_->Stats();
         transport_->Wait(kWaitMs);
         const double begin = seconds();
         service_->Update(begin);
         const double spent = seconds() - begin;
+        const TransportStats after = transport_->Stats();
         std::lock_guard lock(statsMutex_);
         // Counting rooms and actors walks them all; a few times a second is enough.
         if (begin - lastStats_ >= 0.1) {
@@ -58,7 +61,9 @@ void ServerHost::Run() {
             stats_ = service_->Stats();
         }
         ++loop_.iterations;
-        loop_.busySeconds += spent;
+        loop_.busySeconds += seconds() - top - (after.waitSeconds - before.waitSeconds);
+        loop_.datagramsIn += after.datagramsReceived - before.datagramsReceived;
+        loop_.datagramsOut += after.datagramsSent - before.datagramsSent;
         loop_.slowestUpdate = std::max(loop_.slowestUpdate, spent);
     }
     service_->Shutdown();

@@ -26,8 +26,13 @@ struct ServerHostOptions {
 // How the service thread spends its time, for the status line.
 struct HostLoopStats {
     std::uint64_t iterations = 0;
-    double busySeconds = 0;    // inside Update
-    double slowestUpdate = 0;  // seconds, since the last TakeLoopStats
+    // Working, not blocked waiting for traffic: reading, relaying and sending. On
+    // loopback part of it is the kernel delivering to the receivers, which the
+    // process's CPU time may not show.
+    double busySeconds = 0;
+    double slowestUpdate = 0;  // seconds inside one Update, since the last TakeLoopStats
+    std::uint64_t datagramsIn = 0;
+    std::uint64_t datagramsOut = 0;
 };
 
 class ServerHost {

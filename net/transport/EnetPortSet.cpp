@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace vx::net {
 
@@ -68,7 +69,11 @@ TransportStats EnetPortSet::Stats() const {
         total.packetsReceived += s.packetsReceived;
         total.bytesSent += s.bytesSent;
         total.bytesReceived += s.bytesReceived;
+        total.datagramsSent += s.datagramsSent;
+        total.datagramsReceived += s.datagramsReceived;
+        total.waitSeconds += s.waitSeconds;
     }
+    total.waitSeconds += waitSeconds_;
     return total;
 }
 
@@ -95,7 +100,12 @@ void EnetPortSet::Wait(std::uint32_t timeoutMs) {
         pending = pending || h->HasPending();
         fds.push_back({h->SocketFd(), POLLIN, 0});
     }
-    if (!pending) ::poll(fds.data(), fds.size(), static_cast<int>(timeoutMs));
+    if (!pending && timeoutMs > 0) {
+        const auto begin = std::chrono::steady_clock::now();
+        ::poll(fds.data(), fds.size(), static_cast<int>(timeoutMs));
+        waitSeconds_ +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    }
     for (auto& h : hosts_) h->Wait(0);
 }
 

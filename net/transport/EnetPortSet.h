@@ -45,6 +45,7 @@ private:
 
     std::vector<std::unique_ptr<EnetTransport>> hosts_;
     std::size_t next_ = 0;  // round robin for Poll
+    double waitSeconds_ = 0;
 };
 
 }  // namespace vx::net

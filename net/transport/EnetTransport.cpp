@@ -3,6 +3,9 @@
 
 #include <enet/enet.h>
 
+#include <poll.h>
+
+#include <chrono>
 #include <cstring>
 
 namespace vx::net {
@@ -117,9 +120,9 @@ void EnetTransport::Disconnect(PeerId peer) {
     events_.push_back({TransportEvent::Kind::Disconnected, peer, Channel::Reliable, {}});
 }
 
-void EnetTransport::Service(std::uint32_t timeoutMs) {
+void EnetTransport::Service() {
     ENetEvent ev;
-    int rc = enet_host_service(host_, &ev, timeoutMs);
+    int rc = enet_host_service(host_, &ev, 0);
     while (rc > 0) {
         switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT: {
@@ -167,7 +170,7 @@ bool EnetTransport::Poll(TransportEvent& out) {
     // One trip to the socket per round: a caller draining Poll in a loop under a
     // steady stream would otherwise never get to send its replies.
     if (events_.empty() && !servicedThisRound_) {
-        Service(0);
+        Service();
         servicedThisRound_ = true;
     }
     if (events_.empty()) return false;
@@ -189,12 +192,39 @@ std::size_t EnetTransport::ActivePeers() const {
 
 void EnetTransport::Flush() {
     enet_host_flush(host_);
+    CountDatagrams();
     servicedThisRound_ = false;
 }
 
 void EnetTransport::Wait(std::uint32_t timeoutMs) {
-    if (events_.empty()) Service(timeoutMs);
+    if (events_.empty()) {
+        // Waiting here rather than inside ENet lets the wait be timed: a service
+        // loop's work is its wall time less this.
+        if (timeoutMs > 0) {
+            const auto begin = std::chrono::steady_clock::now();
+            pollfd fd{static_cast<int>(host_->socket), POLLIN, 0};
+            ::poll(&fd, 1, static_cast<int>(timeoutMs));
+            stats_.waitSeconds +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        }
+        Service();
+    }
     servicedThisRound_ = true;
+}
+
+TransportStats EnetTransport::Stats() const {
+    TransportStats s = stats_;
+    s.datagramsSent += host_->totalSentPackets;
+    s.datagramsReceived += host_->totalReceivedPackets;
+    return s;
+}
+
+void EnetTransport::CountDatagrams() {
+    // ENet's own counters are 32 bits; they are moved into ours before they wrap.
+    stats_.datagramsSent += host_->totalSentPackets;
+    stats_.datagramsReceived += host_->totalReceivedPackets;
+    host_->totalSentPackets = 0;
+    host_->totalReceivedPackets = 0;
 }
 
 double EnetTransport::RoundTripMs(PeerId peer) const {

@@ -36,7 +36,7 @@ public:
     bool Poll(TransportEvent& out) override;
     void Flush() override;
     double RoundTripMs(PeerId peer) const override;
-    TransportStats Stats() const override { return stats_; }
+    TransportStats Stats() const override;
 
     // The port actually bound (useful after asking for port 0).
     std::uint16_t BoundPort() const;
@@ -52,7 +52,8 @@ public:
 
 private:
     EnetTransport(_ENetHost* host, std::uint32_t timeoutMs);
-    void Service(std::uint32_t timeoutMs);
+    void Service();
+    void CountDatagrams();
     _ENetPeer* Find(PeerId peer) const;
 
     _ENetHost* host_;

@@ -29,6 +29,11 @@ struct TransportStats {
     std::uint64_t packetsReceived = 0;
     std::uint64_t bytesSent = 0;
     std::uint64_t bytesReceived = 0;
+    // Datagrams on the wire: a transport may pack several packets into one.
+    std::uint64_t datagramsSent = 0;
+    std::uint64_t datagramsReceived = 0;
+    // Time spent blocked waiting for traffic; the rest of a service loop is work.
+    double waitSeconds = 0;
 };
 
 class Transport {

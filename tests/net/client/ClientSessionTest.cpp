@@ -64,6 +64,31 @@ TEST_F(ClientSessionTest, NicknameChangesReachTheRoom) {
     EXPECT_EQ(b.Count<NicknameEvent>(), 1u);
 }
 
+TEST_F(ClientSessionTest, SendIntervalPacksMessagesAndKeepsTheirOrder) {
+    ClientSettings settings;
+    settings.sendInterval = 0.1;  // five frames
+    auto& a = AddClient("a", settings);
+    a->Connect(kServer, kVersion, 0);
+    Step(10);
+    a->CreateRoom("r", {});
+    Step(10);
+    ASSERT_EQ(a->State(), ClientState::Joined);
+    auto& b = InRoom("b", "r");
+    const auto view = a->AllocateViewId();
+    Step(10);
+    const auto packetsBefore = service_->Stats().packetsIn;
+    for (int i = 0; i < 5; ++i) {
+        a->SendState(view, {std::int32_t{i}});
+        Step();
+    }
+    Step(10);
+    // Five states over one interval leave in at most two packets, all of them.
+    EXPECT_LE(service_->Stats().packetsIn - packetsBefore, 2u);
+    const auto states = b.All<State>();
+    ASSERT_EQ(states.size(), 5u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(states[i].values.at(0), Value(std::int32_t{i}));
+}
+
 TEST(PlayerText, WritesNicknameActivityAndMasterTheServiceWay) {
     struct Case {
         PlayerInfo player;

@@ -16,11 +16,10 @@ void RoomFixture::StartService(ServiceSettings settings) {
     service_ = std::make_unique<RoomService>(std::move(settings), *serverEndpoint_);
 }
 
-TestClient& RoomFixture::AddClient(const std::string& nickname) {
+TestClient& RoomFixture::AddClient(const std::string& nickname, ClientSettings settings) {
     auto c = std::make_unique<TestClient>();
     c->address = "client-" + std::to_string(clients_.size() + 1);
     c->endpoint = net_.CreateEndpoint(c->address);
-    ClientSettings settings;
     settings.nickname = nickname;
     c->session = std::make_unique<ClientSession>(*c->endpoint, settings);
     clients_.push_back(std::move(c));

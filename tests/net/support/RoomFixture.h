@@ -48,7 +48,7 @@ protected:
     explicit RoomFixture(std::uint64_t seed = 7) : net_(seed) {}
 
     void StartService(ServiceSettings settings = {});
-    TestClient& AddClient(const std::string& nickname);
+    TestClient& AddClient(const std::string& nickname, ClientSettings settings = {});
     // Connected and welcomed.
     TestClient& Connected(const std::string& nickname, std::uint8_t region = 0);
     // Creates the room (or joins it when it exists) and steps until inside.

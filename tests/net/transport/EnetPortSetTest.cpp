@@ -59,6 +59,11 @@ TEST(EnetPortSet, RoutesEachPeerThroughItsOwnPortOverLoopback) {
     EXPECT_EQ(echoed[1], 101);
     EXPECT_NE(peerBySender[0], peerBySender[1]);
     EXPECT_EQ(server->ActivePeers(), 2u);
+    // What the service's status line reports: datagrams both ways and time spent waiting.
+    const auto stats = server->Stats();
+    EXPECT_GE(stats.datagramsReceived, 4u);  // two connects, two messages
+    EXPECT_GE(stats.datagramsSent, 2u);
+    EXPECT_GT(stats.waitSeconds, 0.0);
 }
 
 }  // namespace
