@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "net/protocol/Messages.h"
+#include "net/protocol/ValueCodec.h"
 #include "net/protocol/Wire_generated.h"
 
 namespace vx::net {
@@ -15,53 +16,24 @@ using flatbuffers::Offset;
 
 class MessageEncoder {
 public:
-    explicit MessageEncoder(FlatBufferBuilder& b) : b_(b) {}
+    explicit MessageEncoder(FlatBufferBuilder& b) : b_(b), scratch_(own_) {}
+    // With a caller's scratch buffer, so encoding many messages allocates once.
+    MessageEncoder(FlatBufferBuilder& b, std::vector<std::uint8_t>& scratch)
+        : b_(b), scratch_(scratch) {}
 
-    Offset<w::Value> Val(const Value& v) {
-        const auto kind = static_cast<w::ValueKind>(v.Kind());
-        std::int32_t i = 0;
-        float f = 0;
-        double d = 0;
-        Offset<flatbuffers::String> s;
-        Offset<flatbuffers::Vector<float>> vec;
-        Offset<flatbuffers::Vector<Offset<w::Value>>> items;
-        if (auto p = v.Get<bool>()) i = *p ? 1 : 0;
-        if (auto p = v.Get<std::uint8_t>()) i = *p;
-        if (auto p = v.Get<std::int32_t>()) i = *p;
-        if (auto p = v.Get<PlayerRef>()) i = p->actor;
-        if (auto p = v.Get<float>()) f = *p;
-        if (auto p = v.Get<double>()) d = *p;
-        if (auto p = v.Get<std::string>()) s = b_.CreateString(*p);
-        // From the stack: a relayed state holds several of these.
-        if (auto p = v.Get<Vec3>()) {
-            const float xyz[] = {p->x, p->y, p->z};
-            vec = b_.CreateVector(xyz, 3);
-        }
-        if (auto p = v.Get<Quat>()) {
-            const float xyzw[] = {p->x, p->y, p->z, p->w};
-            vec = b_.CreateVector(xyzw, 4);
-        }
-        if (auto p = v.Get<ValueArray>()) items = Vals(*p);
-        return w::CreateValue(b_, kind, i, f, d, s, vec, items);
-    }
-
-    Offset<flatbuffers::Vector<Offset<w::Value>>> Vals(const ValueArray& vs) {
-        // Small arrays stay on the stack; the relay path encodes one per state.
-        constexpr std::size_t kInline = 32;
-        if (vs.size() > kInline) {
-            std::vector<Offset<w::Value>> out;
-            out.reserve(vs.size());
-            for (const auto& v : vs) out.push_back(Val(v));
-            return b_.CreateVector(out);
-        }
-        Offset<w::Value> out[kInline];
-        for (std::size_t i = 0; i < vs.size(); ++i) out[i] = Val(vs[i]);
-        return b_.CreateVector(out, vs.size());
+    // A list of values in the compact form; an empty list is left out.
+    Offset<flatbuffers::Vector<std::uint8_t>> Vals(const ValueArray& vs) {
+        if (vs.empty()) return 0;
+        scratch_.clear();
+        AppendValues(scratch_, vs);
+        return b_.CreateVector(scratch_);
     }
 
     Offset<w::Property> Prop(const Property& p) {
         auto key = b_.CreateString(p.key);
-        auto value = Val(p.value);
+        scratch_.clear();
+        AppendValue(scratch_, p.value);
+        auto value = b_.CreateVector(scratch_);
         return w::CreateProperty(b_, key, value);
     }
 
@@ -217,6 +189,8 @@ public:
 
 private:
     FlatBufferBuilder& b_;
+    std::vector<std::uint8_t> own_;
+    std::vector<std::uint8_t>& scratch_;  // values are written here, then copied in
 };
 
 }  // namespace vx::net

@@ -23,6 +23,7 @@ struct PacketPacker::Buffers {
     FlatBufferBuilder message{256};
     FlatBufferBuilder packet{1024};
     std::vector<std::uint8_t> store;
+    std::vector<std::uint8_t> values;  // the encoder's scratch
     std::vector<Offset<w::Message>> tables;
 };
 
@@ -32,7 +33,7 @@ PacketPacker::~PacketPacker() = default;
 EncodedMessage PacketPacker::Add(const Message& message) {
     auto& b = buffers_->message;
     b.Clear();
-    MessageEncoder enc(b);
+    MessageEncoder enc(b, buffers_->values);
     const auto table = enc.Table(message);
     // Pads the front so the bytes' length keeps the alignment they were built with.
     b.Align(kAlign);

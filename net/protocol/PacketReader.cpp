@@ -1,13 +1,14 @@
 // FlatBuffers tables to message structs, under the wire limits.
 #include "net/protocol/PacketReader.h"
 
+#include "net/protocol/ValueCodec.h"
 #include "net/protocol/Wire_generated.h"
 
 namespace vx::net {
 namespace {
 
 namespace w = vx::wire;
-using FbValues = flatbuffers::Vector<flatbuffers::Offset<w::Value>>;
+using FbBytes = flatbuffers::Vector<std::uint8_t>;
 using FbProps = flatbuffers::Vector<flatbuffers::Offset<w::Property>>;
 using FbStrings = flatbuffers::Vector<flatbuffers::Offset<flatbuffers::String>>;
 
@@ -31,53 +32,24 @@ public:
         if (n > limit) throw LimitBroken{what};
     }
 
-    Value Val(const w::Value* v, std::size_t depth) const {
-        if (!v) return {};
-        switch (v->kind()) {
-            case w::ValueKind::Null:
-                return {};
-            case w::ValueKind::Bool:
-                return Value(v->i() != 0);
-            case w::ValueKind::Byte:
-                if (v->i() < 0 || v->i() > 255) throw LimitBroken{"byte out of range"};
-                return Value(static_cast<std::uint8_t>(v->i()));
-            case w::ValueKind::Int:
-                return Value(static_cast<std::int32_t>(v->i()));
-            case w::ValueKind::Float:
-                return Value(v->f());
-            case w::ValueKind::Double:
-                return Value(v->d());
-            case w::ValueKind::String:
-                return Value(Str(v->s(), "string value"));
-            case w::ValueKind::Vector3: {
-                auto f = Floats(v->v(), 3);
-                return Value(Vec3{f[0], f[1], f[2]});
-            }
-            case w::ValueKind::Rotation: {
-                auto f = Floats(v->v(), 4);
-                return Value(Quat{f[0], f[1], f[2], f[3]});
-            }
-            case w::ValueKind::Player:
-                return Value(PlayerRef{v->i()});
-            case w::ValueKind::Array:
-                if (depth >= l_.maxValueDepth) throw LimitBroken{"arrays nested too deep"};
-                return Value(Vals(v->items(), depth + 1));
-        }
-        throw LimitBroken{"unknown value kind"};
+    // A list of values in the compact form; a missing list is an empty one.
+    ValueArray Vals(const FbBytes* bytes) const {
+        ValueArray out;
+        const char* what = nullptr;
+        if (bytes && !ReadValues(Span(bytes), l_, out, what)) throw LimitBroken{what};
+        return out;
     }
 
-    ValueArray Vals(const FbValues* vs, std::size_t depth = 0) const {
-        ValueArray out;
-        if (!vs) return out;
-        Count(vs->size(), l_.maxValuesPerList, "too many values");
-        out.reserve(vs->size());
-        for (auto v : *vs) out.push_back(Val(v, depth));
+    Value Val(const FbBytes* bytes) const {
+        Value out;
+        const char* what = nullptr;
+        if (bytes && !ReadValue(Span(bytes), l_, out, what)) throw LimitBroken{what};
         return out;
     }
 
     Property Prop(const w::Property* p) const {
         if (!p) throw LimitBroken{"missing property"};
-        Property out{Name(p->key(), "property key"), Val(p->value(), 0)};
+        Property out{Name(p->key(), "property key"), Val(p->value())};
         if (out.key.empty()) throw LimitBroken{"empty property key"};
         return out;
     }
@@ -282,9 +254,8 @@ private:
         return s->str();
     }
 
-    std::vector<float> Floats(const flatbuffers::Vector<float>* v, std::size_t n) const {
-        if (!v || v->size() != n) throw LimitBroken{"vector or rotation of the wrong size"};
-        return {v->begin(), v->end()};
+    static std::span<const std::uint8_t> Span(const FbBytes* bytes) {
+        return {bytes->data(), bytes->size()};
     }
 
     const WireLimits& l_;
@@ -299,9 +270,9 @@ ReadResult PacketReader::Read(std::span<const std::uint8_t> bytes, const WireLim
         r.detail = "packet larger than the limit";
         return r;
     }
-    // Depth: packet, message vector, message, body, options, properties,
-    // property, value and each nested array level (two tables per level).
-    const auto depth = static_cast<flatbuffers::uoffset_t>(16 + 2 * limits.maxValueDepth);
+    // Depth: packet, message vector, message, body, options or players,
+    // properties, property; values are bytes, nested arrays and all.
+    constexpr flatbuffers::uoffset_t depth = 16;
     flatbuffers::Verifier verifier(bytes.data(), bytes.size(), depth,
                                    static_cast<flatbuffers::uoffset_t>(limits.maxTables));
     if (bytes.size() < 8 || !w::PacketBufferHasIdentifier(bytes.data()) ||
