@@ -47,8 +47,8 @@ void PrintStatus(const vx::net::ServiceStats& now, const vx::net::ServiceStats& 
         "slowest update {:.2f} ms",
         now.connections, now.rooms, now.actors, rate(now.messagesIn, before.messagesIn),
         rate(now.messagesOut, before.messagesOut), loop.datagramsIn / seconds,
-        loop.datagramsOut / seconds, loop.iterations / seconds,
-        100.0 * loop.busySeconds / seconds, loop.slowestUpdate * 1000.0);
+        loop.datagramsOut / seconds, loop.iterations / seconds, 100.0 * loop.busySeconds / seconds,
+        loop.slowestUpdate * 1000.0);
 }
 
 }  // namespace

@@ -27,19 +27,18 @@ struct Options {
     double seconds = 10;
     double stateRate = 10;
     double rpcRate = 1;
-    double sendRate = 0;    // an actor's sends per second, packed; 0: each message at once
+    double sendRate = 0;      // an actor's sends per second, packed; 0: each message at once
     bool smallState = false;  // a position-only state instead of the game's player stream
     int threads = 4;
     double connectPerSecond = 2000;
     bool viaServer = false;
-    int active = 0;
+    int active = 0;           // > 0: only the first this many actors send
     double flushMs = 0;       // the server's flush interval
     int eventsPerUpdate = 0;  // the server's batch of received packets; 0: its default
     int packetBytes = 0;      // the server's packing target; 0: its default
     int ports = 1;            // the server's UDP ports; actors spread over them
-    bool nap = true;  // sleep half a millisecond between passes  // > 0: only the first this many
-                      // actors send
-    std::string address;  // empty: start the server binary
+    bool nap = true;          // sleep half a millisecond between passes
+    std::string address;      // empty: start the server binary
     std::string binary = VX_SERVER_BINARY;
     std::string log = "/tmp/vortanex-load-server.log";
 };
@@ -363,7 +362,8 @@ int main(int argc, char** argv) {
                                       "5",
                                       "--ports",
                                       std::to_string(o.ports)};
-        if (o.packetBytes > 0) args.insert(args.end(), {"--packet-bytes", std::to_string(o.packetBytes)});
+        if (o.packetBytes > 0)
+            args.insert(args.end(), {"--packet-bytes", std::to_string(o.packetBytes)});
         if (o.eventsPerUpdate > 0)
             args.insert(args.end(), {"--events-per-update", std::to_string(o.eventsPerUpdate)});
         server = std::make_unique<ServerProcess>(o.binary, args, o.log);
