@@ -265,10 +265,20 @@ private:
 
 ReadResult PacketReader::Read(std::span<const std::uint8_t> bytes, const WireLimits& limits) {
     ReadResult r;
+    Read(bytes, limits, r);
+    return r;
+}
+
+void PacketReader::Read(std::span<const std::uint8_t> bytes, const WireLimits& limits,
+                        ReadResult& r) {
+    r.error = ReadError::None;
+    r.detail.clear();
+    r.seq = 0;
+    r.messages.clear();
     if (bytes.size() > limits.maxPacketBytes) {
         r.error = ReadError::TooLarge;
         r.detail = "packet larger than the limit";
-        return r;
+        return;
     }
     // Depth: packet, message vector, message, body, options or players,
     // properties, property; values are bytes, nested arrays and all.
@@ -279,16 +289,16 @@ ReadResult PacketReader::Read(std::span<const std::uint8_t> bytes, const WireLim
         !w::VerifyPacketBuffer(verifier)) {
         r.error = ReadError::Malformed;
         r.detail = "buffer fails verification";
-        return r;
+        return;
     }
     const auto* packet = w::GetPacket(bytes.data());
     r.seq = packet->seq();
     const auto* messages = packet->messages();
-    if (!messages) return r;
+    if (!messages) return;
     if (messages->size() > limits.maxMessagesPerPacket) {
         r.error = ReadError::OverLimit;
         r.detail = "too many messages";
-        return r;
+        return;
     }
     Decoder d(limits);
     try {
@@ -299,7 +309,7 @@ ReadResult PacketReader::Read(std::span<const std::uint8_t> bytes, const WireLim
                 r.error = ReadError::UnknownBody;
                 r.detail = "message without a known body";
                 r.messages.clear();
-                return r;
+                return;
             }
             r.messages.push_back(d.Body(m));
         }
@@ -308,7 +318,6 @@ ReadResult PacketReader::Read(std::span<const std::uint8_t> bytes, const WireLim
         r.detail = e.what;
         r.messages.clear();
     }
-    return r;
 }
 
 }  // namespace vx::net

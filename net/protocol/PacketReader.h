@@ -33,6 +33,10 @@ public:
     // Nothing of the buffer is decoded until it has passed the verifier; any
     // limit broken anywhere rejects the whole packet.
     static ReadResult Read(std::span<const std::uint8_t> bytes, const WireLimits& limits);
+    // The same into a result the caller keeps, so a busy reader reuses its message
+    // storage instead of allocating it for every packet.
+    static void Read(std::span<const std::uint8_t> bytes, const WireLimits& limits,
+                     ReadResult& out);
 };
 
 }  // namespace vx::net

@@ -217,7 +217,8 @@ void RoomService::Violation(Session& s, Refusal code, std::uint8_t op) {
 
 void RoomService::OnPacket(Session& s, Channel channel, const std::vector<std::uint8_t>& bytes) {
     ++stats_.packetsIn;
-    ReadResult r = PacketReader::Read(bytes, settings_.wire);
+    ReadResult& r = read_;
+    PacketReader::Read(bytes, settings_.wire, r);
     if (!r.Ok()) {
         const Refusal why = r.error == ReadError::UnknownBody ? Refusal::UnknownOperation
                             : r.error == ReadError::TooLarge  ? Refusal::PacketTooLarge

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "net/protocol/Messages.h"
+#include "net/protocol/PacketReader.h"
 #include "net/server/RateLimiter.h"
 #include "net/server/Room.h"
 #include "net/server/RoomContext.h"
@@ -123,6 +124,7 @@ private:
     double lastFlush_ = -1;
     std::vector<PeerId> pendingOutput_;  // sessions with something to send
     PacketPacker packer_;                // what the outboxes hold, encoded once
+    ReadResult read_;                    // the packet being handled; its storage is reused
     static constexpr std::size_t kRefusalLogsPerSecond = 20;
     double refusalLogWindow_ = -1;
     std::size_t refusalsLogged_ = 0;
