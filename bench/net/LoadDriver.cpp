@@ -14,6 +14,7 @@
 
 #include "ServerProcess.h"
 #include "SharedHost.h"
+#include "Ticks.h"
 #include "net/client/ClientSession.h"
 
 namespace vx::bench {
@@ -75,14 +76,6 @@ struct Actor {
     std::unique_ptr<PeerView> transport;
     std::unique_ptr<net::ClientSession> session;
 };
-
-// The tick after `next`, keeping the actor's phase: a late pass skips whole periods
-// rather than catching up at once, which would bunch every actor's sends together.
-double NextTick(double next, double period, double now) {
-    next += period;
-    if (next <= now) next += period * std::ceil((now - next) / period);
-    return next;
-}
 
 std::string RoomOf(const Shared& sh, int index) {
     return "load-" + std::to_string(index / sh.opt.roomSize) + ": DM";

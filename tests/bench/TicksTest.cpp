@@ -1,0 +1,29 @@
+// Load driver ticks: an actor keeps its phase, and a late pass never sends twice in a row.
+#include <gtest/gtest.h>
+
+#include "Ticks.h"
+
+namespace vx::bench {
+namespace {
+
+TEST(LoadDriverTicks, NextTickIsAfterNowAndKeepsThePhase) {
+    struct Case {
+        const char* name;
+        double next, now, expected;
+    };
+    // Binary fractions, so "exactly one period late" is exact.
+    const Case cases[] = {
+        {"on time", 0.25, 0.25, 0.375},
+        {"a little late", 0.25, 0.3, 0.375},
+        {"late by exactly one period", 0.25, 0.375, 0.5},
+        {"two seconds late", 0.25, 2.0, 2.125},
+    };
+    for (const auto& c : cases) {
+        const double got = NextTick(c.next, 0.125, c.now);
+        EXPECT_NEAR(got, c.expected, 1e-9) << c.name;
+        EXPECT_GT(got, c.now) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace vx::bench
