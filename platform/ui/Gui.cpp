@@ -6,17 +6,7 @@
 
 namespace vx {
 
-namespace {
-
-UiSystem& UiOf(World& world) {
-    auto* ui = world.GetSubsystem<UiSystem>();
-    if (!ui) throw std::logic_error("the UI is not installed in this World (InstallUi)");
-    return *ui;
-}
-
-}  // namespace
-
-Gui::Gui(World& world) : ui_(UiOf(world)) {}
+Gui::Gui(World& world) : ui_(UiSystem::Of(world)) {}
 
 GuiCommand& Gui::Record(GuiCommandKind kind, const UiRect& rect, std::string_view text,
                         const GuiStyle& style) {

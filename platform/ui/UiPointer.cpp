@@ -1,24 +1,12 @@
 // UiPointer: forwards pointer and typing to the World's UiSystem.
 #include "UiPointer.h"
 
-#include <stdexcept>
-
 #include "UiSystem.h"
 #include "platform/engine/World.h"
 
 namespace vx {
 
-namespace {
-
-UiSystem& UiOf(World& world) {
-    auto* ui = world.GetSubsystem<UiSystem>();
-    if (!ui) throw std::logic_error("the UI is not installed in this World (InstallUi)");
-    return *ui;
-}
-
-}  // namespace
-
-UiPointer::UiPointer(World& world) : ui_(UiOf(world)) {}
+UiPointer::UiPointer(World& world) : ui_(UiSystem::Of(world)) {}
 
 void UiPointer::PointerDown(Vector2 p) {
     ui_.PointerDown(p);

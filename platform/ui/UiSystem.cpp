@@ -1,6 +1,8 @@
 // UiSystem: the draw list's frame cycle, pointer routing and widget layout.
 #include "UiSystem.h"
 
+#include <stdexcept>
+
 #include "Canvas.h"
 #include "Graphic.h"
 #include "InputField.h"
@@ -10,6 +12,12 @@
 #include "platform/engine/World.h"
 
 namespace vx {
+
+UiSystem& UiSystem::Of(World& world) {
+    auto* ui = world.GetSubsystem<UiSystem>();
+    if (!ui) throw std::logic_error("the UI is not installed in this World (InstallUi)");
+    return *ui;
+}
 
 namespace {
 

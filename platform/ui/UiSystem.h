@@ -35,6 +35,8 @@ struct WidgetView {
 class UiSystem : public WorldSubsystem {
 public:
     explicit UiSystem(World& world) : world_(world) {}
+    // The World's UI; throws when InstallUi was not called.
+    static UiSystem& Of(World& world);
 
     // --- immediate-mode GUI ---
     const std::vector<GuiCommand>& DrawList() const { return drawList_; }
@@ -68,7 +70,6 @@ public:
 
     // Every visible graphic in draw order (later entries on top), laid out for the screen.
     std::vector<WidgetView> VisibleWidgets();
-
 
 private:
     Vector2 ScreenSize() const;
