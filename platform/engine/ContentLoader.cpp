@@ -38,6 +38,17 @@ void WithField(ContentContext& ctx, const std::string& field, F&& f) {
     }
     ctx.field = saved;
 }
+
+// An optional field read as T and handed to apply; errors name the field.
+template <class T, class Apply>
+void ReadOptional(const Json& node, const char* key, ContentContext& ctx, Apply&& apply) {
+    if (!node.contains(key)) return;
+    WithField(ctx, key, [&] {
+        T value{};
+        FieldCodec<T>::Read(node[key], value, ctx);
+        apply(value);
+    });
+}
 }  // namespace
 
 GameObject& ContentLoader::BuildTree(const Json& node, Transform* parent, ContentContext& ctx) {
@@ -138,12 +149,7 @@ GameObject& ContentLoader::BuildFromTemplate(const Json& node, Transform* parent
 
 void ContentLoader::ApplyObjectFields(const Json& node, GameObject& go, ContentContext& ctx) {
     ContentContext& c = ctx;
-    if (node.contains("tag"))
-        WithField(c, "tag", [&] {
-            std::string t;
-            FieldCodec<std::string>::Read(node["tag"], t, c);
-            go.SetTag(t);
-        });
+    ReadOptional<std::string>(node, "tag", c, [&](const std::string& t) { go.SetTag(t); });
     if (node.contains("layer"))
         WithField(c, "layer", [&] {
             const Json& l = node["layer"];
@@ -159,30 +165,14 @@ void ContentLoader::ApplyObjectFields(const Json& node, GameObject& go, ContentC
                 go.SetLayer(layer);
             }
         });
-    if (node.contains("position"))
-        WithField(c, "position", [&] {
-            Vector3 p;
-            FieldCodec<Vector3>::Read(node["position"], p, c);
-            go.transform().SetLocalPosition(p);
-        });
-    if (node.contains("rotation"))
-        WithField(c, "rotation", [&] {
-            Quaternion q;
-            FieldCodec<Quaternion>::Read(node["rotation"], q, c);
-            go.transform().SetLocalRotation(q);
-        });
-    if (node.contains("scale"))
-        WithField(c, "scale", [&] {
-            Vector3 s;
-            FieldCodec<Vector3>::Read(node["scale"], s, c);
-            go.transform().SetLocalScale(s);
-        });
-    if (node.contains("active"))
-        WithField(c, "active", [&] {
-            bool on = true;
-            FieldCodec<bool>::Read(node["active"], on, c);
-            go.SetActive(on);  // not built yet: only flags change, no callbacks
-        });
+    ReadOptional<Vector3>(node, "position", c,
+                          [&](const Vector3& p) { go.transform().SetLocalPosition(p); });
+    ReadOptional<Quaternion>(node, "rotation", c,
+                             [&](const Quaternion& q) { go.transform().SetLocalRotation(q); });
+    ReadOptional<Vector3>(node, "scale", c,
+                          [&](const Vector3& v) { go.transform().SetLocalScale(v); });
+    // Not built yet: only flags change, no callbacks.
+    ReadOptional<bool>(node, "active", c, [&](bool on) { go.SetActive(on); });
 }
 
 void ContentLoader::AddComponents(const Json& list, GameObject& go, ContentContext& ctx) {
