@@ -175,26 +175,33 @@ float CapsuleSweeper::MoveUp(float amount, float real) {
     return travelled;
 }
 
+bool CapsuleSweeper::Advance(const Vector3& motion, Hit& h, Vector3& left) {
+    h = Cast(pos_, motion);
+    if (!h.hit) {
+        pos_ += motion;
+        return false;
+    }
+    const float len = glm::length(motion);
+    const Vector3 dir = motion / len;
+    const float travelled = std::max(0.0f, h.distance - s_.skin);
+    pos_ += dir * travelled;
+    Record(h, dir, travelled, true);
+    left = dir * (len - travelled);
+    return true;
+}
+
 void CapsuleSweeper::MoveSide(const Vector3& delta) {
     Vector3 remaining = delta;
     for (int i = 0; i < kSideIterations && glm::length(remaining) > kTiny; ++i) {
-        Hit h = Cast(pos_, remaining);
-        if (!h.hit) {
-            pos_ += remaining;
-            return;
-        }
-        float len = glm::length(remaining);
-        Vector3 dir = remaining / len;
-        float travelled = std::max(0.0f, h.distance - s_.skin);
-        pos_ += dir * travelled;
-        Record(h, dir, travelled, true);
+        Hit h;
+        Vector3 left;
+        if (!Advance(remaining, h, left)) return;
         // Too steep or overhanging: slide as along a wall, never up it.
         Vector3 n = h.normal;
         if (!Walkable(h)) {
             Vector3 flat = Horizontal(n);
             if (glm::length(flat) > kTiny) n = glm::normalize(flat);
         }
-        Vector3 left = dir * (len - travelled);
         remaining = left - n * glm::dot(left, n);
         if (glm::dot(Horizontal(remaining), Horizontal(delta)) <= 0) return;  // no turning back
     }
@@ -203,23 +210,15 @@ void CapsuleSweeper::MoveSide(const Vector3& delta) {
 void CapsuleSweeper::MoveDown(float amount) {
     Vector3 remaining(0, -amount, 0);
     for (int i = 0; i < kDownIterations && glm::length(remaining) > kTiny; ++i) {
-        Hit h = Cast(pos_, remaining);
-        if (!h.hit) {
-            pos_ += remaining;
-            return;
-        }
-        float len = glm::length(remaining);
-        Vector3 dir = remaining / len;
-        float travelled = std::max(0.0f, h.distance - s_.skin);
-        pos_ += dir * travelled;
-        Record(h, dir, travelled, true);
+        Hit h;
+        Vector3 left;
+        if (!Advance(remaining, h, left)) return;
         if (Walkable(h)) {
             landedSteep_ = false;
             return;
         }
         // Too steep to stand on: slide down it.
         landedSteep_ = true;
-        Vector3 left = dir * (len - travelled);
         remaining = left - h.normal * glm::dot(left, h.normal);
         if (remaining.y >= 0) return;
     }

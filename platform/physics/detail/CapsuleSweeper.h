@@ -37,6 +37,9 @@ private:
     bool Walkable(const Hit& h);
     void Attempt(const Vector3& motion, float stepUp);
     float MoveUp(float amount, float real);
+    // Sweeps along motion, stops a skin short of what it hits and records it; false
+    // when nothing was hit (the whole motion is made). left is what remains of motion.
+    bool Advance(const Vector3& motion, Hit& h, Vector3& left);
     void MoveSide(const Vector3& delta);
     void MoveDown(float amount);
     void Depenetrate();
