@@ -15,10 +15,10 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/render/RenderComponents.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/RenderComponents.h"
 
 namespace {
 
@@ -61,14 +61,19 @@ WorldOptions Quiet() {
     return o;
 }
 
-void BM_RaycastThroughPhysics(benchmark::State& state) {
-    World world(Quiet());
+// The map's boxes as static colliders in a World with physics.
+void AddMapBoxes(World& world) {
     InstallPhysics(world);
     for (auto& b : TheMap().boxes) {
         GameObject& go = world.CreateGameObject("Box");
         go.transform().SetPosition(b.pos);
         go.AddComponent<BoxCollider>().size = b.size;
     }
+}
+
+void BM_RaycastThroughPhysics(benchmark::State& state) {
+    World world(Quiet());
+    AddMapBoxes(world);
     world.Step(0.02f);
     Physics& physics = Physics::Of(world);
     size_t i = 0, hits = 0;
@@ -131,12 +136,7 @@ BENCHMARK(BM_RaycastRawBullet);
 // "ratio" is our rate over Bullet's.
 void BM_RayRateRatio(benchmark::State& state) {
     World world(Quiet());
-    InstallPhysics(world);
-    for (auto& b : TheMap().boxes) {
-        GameObject& go = world.CreateGameObject("Box");
-        go.transform().SetPosition(b.pos);
-        go.AddComponent<BoxCollider>().size = b.size;
-    }
+    AddMapBoxes(world);
     world.Step(0.02f);
     Physics& physics = Physics::Of(world);
     RawBulletMap raw;
@@ -166,12 +166,7 @@ BENCHMARK(BM_RayRateRatio)->Unit(benchmark::kMillisecond);
 // write-back and contact bookkeeping.
 void BM_PhysicsStep500Boxes(benchmark::State& state) {
     World world(Quiet());
-    InstallPhysics(world);
-    for (auto& b : TheMap().boxes) {
-        GameObject& go = world.CreateGameObject("Box");
-        go.transform().SetPosition(b.pos);
-        go.AddComponent<BoxCollider>().size = b.size;
-    }
+    AddMapBoxes(world);
     for (int i = 0; i < 20; ++i) {
         GameObject& go = world.CreateGameObject("Crate");
         go.transform().SetPosition({i * 2.0f - 20, 6, 0});
