@@ -16,8 +16,8 @@ using flatbuffers::Offset;
 
 class MessageEncoder {
 public:
-    explicit MessageEncoder(FlatBufferBuilder& b) : b_(b), scratch_(own_) {}
-    // With a caller's scratch buffer, so encoding many messages allocates once.
+    // Values are written into scratch, then copied in; a caller that encodes many
+    // messages keeps one scratch so they allocate once.
     MessageEncoder(FlatBufferBuilder& b, std::vector<std::uint8_t>& scratch)
         : b_(b), scratch_(scratch) {}
 
@@ -189,8 +189,7 @@ public:
 
 private:
     FlatBufferBuilder& b_;
-    std::vector<std::uint8_t> own_;
-    std::vector<std::uint8_t>& scratch_;  // values are written here, then copied in
+    std::vector<std::uint8_t>& scratch_;
 };
 
 }  // namespace vx::net

@@ -17,7 +17,8 @@ std::vector<std::uint8_t> PacketWriter::EncodeUpTo(std::uint32_t seq,
                                                    std::span<const Message> messages,
                                                    std::size_t targetBytes, std::size_t& consumed) {
     FlatBufferBuilder b(512);
-    MessageEncoder enc(b);
+    std::vector<std::uint8_t> values;
+    MessageEncoder enc(b, values);
     std::vector<Offset<w::Message>> out;
     consumed = 0;
     for (const auto& m : messages) {

@@ -24,7 +24,7 @@ struct PlayerRef {
     bool operator==(const PlayerRef&) const = default;
 };
 
-// Order matches ValueKind on the wire.
+// The kind byte of a value on the wire (ValueCodec.h): the order is the wire format.
 enum class ValueKind : std::uint8_t {
     Null = 0,
     Bool,
