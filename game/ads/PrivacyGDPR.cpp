@@ -1,7 +1,7 @@
 // PrivacyGDPR: the prefixed "Agree" key decides whether the screen shows at all.
 #include "PrivacyGDPR.h"
 
-#include "game/match/m_PrefsHandler.h"
+#include "game/common/m_PrefsHandler.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Text.h"
 

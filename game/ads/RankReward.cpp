@@ -1,7 +1,7 @@
 // RankReward: "Level" through the profile key handler; a missing key counts as 0.
 #include "RankReward.h"
 
-#include "game/match/m_PrefsHandler.h"
+#include "game/common/m_PrefsHandler.h"
 #include "platform/engine/World.h"
 
 using namespace vx;

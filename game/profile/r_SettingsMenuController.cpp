@@ -5,7 +5,7 @@
 
 #include "MatchSensitivity.h"
 #include "ShadowSettings.h"
-#include "game/match/m_PrefsHandler.h"
+#include "game/common/m_PrefsHandler.h"
 #include "platform/engine/World.h"
 #include "platform/media/AudioListener.h"
 

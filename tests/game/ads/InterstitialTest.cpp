@@ -5,7 +5,7 @@
 #include "game/ads/Interstitial.h"
 #include "game/ads/RankReward.h"
 #include "game/ads/rewardedVideo.h"
-#include "game/match/m_PrefsHandler.h"
+#include "game/common/m_PrefsHandler.h"
 
 namespace vx {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/ads/RegisterAdsComponents.h"
-#include "game/match/m_PrefsHandler.h"
+#include "game/common/m_PrefsHandler.h"
 #include "game/util/Audio.h"
 #include "game/util/RegisterUtilComponents.h"
 #include "platform/ads/AdService.h"

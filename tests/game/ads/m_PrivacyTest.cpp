@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AdsClient.h"
-#include "game/match/m_PrefsHandler.h"
+#include "game/common/m_PrefsHandler.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 

@@ -5,7 +5,7 @@
 #include "game/lobby/CountDown.h"
 #include "game/lobby/RegisterLobbyComponents.h"
 #include "game/lobby/TimeShow.h"
-#include "game/match/m_PrefsHandler.h"
+#include "game/common/m_PrefsHandler.h"
 #include "game/profile/RegisterProfileComponents.h"
 #include "game/util/LevelManagerLock.h"
 #include "game/util/RegisterUtilUiComponents.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "game/match/m_PrefsHandler.h"
+#include "game/common/m_PrefsHandler.h"
 #include "game/profile/MatchSensitivity.h"
 #include "game/profile/r_SettingsMenuController.h"
 #include "platform/engine/World.h"

@@ -1,7 +1,7 @@
 // The profile key handler: prefix, write-back defaults and the -1000 read-only marker.
 #include <gtest/gtest.h>
 
-#include "game/match/m_PrefsHandler.h"
+#include "game/common/m_PrefsHandler.h"
 #include "platform/engine/World.h"
 
 using vx::World;

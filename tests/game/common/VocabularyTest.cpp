@@ -1,11 +1,11 @@
 // Mode, team and weapon strings, allowed-weapons matching, nickname and offline room name.
 #include <gtest/gtest.h>
 
-#include "game/match/AllowedWeapons.h"
-#include "game/match/GameKeys.h"
-#include "game/match/GameVocabulary.h"
-#include "game/match/NetworkNames.h"
-#include "game/match/RpcCatalogue.h"
+#include "game/common/AllowedWeapons.h"
+#include "game/common/GameKeys.h"
+#include "game/common/GameVocabulary.h"
+#include "game/common/NetworkNames.h"
+#include "game/common/RpcCatalogue.h"
 #include "platform/engine/World.h"
 
 using namespace vocabulary;
