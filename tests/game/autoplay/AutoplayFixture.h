@@ -97,8 +97,9 @@ struct SoakWorld {
             if (eachFrame) eachFrame();
             Vector3 feet = motor.transform().position();
             if (motor.OutOfBounds()) return Where("left the map", feet, i, fps);
-            NavMeshHit near;
-            if (!nav.SamplePosition(feet, near, 2.5f)) return Where("off the walkable area", feet, i, fps);
+            NavMeshHit near;  // checked on landing: a jump may pass over what is not walkable
+            if (motor.IsGrounded() && !nav.SamplePosition(feet, near, 1.5f))
+                return Where("off the walkable area", feet, i, fps);
             RaycastHit ground;
             if (physics.Raycast(feet + Vector3(0, 0.6f, 0), {0, -1, 0}, ground, 1.5f) &&
                 ground.transform() && !ground.transform()->IsChildOf(motor.transform()) &&
