@@ -4,6 +4,7 @@
 #include "game/ads/RegisterAdsComponents.h"
 #include "game/hud/RegisterHudComponents.h"
 #include "game/lobby/RegisterLobbyComponents.h"
+#include "game/match/RegisterMatchComponents.h"
 #include "game/profile/RegisterProfileComponents.h"
 #include "game/util/RegisterUtilComponents.h"
 #include "game/util/RegisterUtilUiComponents.h"
@@ -33,6 +34,7 @@ void RegisterComponents(ComponentRegistry& r) {
     RegisterHudComponents(r);
     RegisterProfileComponents(r);
     RegisterAdsComponents(r);
+    game::RegisterMatchComponents(r);
 }
 }  // namespace
 
