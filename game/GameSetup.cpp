@@ -5,6 +5,7 @@
 #include "game/hud/RegisterHudComponents.h"
 #include "game/lobby/RegisterLobbyComponents.h"
 #include "game/match/RegisterMatchComponents.h"
+#include "game/player/RegisterPlayerComponents.h"
 #include "game/profile/RegisterProfileComponents.h"
 #include "game/util/RegisterUtilComponents.h"
 #include "game/util/RegisterUtilUiComponents.h"
@@ -33,6 +34,7 @@ void RegisterComponents(ComponentRegistry& r) {
     RegisterLobbyComponents(r);
     RegisterHudComponents(r);
     RegisterProfileComponents(r);
+    game::RegisterPlayerComponents(r);
     RegisterAdsComponents(r);
     game::RegisterMatchComponents(r);
 }
