@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "CharacterCheck.h"
 #include "game/common/m_PrefsHandler.h"
+#include "platform/engine/Template.h"
 #include "platform/engine/World.h"
 #include "platform/net/NetworkPlayer.h"
 
@@ -23,11 +25,23 @@ std::string CharacterName(World& world, TeamTitles team, bool offline, const std
     return m_PrefsHandler::GetString(world, DefaultName(team));
 }
 
+namespace {
+// A template that is there and fit to play; a broken one is refused with where it is broken.
+bool Playable(World& world, const std::string& path) {
+    if (!world.resources().Exists(path)) return false;
+    auto t = world.resources().Load(path);
+    if (!t) return false;
+    std::string error = CheckCharacterTemplate(t->root(), t->file());
+    if (!error.empty()) world.log().Errorf("Character \"{}\" refused: {}", path, error);
+    return error.empty();
+}
+}  // namespace
+
 std::string CharacterTemplate(World& world, TeamTitles team, const std::string& name) {
     std::string folder(vocabulary::CharacterFolder(team));
-    if (!name.empty() && world.resources().Exists(folder + name)) return folder + name;
+    if (!name.empty() && Playable(world, folder + name)) return folder + name;
     std::string fallback = folder + DefaultName(team);
-    if (!world.resources().Exists(fallback)) {
+    if (!Playable(world, fallback)) {
         world.log().Errorf("No character \"{}\" and no team default \"{}\": nothing to spawn",
                            folder + name, fallback);
         return {};

@@ -11,6 +11,7 @@
 #include "game/match/RegisterMatchComponents.h"
 #include "game/match/RoomMultiplayerMenu.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/physics/Physics.h"
 
 namespace vx::testing {
 
@@ -48,8 +49,17 @@ protected:
         WriteScene("MainSP", {{"name", "MainSP"}, {"objects", nlohmann::json::array()}});
     }
 
+    // The least a body needs: controller, "Capsule", three hit boxes, a camera mount.
     static nlohmann::json Character(const std::string& name) {
-        return {{"name", name}, {"components", {{{"type", "NetworkView"}}}}};
+        auto collider = [](const char* n, const char* type, const char* tag = "Untagged") {
+            return nlohmann::json{{"name", n}, {"tag", tag}, {"components", {{{"type", type}}}}};
+        };
+        return {{"name", name},
+                {"components", {{{"type", "NetworkView"}}, {{"type", "CharacterController"}}}},
+                {"children",
+                 {collider("Capsule", "CapsuleCollider", "Capsule"),
+                  collider("Head", "SphereCollider"), collider("Torso", "BoxCollider"),
+                  collider("Legs", "CapsuleCollider"), {{"name", "CameraMount"}}}}};
     }
     static nlohmann::json Point(const std::string& name, float x) {
         return {{"name", name}, {"position", {x, 0, 0}}};
@@ -87,6 +97,8 @@ protected:
 
     static void SetUpGame(World& w) {
         game::RegisterMatchComponents(w.registry());
+        RegisterPhysicsComponents(w.registry());
+        InstallPhysics(w);
         w.registry().Register<FakeWaves>("FakeWaves");
         w.registry().Register<FakeHud>("FakeHud");
         GameObject& lobby = w.CreateGameObject("Lobby");

@@ -75,6 +75,28 @@ TEST_F(MatchController, AllowedWeaponsAtSetUpFollowTheModeAndTheRoom) {
     }
 }
 
+TEST_F(MatchController, OfflineSpawnsTheScenesCharacterOrTheTeamDefaultWhenItIsBroken) {
+    PropertyTable p;
+    p.Set("GameMode", std::string("TDM"));
+    World& w = OfflinePlayer(p);
+    Menu(w).SpawnPlayer("Team_1");
+    w.Step(kFrame);
+    EXPECT_EQ(Menu(w).Player->transform().childCount(), 5);
+    EXPECT_TRUE(Menu(w).Player->transform().Find("Head"));
+    // A body without its "Capsule" collider is refused, and the team's default stands in.
+    auto broken = Character("Swat");
+    broken["children"].erase(0);
+    WriteTemplate("Characters/Team1/Swat__SpecialForce_01", broken);
+    Menu(w).playerTeam1 = "Swat__SpecialForce_01";
+    Menu(w).SpawnPlayer("Team_1");
+    w.Step(kFrame);
+    ASSERT_TRUE(Menu(w).Player);
+    EXPECT_EQ(Menu(w).Player->name(), Network::Of(w).nickname());
+    EXPECT_EQ(CountLogLines(w, "Swat__SpecialForce_01.json: Swat: Capsule: no collider tagged"),
+              1);
+    EXPECT_EQ(CountLogLines(w, "spawning the team's default \"Characters/Team1/Player1\""), 1);
+}
+
 TEST_F(MatchController, OfflineRoomTakesItsWeaponsAndMissionKeys) {
     PropertyTable p;
     p.Set("GameMode", std::string("DM"));
