@@ -4,6 +4,7 @@
 #include "game/ads/RegisterAdsComponents.h"
 #include "game/hud/RegisterHudComponents.h"
 #include "game/lobby/RegisterLobbyComponents.h"
+#include "game/match/RegisterMatchComponents.h"
 #include "game/player/RegisterPlayerComponents.h"
 #include "game/profile/RegisterProfileComponents.h"
 #include "game/util/RegisterUtilComponents.h"
@@ -35,6 +36,7 @@ void RegisterComponents(ComponentRegistry& r) {
     RegisterProfileComponents(r);
     game::RegisterPlayerComponents(r);
     RegisterAdsComponents(r);
+    game::RegisterMatchComponents(r);
 }
 }  // namespace
 

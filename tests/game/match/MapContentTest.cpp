@@ -1,0 +1,141 @@
+// The shipped maps and characters: what every map must hold, that the navigation mesh joins all
+// spawn points, and that every character is fit to play or refused with where it is broken.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "game/GameSetup.h"
+#include "game/match/CharacterCheck.h"
+#include "game/match/RoomMultiplayerMenu.h"
+#include "game/match/SpawnRules.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/net/Network.h"
+#include "platform/physics/BoxCollider.h"
+
+using namespace vx;
+using game::RoomMultiplayerMenu;
+
+namespace {
+
+std::unique_ptr<World> OfflineGame() {
+    ClientOptions o;
+    o.logToConsole = false;
+    o.network.offlineMode = true;
+    auto world = CreateGameWorld(o);
+    Network& net = Network::Of(*world);
+    RoomOptions room;
+    room.customRoomProperties.Set("GameMode", std::string("TDM"));
+    net.CreateRoom("Offline1", room);
+    return world;
+}
+
+class ShippedMap : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ShippedMap, HoldsTeamsWaveSpawnsCameraAndMusicAtAPlayableSize) {
+    auto world = OfflineGame();
+    ASSERT_TRUE(world->sceneManager().LoadSceneNow(GetParam()));
+    world->Step(0.02f);
+    auto& menu = *world->Instance<RoomMultiplayerMenu>();
+    EXPECT_TRUE(menu.CompareTag("Network"));
+    EXPECT_GE(menu.team_1.LiveSpawnPoints().size(), 8u);
+    EXPECT_GE(menu.team_2.LiveSpawnPoints().size(), 8u);
+    EXPECT_GE(menu.team_3.LiveSpawnPoints().size(), 8u);
+    EXPECT_GE(menu.AISpawnPoints.size(), 8u);
+    EXPECT_TRUE(menu.roomCamera && menu.audioTdmDm && menu.audioZombieMode);
+    auto* floor = world->Find("Ground/Floor")->GetComponent<BoxCollider>();
+    ASSERT_NE(floor, nullptr);
+    for (float extent : {floor->size.x, floor->size.z}) {
+        EXPECT_GE(extent, 60);
+        EXPECT_LE(extent, 120);
+    }
+}
+
+TEST_P(ShippedMap, EverySpawnPointReachesEveryOtherOnTheNavigationMesh) {
+    auto world = OfflineGame();
+    ASSERT_TRUE(world->sceneManager().LoadSceneNow(GetParam()));
+    world->Step(0.02f);
+    auto& menu = *world->Instance<RoomMultiplayerMenu>();
+    NavMesh& nav = NavMesh::Of(*world);
+    ASSERT_TRUE(nav.hasMesh());
+    std::vector<Vector3> points;
+    for (auto* team : {&menu.team_1, &menu.team_2})
+        for (Transform* t : team->LiveSpawnPoints()) points.push_back(t->position());
+    for (auto& p : menu.AISpawnPoints) points.push_back(p->transform().position());
+    for (const Vector3& p : points) {
+        NavMeshHit hit;
+        ASSERT_TRUE(nav.SamplePosition(p, hit, 0.6f)) << p.x << "," << p.z;
+    }
+    for (size_t i = 0; i < points.size(); ++i)
+        for (size_t j = i + 1; j < points.size(); j += 3) {
+            auto path = nav.CalculatePath(points[i], points[j]);
+            ASSERT_FALSE(path.empty());
+            EXPECT_LT(glm::distance(path.back(), points[j]), 1.0f)
+                << GetParam() << ": " << points[i].x << "," << points[i].z << " to " << points[j].x
+                << "," << points[j].z;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, ShippedMap, ::testing::Values("Royale", "Dockyard", "Outpost"));
+
+TEST(ShippedCharacters, EveryTemplateIsFitToPlayAndSpawnsOnRoyale) {
+    auto world = OfflineGame();
+    int checked = 0;
+    for (auto& entry : std::filesystem::recursive_directory_iterator(
+             std::filesystem::path(world->contentDir()) / "resources/Characters")) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        auto root = nlohmann::json::parse(in);
+        EXPECT_EQ(game::CheckCharacterTemplate(root, entry.path().string()), "");
+        ++checked;
+    }
+    EXPECT_GE(checked, 9);  // the five the profile names and at least two more per team
+    ASSERT_TRUE(world->sceneManager().LoadSceneNow("Royale"));
+    world->Step(0.02f);
+    auto& menu = *world->Instance<RoomMultiplayerMenu>();
+    for (const char* team : {"Team_1", "Team_2", "Zombie"}) {
+        menu.SpawnPlayer(team);
+        world->Step(0.02f);
+        ASSERT_TRUE(menu.Player) << team;
+        EXPECT_TRUE(menu.Player->transform().Find("CameraMount"));
+    }
+    EXPECT_EQ(menu.Player->transform().Find("Body")->childCount() > 5, true);
+}
+
+TEST(CharacterCheck, RefusesBrokenBodiesWithFileObjectAndField) {
+    auto good = nlohmann::json::parse(R"({"name": "P", "components": [
+        {"type": "NetworkView"}, {"type": "CharacterController"}],
+      "children": [
+        {"name": "Capsule", "tag": "Capsule", "components": [{"type": "CapsuleCollider"}]},
+        {"name": "Body", "children": [
+          {"name": "Head", "components": [{"type": "SphereCollider"}]},
+          {"name": "Torso", "components": [{"type": "BoxCollider"}]},
+          {"name": "Leg", "components": [{"type": "CapsuleCollider", "height": 0.8}]}]},
+        {"name": "CameraMount"}]})");
+    EXPECT_EQ(game::CheckCharacterTemplate(good, "p.json"), "");
+    struct Case {
+        const char* what;
+        std::function<void(nlohmann::json&)> breakIt;
+        const char* expected;
+    } cases[] = {
+        {"no controller", [](auto& j) { j["components"].erase(1); },
+         "p.json: P: components: no CharacterController"},
+        {"no capsule", [](auto& j) { j["children"][0]["tag"] = "Untagged"; },
+         "p.json: P: Capsule: no collider tagged"},
+        {"no hit boxes", [](auto& j) { j["children"][1]["children"].erase(0); },
+         "fewer than three hit-box colliders"},
+        {"no mount", [](auto& j) { j["children"].erase(2); }, "p.json: P: CameraMount"},
+        {"infinite height",
+         [](auto& j) { j["children"][1]["children"][2]["components"][0]["height"] = 1e308 * 10; },
+         "p.json: P/Body/Leg: CapsuleCollider.height: number is not finite"},
+    };
+    for (auto& c : cases) {
+        auto broken = good;
+        c.breakIt(broken);
+        EXPECT_NE(game::CheckCharacterTemplate(broken, "p.json").find(c.expected),
+                  std::string::npos)
+            << c.what << ": " << game::CheckCharacterTemplate(broken, "p.json");
+    }
+}
+
+}  // namespace
