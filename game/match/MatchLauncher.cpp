@@ -82,6 +82,8 @@ bool LaunchMatch(World& world, const MatchLaunch& launch, std::string& error) {
         error = "the map \"" + launch.map + "\" has no match controller";
         return false;
     }
+    // A spectator watches from the room camera, as before anyone picks a team.
+    if (launch.team == "Spectators") return true;
     menu->isPaused = false;  // straight into play: no team menu in front
     menu->SpawnPlayer(launch.team);
     return true;

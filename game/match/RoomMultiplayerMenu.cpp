@@ -14,6 +14,7 @@
 #include "platform/engine/World.h"
 #include "platform/net/Network.h"
 #include "platform/net/NetworkView.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace vx::game {
 
@@ -227,6 +228,10 @@ bool RoomMultiplayerMenu::SpawnInto(const AllTeams& team, int slot, Network& net
         path.empty() ? nullptr : net.Instantiate(path, point->position(), point->rotation(), 0);
     if (!character) return false;
     character->SetName(net.nickname());
+    // The figure is for the others to see; from inside it, it would only cover the view.
+    if (Transform* body = character->transform().Find("Body"))
+        for (MeshRenderer* r : body->gameObject().GetComponentsInChildren<MeshRenderer>(true))
+            r->SetEnabled(false);
     Player = Ref(character);
     MatchEventLog::Of(world).Write(
         "spawn", LocalActor(net),

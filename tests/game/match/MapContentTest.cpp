@@ -16,6 +16,7 @@
 #include "platform/net/Network.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/MeshRenderer.h"
 
 using namespace vx;
 using game::RoomMultiplayerMenu;
@@ -149,7 +150,11 @@ TEST(ShippedCharacters, EveryTemplateIsFitToPlayAndSpawnsOnRoyale) {
         ASSERT_TRUE(menu.Player) << team;
         EXPECT_TRUE(menu.Player->transform().Find("CameraMount"));
     }
-    EXPECT_EQ(menu.Player->transform().Find("Body")->childCount() > 5, true);
+    // The figure is there for the others; its own player sees through it.
+    GameObject& body = menu.Player->transform().Find("Body")->gameObject();
+    EXPECT_GT(body.transform().childCount(), 5);
+    for (MeshRenderer* r : body.GetComponentsInChildren<MeshRenderer>(true))
+        EXPECT_FALSE(r->enabled());
 }
 
 TEST(CharacterCheck, RefusesBrokenBodiesWithFileObjectAndField) {
