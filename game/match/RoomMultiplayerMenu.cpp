@@ -174,6 +174,9 @@ void RoomMultiplayerMenu::Start() {
         for (GameObject* p : world.FindGameObjectsWithTag("waveSpawn"))
             AISpawnPoints.push_back(Ref(p));
     world.render().fog = IsZombieMode(gameMode);
+    // Looked up once: bot spawning runs every frame and the scene walk is not free.
+    if (auto* bots = world.FindObjectOfType<IMatchBots>())
+        bots_ = Ref<Component>(dynamic_cast<Component*>(bots));
     if (gameMode == "GunGame")
         if (auto* gunGame = world.FindObjectOfType<IGunGameSetup>()) gunGame->SetUpGunGame();
 }
@@ -244,7 +247,7 @@ void RoomMultiplayerMenu::Update() {
     Network& net = Network::Of(world);
     if (!isLeaving) {
         if (net.isMasterClient())
-            if (auto* bots = world.FindObjectOfType<IMatchBots>()) bots->SpawnBotsOnMaster();
+            if (auto* bots = dynamic_cast<IMatchBots*>(bots_.Get())) bots->SpawnBotsOnMaster();
         if (world.input().GetKeyDown(KeyCode::P)) ToggleFullScreen();
         if (GameObject* helper = enableHelper.Get()) helper->SetActive(!isPaused);
         world.input().SetCursorLocked(!isPaused);
