@@ -3,7 +3,7 @@
 
 #include "platform/engine/World.h"
 
-namespace vx {
+namespace vx::game {
 
 std::array<Ref<Button>*, LevelManagerLock::kLevels> LevelManagerLock::Buttons() {
 #define VX_LEVEL_ADDRESS(n) &L##n,
@@ -28,4 +28,4 @@ void LevelManagerLock::Start() {
     }
 }
 
-}  // namespace vx
+}  // namespace vx::game

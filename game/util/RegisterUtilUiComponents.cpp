@@ -4,7 +4,7 @@
 #include "LevelManagerLock.h"
 #include "platform/engine/ComponentRegistry.h"
 
-namespace vx {
+namespace vx::game {
 
 void RegisterUtilUiComponents(ComponentRegistry& registry) {
     if (registry.Find("LevelManagerLock")) return;
@@ -14,4 +14,4 @@ void RegisterUtilUiComponents(ComponentRegistry& registry) {
 #undef VX_LEVEL_FIELD
 }
 
-}  // namespace vx
+}  // namespace vx::game
