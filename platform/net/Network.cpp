@@ -46,15 +46,15 @@ void Network::SetOfflineMode(bool on) {
     if (session_ && session_->IsConnected()) {
         world_.log().Warningf("Switching {} offline mode: the current connection is dropped",
                               on ? "to" : "out of");
+        // Its end is heard in the next network phase, as any disconnect would be.
+        switchedFrom_ = Retired{welcomed_, !knownNames_.empty()};
         session_->Disconnect();
     }
-    // The old session goes with what it still held; objects of its room go with it.
     if (!knownNames_.empty()) {
         DestroyAllNetObjects();
         ForgetRoom();
     }
     session_.reset();
-    welcomed_ = false;
     rooms_.clear();
     joinOrCreate_.reset();
     offline_ = on;

@@ -147,6 +147,11 @@ private:
         int owner = 0;  // 0: the room
         std::vector<int> viewIds;
     };
+    // What the session left behind by a switch of mode still has to tell.
+    struct Retired {
+        bool wasConnected = false;
+        bool inRoom = false;
+    };
     struct PendingCreate {
         std::string name;
         RoomOptions options;
@@ -201,6 +206,7 @@ private:
     net::Transport* transport_ = nullptr;
     std::unique_ptr<net::Session> session_;  // online or offline, made on first use
     bool offline_ = false;
+    std::optional<Retired> switchedFrom_;
     bool welcomed_ = false;
     bool disconnectAsked_ = false;
     std::string gameVersion_;

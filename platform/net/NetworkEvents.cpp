@@ -62,6 +62,12 @@ void Network::OnInputSampled() {
 }
 
 void Network::OnDispatchNetwork() {
+    if (auto r = std::exchange(switchedFrom_, std::nullopt)) {
+        if (r->inRoom) Notify(Callback::OnLeftRoom, &Component::OnLeftRoom);
+        if (r->wasConnected)
+            Notify(Callback::OnDisconnected, &Component::OnDisconnected,
+                   DisconnectCause::ClosedByClient);
+    }
     if (!session_) return;
     // A callback may pause delivery (a scene about to load): what follows waits its turn.
     while (world_.isMessageQueueRunning && DispatchOne()) {

@@ -152,25 +152,33 @@ TEST_F(OfflineMode, RunsCallsOnSelfExactlyWhenTheTargetIncludesIt) {
     EXPECT_EQ(net_.Stats().datagrams, 0u);
 }
 
-TEST_F(OfflineMode, LeavingTheRoomRemovesThePlayersObjects) {
+TEST_F(OfflineMode, LeavingTheRoomOrOfflineModeRemovesThePlayersObjects) {
     WriteTemplate("Thing", ThingTemplate());
-    World& w = AddWorld("Solo", SetUpTestWorld);
-    Network& net = Network::Of(w);
-    net.SetOfflineMode(true);
-    net.CreateRoom("Offline1");
-    Step();
-    Ref<GameObject> a(net.Instantiate("Thing", {}, Quaternion{1, 0, 0, 0}));
-    Ref<GameObject> b(net.InstantiateSceneObject("Thing", {}, Quaternion{1, 0, 0, 0}));
-    ASSERT_TRUE(a && b);
-    EXPECT_TRUE(b->GetComponent<NetworkView>()->isSceneView());
-    EXPECT_TRUE(b->GetComponent<NetworkView>()->isMine());  // the master controls room objects
+    for (bool switchOff : {false, true}) {
+        SCOPED_TRACE(switchOff ? "offline mode off" : "LeaveRoom");
+        World& w = AddWorld("Solo", SetUpTestWorld);
+        Network& net = Network::Of(w);
+        net.SetOfflineMode(true);
+        net.CreateRoom("Offline1");
+        Step();
+        Ref<GameObject> a(net.Instantiate("Thing", {}, Quaternion{1, 0, 0, 0}));
+        Ref<GameObject> b(net.InstantiateSceneObject("Thing", {}, Quaternion{1, 0, 0, 0}));
+        ASSERT_TRUE(a && b);
+        EXPECT_TRUE(b->GetComponent<NetworkView>()->isSceneView());
+        EXPECT_TRUE(b->GetComponent<NetworkView>()->isMine());  // the master controls room objects
 
-    EXPECT_TRUE(net.LeaveRoom());
-    Step(2);
-    EXPECT_EQ(WatcherOf(w).Count("left"), 1);
-    EXPECT_FALSE(a);
-    EXPECT_FALSE(b);
-    EXPECT_FALSE(net.inRoom());
+        if (switchOff)
+            net.SetOfflineMode(false);
+        else
+            EXPECT_TRUE(net.LeaveRoom());
+        EXPECT_EQ(WatcherOf(w).Count("left"), 0) << "heard in the network phase";
+        Step(2);
+        EXPECT_EQ(WatcherOf(w).Count("left"), 1);
+        EXPECT_FALSE(a);
+        EXPECT_FALSE(b);
+        EXPECT_FALSE(net.inRoom());
+        EXPECT_EQ(net.connected(), !switchOff);
+    }
 }
 
 }  // namespace
