@@ -32,8 +32,8 @@
 
 namespace vx {
 
-// Opens the World's builder calls to the content loader and the scene manager only: they make
-// objects that are not yet awake and switch scenes, which game code does through them.
+// Only the content loader and the scene manager make one, so the World's builder calls (objects
+// not yet awake, scene switches) stay out of game code, which builds through those two.
 class BuildKey {
     friend class ContentLoader;
     friend class SceneManager;
