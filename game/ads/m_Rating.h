@@ -20,6 +20,7 @@ public:
 
     static void DescribeMessages(vx::MessageTable& t);
 
+    void Awake() override;
     void Start() override;
 
     void OkRateNow();
@@ -28,4 +29,7 @@ public:
 
 private:
     void SetPrompt(bool shown);
+    // Shows the prompt once no earlier start-up prompt (the privacy question) is open.
+    void ShowInTurn();
+    vx::Sequence WaitForTurn();
 };
