@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -268,6 +269,28 @@ TEST_F(Screenshot, TheLevelPanelFitsA720pWindowAndAWidePhone) {
                 white |= p.At(x, y)[0] > 200 && p.At(x, y)[1] > 200 && p.At(x, y)[2] > 200;
         EXPECT_TRUE(white) << s.file;
     }
+}
+
+// ALSA pointed at a device no machine has fails as a machine without a sound card does. What
+// the program writes to stderr is then its own log only, in its one format, with one warning.
+TEST_F(Screenshot, WithoutASoundDeviceOnlyTheGamesOwnWarningIsWritten) {
+    fs::path out = dir_ / "silent.png", err = dir_ / "silent.err";
+    std::string cmd = "DISPLAY=" + VirtualDisplay::display +
+                      " LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=alsa AUDIODEV=vx-no-such-device"
+                      " ASAN_OPTIONS=detect_leaks=0 '" +
+                      std::string(VX_VORTANEX_BINARY) + "' --content '" + VX_FRONTEND_FIXTURES +
+                      "' --scene FrontendArena --offline --profile '" + dir_.string() +
+                      "' --screenshot '" + out.string() + "' --frames 3 --width 320 --height 180" +
+                      " > /dev/null 2> '" + err.string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream f(err);
+    const std::regex ours(R"(\d\d:\d\d:\d\d\.\d{3} \[[^\]]+\] (debug|info|warning|error): .*)");
+    int warnings = 0;
+    for (std::string line; std::getline(f, line);) {
+        EXPECT_TRUE(std::regex_match(line, ours)) << "not the game's own: " << line;
+        warnings += line.find("no audio device") != std::string::npos;
+    }
+    EXPECT_EQ(warnings, 1);
 }
 
 TEST(WithoutADisplay, TheGameRunsHeadlessAndAPictureFailsCleanlyIfAtAll) {
