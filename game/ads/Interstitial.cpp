@@ -27,8 +27,8 @@ Sequence Interstitial::ShowOnStart() {
     World& world = GetWorld();
     if (!PromptQueue::IsTurnOf(world, PromptTurn::StartAd))
         co_await Until([&world] { return PromptQueue::IsTurnOf(world, PromptTurn::StartAd); });
-    if (AdMediation* ads = AdService::Get(GetWorld())) ads->ShowInterstitial();
-    GetWorld().log().Info("Interstitial show on start");
+    if (AdMediation* ads = AdService::Get(world)) ads->ShowInterstitial();
+    world.log().Info("Interstitial show on start");
 }
 
 void Interstitial::exitShowAds() {

@@ -2,7 +2,6 @@
 #include "m_Privacy.h"
 
 #include "PromptQueue.h"
-
 #include "platform/ads/AdService.h"
 #include "platform/engine/World.h"
 

@@ -2,7 +2,6 @@
 #include "m_Rating.h"
 
 #include "PromptQueue.h"
-
 #include "platform/engine/World.h"
 
 using namespace vx;

@@ -23,8 +23,8 @@ public:
     // Panels made at the reference size must fit any screen shape, from 4:3 to a wide phone.
     ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
     float matchWidthOrHeight = 0.5f;  // MatchWidthOrHeight: 0 follows the width, 1 the height
-    float scaleFactor = 1;                  // used by ConstantPixelSize
-    int sortingOrder = 0;                   // higher canvases draw and hit on top
+    float scaleFactor = 1;            // used by ConstantPixelSize
+    int sortingOrder = 0;             // higher canvases draw and hit on top
 
     // Screen pixels per layout unit for a screen of `screenSize` pixels.
     float ScaleFor(Vector2 screenSize) const;

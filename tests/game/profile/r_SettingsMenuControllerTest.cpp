@@ -38,6 +38,17 @@ std::unique_ptr<World> MakeWorld(std::unique_ptr<PreferenceStore> prefs = nullpt
     return world;
 }
 
+// The controller on its own object, pointed at the panel's widgets.
+void AddController(World& world, Panel& p) {
+    p.menu = &world.CreateGameObject("Controller").AddComponent<r_SettingsMenuController>();
+    p.menu->m_QualityDropdown = Ref<Dropdown>(p.quality);
+    p.menu->m_SensivitySlider = Ref<Slider>(p.sens);
+    p.menu->m_VolumeSlider = Ref<Slider>(p.volume);
+    p.menu->m_Shadows = Ref<Toggle>(p.shadows);
+    p.menu->m_Fog = Ref<Toggle>(p.fog);
+    p.menu->m_Parent = Ref<GameObject>(p.parent);
+}
+
 Panel MakePanel(World& world) {
     Panel p{};
     GameObject& parent = world.CreateGameObject("Settings");
@@ -53,14 +64,7 @@ Panel MakePanel(World& world) {
     p.volume->SetRange(0, 1);
     p.shadows = &widget("Shadows").AddComponent<Toggle>();
     p.fog = &widget("Fog").AddComponent<Toggle>();
-    GameObject& holder = world.CreateGameObject("Controller");
-    p.menu = &holder.AddComponent<r_SettingsMenuController>();
-    p.menu->m_QualityDropdown = Ref<Dropdown>(p.quality);
-    p.menu->m_SensivitySlider = Ref<Slider>(p.sens);
-    p.menu->m_VolumeSlider = Ref<Slider>(p.volume);
-    p.menu->m_Shadows = Ref<Toggle>(p.shadows);
-    p.menu->m_Fog = Ref<Toggle>(p.fog);
-    p.menu->m_Parent = Ref<GameObject>(&parent);
+    AddController(world, p);
     return p;
 }
 
@@ -80,20 +84,18 @@ Panel MakeShippedPanel(World& world) {
     RegisterUiComponents(world.registry());
     GameObject& shelf = world.CreateGameObject("Settings");
     shelf.SetActive(false);
-    GameObject* panel = world.resources().Instantiate("Menu/SettingsPanel", {}, {},
-                                                      &shelf.transform());
+    GameObject* panel =
+        world.resources().Instantiate("Menu/SettingsPanel", {}, {}, &shelf.transform());
     EXPECT_NE(panel, nullptr);
     if (!panel) return {};
-    Panel p{Widget<Dropdown>(*panel, "Quality"), Widget<Slider>(*panel, "Sens"),
-            Widget<Slider>(*panel, "Volume"), Widget<Toggle>(*panel, "Shadows"),
-            Widget<Toggle>(*panel, "Fog"), &shelf, nullptr};
-    p.menu = &world.CreateGameObject("Controller").AddComponent<r_SettingsMenuController>();
-    p.menu->m_QualityDropdown = Ref<Dropdown>(p.quality);
-    p.menu->m_SensivitySlider = Ref<Slider>(p.sens);
-    p.menu->m_VolumeSlider = Ref<Slider>(p.volume);
-    p.menu->m_Shadows = Ref<Toggle>(p.shadows);
-    p.menu->m_Fog = Ref<Toggle>(p.fog);
-    p.menu->m_Parent = Ref<GameObject>(&shelf);
+    Panel p{Widget<Dropdown>(*panel, "Quality"),
+            Widget<Slider>(*panel, "Sens"),
+            Widget<Slider>(*panel, "Volume"),
+            Widget<Toggle>(*panel, "Shadows"),
+            Widget<Toggle>(*panel, "Fog"),
+            &shelf,
+            nullptr};
+    AddController(world, p);
     return p;
 }
 
@@ -139,11 +141,9 @@ TEST(r_SettingsMenuController, FirstStartStoresAndAppliesTheDefaults) {
 }
 
 TEST(r_SettingsMenuController, ChoicesMadeBeforeARestartAreAppliedAndShownAfterIt) {
-    fs::path file =
-        fs::temp_directory_path() / ("vx_settings_" + std::to_string(::getpid()) + ".db");
-    fs::remove(file);
+    TempFile file("vx_settings");
     {
-        auto world = MakeWorld(SqlitePreferenceStore::Open(file.string(), nullptr));
+        auto world = MakeWorld(SqlitePreferenceStore::Open(file.path.string(), nullptr));
         Panel p = MakePanel(*world);
         world->Step(0.02f);
         p.quality->SetValue(2);  // the player's choices, through the widgets
@@ -153,7 +153,7 @@ TEST(r_SettingsMenuController, ChoicesMadeBeforeARestartAreAppliedAndShownAfterI
         p.fog->SetIsOn(true);
         world->Step(0.02f);  // the frame end makes the writes durable
     }
-    auto world = MakeWorld(SqlitePreferenceStore::Open(file.string(), nullptr));
+    auto world = MakeWorld(SqlitePreferenceStore::Open(file.path.string(), nullptr));
     Panel p = MakePanel(*world);
     world->Step(0.02f);
     EXPECT_EQ(world->quality().level, 2);
@@ -166,9 +166,6 @@ TEST(r_SettingsMenuController, ChoicesMadeBeforeARestartAreAppliedAndShownAfterI
     EXPECT_EQ(world->quality().shadowCascades, 0);
     EXPECT_TRUE(p.fog->isOn());
     EXPECT_TRUE(world->render().fog);
-    fs::remove(file);
-    fs::remove(file.string() + "-wal");
-    fs::remove(file.string() + "-shm");
 }
 
 TEST(r_SettingsMenuController, TheShippedHiddenPanelShowsTheSavedChoicesWhenOpenedAfterARestart) {
