@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     // Anything that logs through spdlog's default logger writes the program's one format too.
     spdlog::set_default_logger(vx::MakeConsoleLogger("vortanex"));
 
-    vx::ClientOptions options;
+    vx::game::ClientOptions options;
     options.name = "vortanex";
     options.seed = seed;
     options.contentDir = content;
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
         options.network.serverAddress = "127.0.0.1";
         options.network.serverPort = service->Port();
     }
-    auto world = vx::CreateGameWorld(options);
+    auto world = vx::game::CreateGameWorld(options);
 
     if (!world->sceneManager().LoadSceneNow(scene)) {
         std::fprintf(stderr, "vortanex: scene \"%s\" could not be loaded (see the log above)\n",

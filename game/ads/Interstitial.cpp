@@ -6,7 +6,7 @@
 #include "platform/ads/AdService.h"
 #include "platform/engine/World.h"
 
-using namespace vx;
+namespace vx::game {
 
 void Interstitial::DescribeMessages(MessageTable& t) {
     t.Add("exitShowAds", &Interstitial::exitShowAds);
@@ -60,3 +60,5 @@ void Interstitial::ShowRewardedVideo() {
 void Interstitial::CompleteMethod(bool completed) {
     RankReward::Complete(GetWorld(), completed);
 }
+
+}  // namespace vx::game

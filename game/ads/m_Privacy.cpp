@@ -5,7 +5,7 @@
 #include "platform/ads/AdService.h"
 #include "platform/engine/World.h"
 
-using namespace vx;
+namespace vx::game {
 
 namespace {
 constexpr const char* kAccepted = "buttonStateTrue";
@@ -67,3 +67,5 @@ void m_Privacy::consetnsFalse() {
     GetWorld().prefs().SetInt(kRefused, 0);
     GetWorld().log().Info("false");
 }
+
+}  // namespace vx::game

@@ -4,7 +4,7 @@
 #include "PromptQueue.h"
 #include "platform/engine/World.h"
 
-using namespace vx;
+namespace vx::game {
 
 namespace {
 constexpr const char* kRate = "rateTrue";
@@ -71,3 +71,5 @@ void m_Rating::OkAskLater() {
     SetPrompt(false);
     GetWorld().log().Info("will show again");
 }
+
+}  // namespace vx::game

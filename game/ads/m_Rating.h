@@ -10,6 +10,8 @@ namespace vx {
 class GameObject;
 }
 
+namespace vx::game {
+
 class m_Rating : public vx::Component {
 public:
     // The game's own store page, used when a scene sets no other link.
@@ -33,3 +35,5 @@ private:
     void ShowInTurn();
     vx::Sequence WaitForTurn();
 };
+
+}  // namespace vx::game

@@ -14,7 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/UiComponents.h"
 
-namespace vx {
+namespace vx::game {
 namespace {
 
 struct MenuMedia : ::testing::Test {
@@ -67,4 +67,4 @@ TEST_F(MenuMedia, SceneLoadsAndItsButtonsWork) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::game
