@@ -7,7 +7,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 
-using namespace vx;
+namespace vx::game {
 
 void PromptQueue::Enter(World& world, PromptTurn turn, Ref<GameObject> panel) {
     auto& entries = world.Statics<PromptQueue>().entries_;
@@ -32,3 +32,5 @@ bool PromptQueue::IsTurnOf(World& world, PromptTurn turn) {
     return std::none_of(entries.begin(), entries.end(),
                         [turn](const Entry& e) { return e.turn < turn && e.Blocks(); });
 }
+
+}  // namespace vx::game

@@ -12,6 +12,8 @@ class GameObject;
 class World;
 }  // namespace vx
 
+namespace vx::game {
+
 // Earlier turns go first; a prompt waits while a panel of an earlier turn is open or waiting.
 enum class PromptTurn { Privacy = 0, Rating = 1, StartAd = 2 };
 
@@ -34,3 +36,5 @@ private:
     };
     std::vector<Entry> entries_;
 };
+
+}  // namespace vx::game

@@ -9,6 +9,8 @@
 #include "platform/ui/RectTransform.h"
 
 using namespace vx;
+using vx::game::ClientOptions;
+using vx::game::CreateGameWorld;
 
 namespace {
 

@@ -231,11 +231,11 @@ TEST_F(Screenshot, TheLevelPanelFitsA720pWindowAndAWidePhone) {
         const char* file;
     } shapes[] = {{1280, 720, "levels-1280x720.png"}, {2340, 1080, "levels-2340x1080.png"}};
     for (const Shape& s : shapes) {
-        vx::ClientOptions options;
+        vx::game::ClientOptions options;
         options.name = "shots";
         options.logToConsole = false;
         options.network.offlineMode = true;
-        auto world = vx::CreateGameWorld(options);
+        auto world = vx::game::CreateGameWorld(options);
         ASSERT_TRUE(world->sceneManager().LoadSceneNow("Menu"));
         vx::Transform* panel = world->Find("Canvas")->transform().Find("LevelSelect");
         ASSERT_NE(panel, nullptr);

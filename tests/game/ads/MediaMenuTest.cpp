@@ -5,7 +5,7 @@
 #include "AdsClient.h"
 #include "platform/ui/Button.h"
 
-namespace vx {
+namespace vx::game {
 namespace {
 
 struct MediaMenu : ::testing::Test {
@@ -87,4 +87,4 @@ TEST_F(MediaMenu, LaterStartsShowOnlyWhatIsStillToBeAnswered) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::game
