@@ -87,6 +87,7 @@ private:
     float peakY_ = 0, groundY_ = 0;
     double lastJumpPress_ = -10;
     bool jumpPending_ = false;
+    bool holdJump_ = false;
     double nextRandomJump_ = 0;
     // Stance.
     Stance stance_ = Stance::Stand;
