@@ -22,6 +22,14 @@
 
 namespace vx::game::test {
 
+// Ten minutes of game time; the sanitizer build, there to find memory faults rather than to
+// play long, plays one.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr double kSoakSeconds = 60;
+#else
+inline constexpr double kSoakSeconds = 600;
+#endif
+
 inline WorldOptions AutoplayOptions(uint64_t seed = 5) {
     WorldOptions o;
     o.name = "autoplay";

@@ -100,8 +100,8 @@ TEST_F(MapSoak, TenMinutesOfPlayAtEveryFrameRateInEveryMap) {
             auto* motor = body->GetComponent<FPScontroller>();
             ASSERT_NE(motor, nullptr);
             Autoplay& autoplay = Autoplay::Attach(w.world, uint64_t(fps) * 31 + m.name.size());
-            EXPECT_EQ(w.Soak(*motor, autoplay, 600, fps), "");
-            EXPECT_GT(autoplay.summary().distanceWalked, 1500) << autoplay.summary().Text(m.name);
+            EXPECT_EQ(w.Soak(*motor, autoplay, kSoakSeconds, fps), "");
+            EXPECT_GT(autoplay.summary().distanceWalked, kSoakSeconds * 2.5) << autoplay.summary().Text(m.name);
         }
 }
 
