@@ -8,6 +8,7 @@
 #include "game/common/GameKeys.h"
 #include "game/common/GameVocabulary.h"
 #include "game/common/MatchEventLog.h"
+#include "game/player/MatchPause.h"
 #include "game/profile/MatchSensitivity.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -242,6 +243,7 @@ void RoomMultiplayerMenu::Update() {
         if (world.input().GetKeyDown(KeyCode::P)) ToggleFullScreen();
         if (GameObject* helper = enableHelper.Get()) helper->SetActive(!isPaused);
         world.input().SetCursorLocked(!isPaused);
+        world.Statics<MatchPause>().isPaused = isPaused;  // the look holds still under the menu
         ReportPing(net);
     }
     PlayMusicForMode();

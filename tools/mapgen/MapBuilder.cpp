@@ -122,20 +122,21 @@ void MapBuilder::TeamBase(int team, V3 centre, float yaw, Look wall) {
             {{"name", name}, {"position", Vec(p)}, {"rotation", Vec({0, yaw, 0})}});
         spawnPaths_[static_cast<size_t>(team - 1)].push_back(base + "Base/" + name);
     }
-    // Spawn protection: a wall in front with three gaps, so nobody is shot the moment they land.
+    // Spawn protection: a wall in front with a gap behind a second wall, so nobody is shot the
+    // moment they land. The corners are closed: a pocket between walls traps a body.
     V3 front = Add(centre, fwd, 4.0f);
     for (int s = -1; s <= 1; s += 2) {
-        V3 c = Add(front, side, static_cast<float>(s) * 4.5f);
-        c[1] = 1.25f;
-        Box("ShieldWall" + std::string(s < 0 ? "L" : "R"), c, {5, 2.5f, 0.6f}, wall, yaw);
+        V3 c = Add(front, side, static_cast<float>(s) * 4.95f);
+        c[1] = 1.5f;
+        Box("ShieldWall" + std::string(s < 0 ? "L" : "R"), c, {5.9f, 3, 0.6f}, wall, yaw);
     }
     V3 mid = Add(front, fwd, 2.5f);
-    mid[1] = 1.25f;
-    Box("ShieldWallFront", mid, {3, 2.5f, 0.6f}, wall, yaw);
+    mid[1] = 1.5f;
+    Box("ShieldWallFront", mid, {3, 3, 0.6f}, wall, yaw);
     for (int s = -1; s <= 1; s += 2) {
-        V3 c = Add(Add(centre, side, static_cast<float>(s) * 7.5f), fwd, -1.5f);
-        c[1] = 1.25f;
-        Box("ShieldSide" + std::string(s < 0 ? "L" : "R"), c, {0.6f, 2.5f, 8}, wall, yaw);
+        V3 c = Add(Add(centre, side, static_cast<float>(s) * 7.6f), fwd, -0.6f);
+        c[1] = 1.5f;
+        Box("ShieldSide" + std::string(s < 0 ? "L" : "R"), c, {0.6f, 3, 9.8f}, wall, yaw);
     }
 }
 

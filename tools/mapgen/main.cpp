@@ -30,15 +30,18 @@ const Look kSandbag{"sandbag", "#B59E6E"};
 const Look kRock{"stone", "#8A7A66"};
 const Look kAdobe{"concrete", "#C2A27C"};
 
+// A crate, or a stack of two: wide enough that its top is part of the walkable area, since a
+// jump reaches it.
 void Crate(MapBuilder& m, const std::string& name, float x, float z, int stack = 1) {
+    float size = stack > 1 ? 1.8f : 1.2f;
     for (int i = 0; i < stack; ++i)
-        m.Box(name + (i ? "Top" : ""), {x, 0.6f + 1.2f * static_cast<float>(i), z},
-              {1.2f, 1.2f, 1.2f}, kPlanks, i ? 20.0f : 0.0f);
+        m.Box(name + (i ? "Top" : ""), {x, size * 0.5f + size * static_cast<float>(i), z},
+              {size, size, size}, kPlanks);
 }
 
 Json Royale() {
     MapBuilder m("Royale", 90, 70);
-    m.Ground(kGrass, kBrick, 5);
+    m.Ground(kGrass, kBrick, 8);
     m.Box("Plaza", {0, 0.02f, 0}, {44, 0.04f, 34}, kTiles);
     m.Sun({50, -30, 0}, "#FFF2D9", 1.0f);
     m.TeamBase(1, {-36, 0, 0}, 90, kConcrete);
@@ -56,7 +59,7 @@ Json Royale() {
     m.Box("RailSouth", {-3, 4.3f, -4.85f}, {7, 1, 0.3f}, kStone);
     m.Stairs("Stairs", {-3, 0, 10.6f}, 2.5f, 3.8f, kStone, 180);
     m.Ramp("Ramp", {3, 0, -13}, 3, 3.8f, 8, kPlanks);
-    Crate(m, "CrateUnder1", -2, 1.5f, 2);
+    Crate(m, "CrateUnder1", -2, 1.5f);
     Crate(m, "CrateUnder2", 2.5f, -1, 1);
     m.PointLight("Lamp", {0, 3.2f, 0}, "#FFD28A", 12, 1.2f);
 
@@ -86,7 +89,7 @@ Json Royale() {
 
     for (float x : {-42.0f, -20.0f, 20.0f, 42.0f})
         for (float z : {-31.0f, 31.0f}) m.WaveSpawn({x, 0, z});
-    m.RoomCamera({0, 42, -58}, {38, 0, 0});
+    m.RoomCamera({0, 58, -48}, {52, 0, 0});
     return m.Finish("#8FBCE6", "#4A4F5A", "#C8D4DE");
 }
 
@@ -97,7 +100,7 @@ void Container(MapBuilder& m, const std::string& name, float x, float y, float z
 
 Json Dockyard() {
     MapBuilder m("Dockyard", 100, 60);
-    m.Ground(kAsphalt, kSteel, 6);
+    m.Ground(kAsphalt, kSteel, 8);
     m.Sun({40, 60, 0}, "#E6ECF2", 0.9f);
     m.TeamBase(1, {-42, 0, 0}, 90, kConcrete);
     m.TeamBase(2, {42, 0, 0}, -90, kConcrete);
@@ -154,13 +157,13 @@ Json Dockyard() {
 
     for (float x : {-45.0f, -15.0f, 15.0f, 45.0f})
         for (float z : {-27.0f, 27.0f}) m.WaveSpawn({x, 0, z});
-    m.RoomCamera({0, 46, -62}, {40, 0, 0});
+    m.RoomCamera({0, 60, -44}, {55, 0, 0});
     return m.Finish("#A9BCCB", "#50565E", "#B5C0C8");
 }
 
 Json Outpost() {
     MapBuilder m("Outpost", 80, 80);
-    m.Ground(kSand, kAdobe, 4);
+    m.Ground(kSand, kAdobe, 8);
     m.Sun({55, 20, 0}, "#FFE9C4", 1.1f);
     m.TeamBase(1, {0, 0, -32}, 0, kAdobe);
     m.TeamBase(2, {0, 0, 32}, 180, kAdobe);
@@ -206,7 +209,7 @@ Json Outpost() {
 
     for (float x : {-37.0f, 37.0f})
         for (float z : {-36.0f, -12.0f, 12.0f, 36.0f}) m.WaveSpawn({x, 0, z});
-    m.RoomCamera({0, 44, -56}, {40, 0, 0});
+    m.RoomCamera({0, 62, -50}, {52, 0, 0});
     return m.Finish("#A7C8E8", "#5A5048", "#E2D2B0");
 }
 

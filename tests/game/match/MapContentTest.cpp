@@ -6,12 +6,16 @@
 #include <fstream>
 
 #include "game/GameSetup.h"
+#include "game/autoplay/Autoplay.h"
+#include "game/match/MatchLauncher.h"
+#include "game/player/FPScontroller.h"
 #include "game/match/CharacterCheck.h"
 #include "game/match/RoomMultiplayerMenu.h"
 #include "game/match/SpawnRules.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/net/Network.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
 
 using namespace vx;
 using game::RoomMultiplayerMenu;
@@ -74,6 +78,52 @@ TEST_P(ShippedMap, EverySpawnPointReachesEveryOtherOnTheNavigationMesh) {
                 << GetParam() << ": " << points[i].x << "," << points[i].z << " to " << points[j].x
                 << "," << points[j].z;
         }
+}
+
+// The first broken rule of one frame of play, or "".
+std::string BrokenRule(World& world, game::FPScontroller& motor, game::Autoplay& autoplay) {
+    Vector3 feet = motor.transform().position();
+    auto where = [&](const char* what) {
+        return std::string(what) + " at (" + std::to_string(feet.x) + ", " +
+               std::to_string(feet.y) + ", " + std::to_string(feet.z) + ") after " +
+               std::to_string(world.time().time) + " s";
+    };
+    if (motor.OutOfBounds()) return where("left the map");
+    NavMeshHit near;  // only when grounded: a jump passes over what is not walkable
+    if (motor.IsGrounded() && !NavMesh::Of(world).SamplePosition(feet, near, 1.5f))
+        return where("off the walkable area");
+    RaycastHit ground;
+    if (Physics::Of(world).Raycast(feet + Vector3(0, 0.6f, 0), {0, -1, 0}, ground, 1.5f) &&
+        ground.transform() && !ground.transform()->IsChildOf(motor.transform()) &&
+        ground.point.y > feet.y + 0.05f)
+        return where("sank into the floor");
+    if (autoplay.stuckFor() > 5) return where("stuck for 5 s");
+    return "";
+}
+
+TEST_P(ShippedMap, SimulatedPlayersPlayTenMinutesAtEveryFrameRateWithoutLeavingTheMap) {
+    for (float fps : {30.0f, 60.0f, 144.0f}) {
+        SCOPED_TRACE(fps);
+        ClientOptions o;
+        o.logToConsole = false;
+        o.seed = static_cast<uint64_t>(fps);
+        o.network.offlineMode = true;
+        auto world = CreateGameWorld(o);
+        game::MatchLaunch launch;
+        launch.map = GetParam();
+        std::string error;
+        ASSERT_TRUE(game::LaunchMatch(*world, launch, error)) << error;
+        auto& motor = *world->Instance<RoomMultiplayerMenu>()->Player->GetComponent<
+            game::FPScontroller>();
+        auto& autoplay = game::Autoplay::Attach(*world, static_cast<uint64_t>(fps) + 11);
+        std::string broken;
+        for (int i = 0, n = static_cast<int>(600 * fps); i < n && broken.empty(); ++i) {
+            world->Step(1 / fps);
+            broken = BrokenRule(*world, motor, autoplay);
+        }
+        EXPECT_EQ(broken, "");
+        EXPECT_GT(autoplay.summary().distanceWalked, 1500);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, ShippedMap, ::testing::Values("Royale", "Dockyard", "Outpost"));
