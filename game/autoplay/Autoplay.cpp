@@ -72,8 +72,14 @@ void Autoplay::Press(InputFrame& frame, KeyCode key) {
     frame.keys.set(static_cast<size_t>(key));
 }
 
-Transform* Autoplay::FindBody() const {
-    GameObject* body = world_.FindWithTag("Player");
+// The body is looked up again only when the one it had is gone or no longer the player's.
+Transform* Autoplay::FindBody() {
+    GameObject* body = body_.Get();
+    if (!body || !body->activeInHierarchy() || !body->CompareTag("Player")) {
+        body = world_.FindWithTag("Player");
+        body_ = body;
+        view_ = body ? FindView(body->transform()) : nullptr;
+    }
     return body ? &body->transform() : nullptr;
 }
 
@@ -197,7 +203,7 @@ void Autoplay::Look(InputFrame& frame, Transform& body, float yawTo) {
     float share = std::clamp(dt * 6, 0.05f, 1.0f);
     float delta = math::DeltaAngle(body.eulerAngles().y, yawTo);
     frame.axes["Mouse X"] = std::clamp(delta * share / 2.8f, -4.0f, 4.0f);
-    Transform* view = FindView(body);
+    Transform* view = view_.Get();
     if (!view) return;
     if (now_ >= nextPitchChange_) {
         pitchGoal_ = Uniform(-8, 12);
