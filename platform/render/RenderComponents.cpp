@@ -20,7 +20,12 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
         .Field("center", &MeshRenderer::center)
         .Field("color", &MeshRenderer::color)
         .Field("material", &MeshRenderer::material)
-        .Field("castShadows", &MeshRenderer::castShadows);
+        .Field("castShadows", &MeshRenderer::castShadows)
+        .TakesShape({"shape", "size"}, false, [](MeshRenderer& r, const Shape& s, bool keepCenter) {
+            r.shape = s.kind;
+            r.size = s.size();
+            if (!keepCenter) r.center = s.center();
+        });
 }
 
 }  // namespace vx
