@@ -2,6 +2,7 @@
 // material handed to the renderer.
 #include <gtest/gtest.h>
 
+#include "QuietOptions.h"
 #include "frontend/SceneCollector.h"
 #include "frontend/SceneLook.h"
 #include "platform/engine/World.h"
@@ -12,9 +13,7 @@ using namespace vx;
 namespace {
 
 std::unique_ptr<World> Quiet() {
-    WorldOptions o;
-    o.logToConsole = false;
-    return std::make_unique<World>(std::move(o));
+    return std::make_unique<World>(test::QuietOptions("look"));
 }
 
 TEST(SceneLook, TakesTheScenesColoursAndKeepsDefaultsForBadOnes) {

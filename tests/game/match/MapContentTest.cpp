@@ -19,6 +19,7 @@
 #include "platform/render/MeshRenderer.h"
 
 using namespace vx;
+using namespace vx::game;
 using game::RoomMultiplayerMenu;
 using game::ClientOptions;
 using game::CreateGameWorld;
