@@ -248,6 +248,11 @@ void Room::Handle(std::int32_t actor, const SetMaster& m) {
 }
 
 void Room::Handle(std::int32_t actor, const SetRoomFlags& m) {
+    // Closing, hiding or shrinking the room decides who else may play: the master's call.
+    if (actor != master_) {
+        RefuseTo(actor, OpCodeOf<SetRoomFlags>(), Refusal::NotOwner);
+        return;
+    }
     if (m.open) open_ = *m.open;
     if (m.visible) visible_ = *m.visible;
     if (m.maxPlayers) {

@@ -6,15 +6,10 @@
 
 #include "net/protocol/PacketReader.h"
 #include "net/protocol/Regions.h"
+#include "net/transport/SecureRandom.h"
 
 namespace vx::net {
 namespace {
-
-std::uint64_t SeedFrom(const ServiceSettings& s) {
-    if (s.seed) return *s.seed;
-    std::random_device rd;
-    return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
-}
 
 std::string PeerName(PeerId p) {
     return "connection " + std::to_string(p);
@@ -23,7 +18,7 @@ std::string PeerName(PeerId p) {
 }  // namespace
 
 RoomService::RoomService(ServiceSettings settings, Transport& transport)
-    : settings_(std::move(settings)), transport_(transport), rng_(SeedFrom(settings_)) {
+    : settings_(std::move(settings)), transport_(transport) {
     for (auto code : settings_.regions) regions_[code];
 }
 
@@ -34,10 +29,9 @@ void RoomService::Log(ServiceLogLevel level, const std::string& text) const {
 }
 
 std::string RoomService::NewToken() {
-    char buf[33];
-    std::snprintf(buf, sizeof buf, "%016llx%016llx", static_cast<unsigned long long>(rng_()),
-                  static_cast<unsigned long long>(rng_()));
-    return buf;
+    // Whoever holds a token takes over its actor, so it must not be predictable
+    // from the tokens other joins handed out: 256 bits from the kernel.
+    return SecureRandomHex(32);
 }
 
 const Room* RoomService::FindRoom(std::uint8_t region, const std::string& name) const {
@@ -220,6 +214,11 @@ void RoomService::OnPacket(Session& s, Channel channel, const std::vector<std::u
     ReadResult& r = read_;
     PacketReader::Read(bytes, settings_.wire, r);
     if (!r.Ok()) {
+        // A packet that verified has a trustworthy number: it counts as received, so one
+        // refused message does not turn every later packet into an out-of-order one.
+        auto& last = s.lastSeq[static_cast<int>(channel)];
+        const bool numbered = r.error == ReadError::OverLimit || r.error == ReadError::UnknownBody;
+        if (numbered && channel == Channel::Reliable && r.seq == last + 1) last = r.seq;
         const Refusal why = r.error == ReadError::UnknownBody ? Refusal::UnknownOperation
                             : r.error == ReadError::TooLarge  ? Refusal::PacketTooLarge
                                                               : Refusal::MalformedPacket;

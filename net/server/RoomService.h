@@ -5,7 +5,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -115,7 +114,6 @@ private:
     Transport& transport_;
     ServiceLog log_;
     double now_ = 0;
-    std::mt19937_64 rng_;
     std::map<PeerId, Session> sessions_;
     std::map<std::uint8_t, RegionState> regions_;
     double lastListPush_ = 0;

@@ -32,7 +32,6 @@ struct ServiceSettings {
     std::size_t maxEventsPerUpdate = 64;   // transport events handled before a flush
     double flushInterval = 0.0;  // seconds between sends to the connections; 0: every update
     std::size_t packetTargetBytes = 900;  // packing stops past this; a packet stays under the MTU
-    std::optional<std::uint64_t> seed;    // rejoin tokens; unset: from the system
     WireLimits wire;                      // what a received packet may hold
 };
 
