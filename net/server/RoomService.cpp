@@ -6,6 +6,7 @@
 
 #include "net/protocol/PacketReader.h"
 #include "net/protocol/Regions.h"
+#include "net/server/PeerText.h"
 #include "net/transport/SecureRandom.h"
 
 namespace vx::net {
@@ -18,7 +19,10 @@ std::string PeerName(PeerId p) {
 }  // namespace
 
 RoomService::RoomService(ServiceSettings settings, Transport& transport)
-    : settings_(std::move(settings)), transport_(transport) {
+    : settings_(std::move(settings)),
+      transport_(transport),
+      peerLog_(settings_.logLinesPerSecond),
+      refusalLog_(settings_.logLinesPerSecond) {
     for (auto code : settings_.regions) regions_[code];
 }
 
@@ -26,6 +30,19 @@ RoomService::~RoomService() = default;
 
 void RoomService::Log(ServiceLogLevel level, const std::string& text) const {
     if (log_) log_(level, text);
+}
+
+void RoomService::PeerLog(ServiceLogLevel level, const std::string& text) {
+    if (peerLog_.Take(now_)) Log(level, text);
+}
+
+void RoomService::ReportSuppressedLogs() {
+    peerLog_.Roll(now_);
+    refusalLog_.Roll(now_);
+    if (auto n = peerLog_.TakeReport())
+        Log(ServiceLogLevel::Info, std::to_string(n) + " more connection lines left out");
+    if (auto n = refusalLog_.TakeReport())
+        Log(ServiceLogLevel::Info, std::to_string(n) + " more refusals left out");
 }
 
 std::string RoomService::NewToken() {
@@ -73,21 +90,9 @@ void RoomService::SendEncoded(PeerId peer, Channel channel, EncodedMessage messa
 void RoomService::Refuse(PeerId peer, std::uint8_t op, Refusal code) {
     ++stats_.refusals;
     // A storm of refusals must not turn into a storm of log lines.
-    if (now_ - refusalLogWindow_ >= 1.0) {
-        if (refusalsUnlogged_ > 0)
-            Log(ServiceLogLevel::Info,
-                std::to_string(refusalsUnlogged_) + " more refusals in the last second");
-        refusalLogWindow_ = now_;
-        refusalsLogged_ = 0;
-        refusalsUnlogged_ = 0;
-    }
-    if (refusalsLogged_ < kRefusalLogsPerSecond) {
-        ++refusalsLogged_;
+    if (refusalLog_.Take(now_))
         Log(ServiceLogLevel::Info, "refused " + std::string(OpName(op)) + " from " +
                                        PeerName(peer) + ": " + RefusalText(code));
-    } else {
-        ++refusalsUnlogged_;
-    }
     Send(peer, Channel::Reliable, Refused{op, code, RefusalText(code)});
 }
 
@@ -138,6 +143,7 @@ void RoomService::Update(double now) {
 }
 
 void RoomService::Housekeeping() {
+    ReportSuppressedLogs();
     std::vector<PeerId> silent;
     for (auto& [peer, s] : sessions_)
         if (!s.hello && now_ - s.openedAt > settings_.helloTimeout) silent.push_back(peer);
@@ -179,7 +185,7 @@ void RoomService::OnConnected(PeerId peer) {
         Kick(stored, Refusal::ServerFull);
         return;
     }
-    Log(ServiceLogLevel::Info, PeerName(peer) + " opened");
+    PeerLog(ServiceLogLevel::Info, PeerName(peer) + " opened");
 }
 
 void RoomService::OnDisconnected(PeerId peer) {
@@ -188,13 +194,14 @@ void RoomService::OnDisconnected(PeerId peer) {
     // A dropped connection keeps its actor inactive when the room allows rejoins.
     LeaveCurrentRoom(it->second, true);
     if (it->second.hello) regions_[it->second.region].lobby.erase(peer);
-    if (!it->second.closing) Log(ServiceLogLevel::Info, PeerName(peer) + " closed");
+    if (!it->second.closing) PeerLog(ServiceLogLevel::Info, PeerName(peer) + " closed");
     sessions_.erase(it);
 }
 
 void RoomService::Kick(Session& s, Refusal code) {
     if (s.closing) return;
-    Log(ServiceLogLevel::Warning, "disconnecting " + PeerName(s.peer) + ": " + RefusalText(code));
+    PeerLog(ServiceLogLevel::Warning,
+            "disconnecting " + PeerName(s.peer) + ": " + RefusalText(code));
     s.closing = true;
     Send(s.peer, Channel::Reliable, Kicked{code, RefusalText(code)});
     FlushSession(s);
@@ -335,8 +342,9 @@ void RoomService::OnHello(Session& s, const Hello& m) {
     s.hello = true;
     s.region = m.region;
     s.nickname = m.nickname;
-    Log(ServiceLogLevel::Info, PeerName(s.peer) + " connected: version \"" + m.gameVersion +
-                                   "\", region " + RegionName(m.region).value_or("?"));
+    PeerLog(ServiceLogLevel::Info, PeerName(s.peer) + " connected: version " +
+                                       LogQuoted(m.gameVersion) + ", region " +
+                                       RegionName(m.region).value_or("?"));
     Send(s.peer, Channel::Reliable, Welcome{now_, m.region, settings_.sendRate});
 }
 
@@ -384,7 +392,7 @@ void RoomService::OnCreateRoom(Session& s, const CreateRoom& m) {
     Refusal why = Refusal::None;
     if (s.room)
         why = Refusal::AlreadyInRoom;
-    else if (m.name.empty())
+    else if (!IsCleanName(m.name))  // empty, control characters or not UTF-8
         why = Refusal::InvalidRoomName;
     else if (r.rooms.count(m.name))
         why = Refusal::RoomExists;
@@ -398,8 +406,9 @@ void RoomService::OnCreateRoom(Session& s, const CreateRoom& m) {
     auto room = std::make_unique<Room>(ctx, m.name, m.options);
     Room& stored = *r.rooms.emplace(m.name, std::move(room)).first->second;
     r.removed.erase(m.name);
-    Log(ServiceLogLevel::Info, "room \"" + m.name + "\" created in " +
-                                   RegionName(s.region).value_or("?") + " by " + PeerName(s.peer));
+    PeerLog(ServiceLogLevel::Info, "room " + LogQuoted(m.name) + " created in " +
+                                       RegionName(s.region).value_or("?") + " by " +
+                                       PeerName(s.peer));
     EnterRoom(s, stored, stored.Join(s.peer, s.nickname, true));
 }
 
@@ -464,7 +473,7 @@ void RoomService::CloseEmptyRooms() {
                 continue;
             }
             stats_.relayed += it->second->relayed;
-            Log(ServiceLogLevel::Info, "room \"" + it->first + "\" closed");
+            PeerLog(ServiceLogLevel::Info, "room " + LogQuoted(it->first) + " closed");
             r.removed.insert(it->first);
             it = r.rooms.erase(it);
         }

@@ -11,6 +11,7 @@
 
 #include "net/protocol/Messages.h"
 #include "net/protocol/PacketReader.h"
+#include "net/server/LogBudget.h"
 #include "net/server/RateLimiter.h"
 #include "net/server/Room.h"
 #include "net/server/RoomContext.h"
@@ -97,6 +98,9 @@ private:
     RoomList FullList(const RegionState& r) const;
     void FlushSession(Session& s);
     void Log(ServiceLogLevel level, const std::string& text) const;
+    // A line about one connection or its rooms: under the per-second budget.
+    void PeerLog(ServiceLogLevel level, const std::string& text);
+    void ReportSuppressedLogs();
 
     // Operations
     void OnHello(Session& s, const Hello& m);
@@ -123,10 +127,8 @@ private:
     std::vector<PeerId> pendingOutput_;  // sessions with something to send
     PacketPacker packer_;                // what the outboxes hold, encoded once
     ReadResult read_;                    // the packet being handled; its storage is reused
-    static constexpr std::size_t kRefusalLogsPerSecond = 20;
-    double refusalLogWindow_ = -1;
-    std::size_t refusalsLogged_ = 0;
-    std::size_t refusalsUnlogged_ = 0;
+    LogBudget peerLog_;
+    LogBudget refusalLog_;
     ServiceStats stats_;
 };
 

@@ -26,6 +26,7 @@ struct ServiceSettings {
     std::uint8_t sendRate = 10;          // observed-state streams per second, told to clients
     double roomListInterval = 1.0;       // seconds between pushed room-list changes
     double helloTimeout = 10.0;          // seconds a connection may stay silent before hello
+    std::size_t logLinesPerSecond = 20;  // per kind of connection line; the rest are counted
     std::int32_t maxPlayerTtlMs = 300000;
     std::int32_t viewIdsPerActor = 1000;   // actor n owns view ids n*this .. n*this+this-1
     std::string passwordKey = "Password";  // room property held back as the room's password
