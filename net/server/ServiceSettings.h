@@ -9,6 +9,7 @@
 
 #include "net/protocol/Regions.h"
 #include "net/protocol/WireLimits.h"
+#include "net/transport/HandshakeGuard.h"
 
 namespace vx::net {
 
@@ -34,6 +35,7 @@ struct ServiceSettings {
     double flushInterval = 0.0;  // seconds between sends to the connections; 0: every update
     std::size_t packetTargetBytes = 900;  // packing stops past this; a packet stays under the MTU
     WireLimits wire;                      // what a received packet may hold
+    HandshakeLimits handshake;            // cookies and half-open limits, per UDP port
 };
 
 }  // namespace vx::net

@@ -109,4 +109,17 @@ void EnetPortSet::Wait(std::uint32_t timeoutMs) {
     for (auto& h : hosts_) h->Wait(0);
 }
 
+HandshakeStats EnetPortSet::Handshakes() const {
+    HandshakeStats sum;
+    for (const auto& h : hosts_) {
+        const auto& s = h->Handshakes();
+        sum.cookiesSent += s.cookiesSent;
+        sum.badCookie += s.badCookie;
+        sum.overLimit += s.overLimit;
+        sum.malformed += s.malformed;
+        sum.timedOut += s.timedOut;
+    }
+    return sum;
+}
+
 }  // namespace vx::net
