@@ -3,6 +3,7 @@
 
 #include "net/protocol/PacketReader.h"
 #include "net/protocol/PacketWriter.h"
+#include "net/protocol/ValueCodec.h"
 
 namespace vx::net {
 namespace {
@@ -19,6 +20,16 @@ std::string Detail(const std::string& what, const WireLimits& l) {
 }
 
 }  // namespace
+
+std::size_t EncodedValueBytes(const Value& value) {
+    std::vector<std::uint8_t> bytes;
+    AppendValue(bytes, value);
+    return bytes.size();
+}
+
+std::size_t EncodedBytes(const Message& message) {
+    return PacketWriter::Encode(0, message).size();
+}
 
 std::string OverLimit(const Message& message, const WireLimits& limits) {
     const auto bytes = PacketWriter::Encode(0, message);

@@ -36,6 +36,15 @@ void EnetPortSet::Send(PeerId peer, Channel channel, std::span<const std::uint8_
     if (auto* h = HostOf(peer)) h->Send(Local(peer), channel, data);
 }
 
+std::size_t EnetPortSet::QueuedBytes(PeerId peer) const {
+    auto* h = HostOf(peer);
+    return h ? h->QueuedBytes(Local(peer)) : 0;
+}
+
+void EnetPortSet::Drop(PeerId peer) {
+    if (auto* h = HostOf(peer)) h->Drop(Local(peer));
+}
+
 void EnetPortSet::Disconnect(PeerId peer) {
     if (auto* h = HostOf(peer)) h->Disconnect(Local(peer));
 }

@@ -29,6 +29,8 @@ public:
     void Flush() override;
     double RoundTripMs(PeerId peer) const override;
     TransportStats Stats() const override;
+    std::size_t QueuedBytes(PeerId peer) const override;
+    void Drop(PeerId peer) override;
 
     std::vector<std::uint16_t> Ports() const;
     std::size_t ActivePeers() const;

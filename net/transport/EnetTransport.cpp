@@ -64,7 +64,11 @@ std::unique_ptr<EnetTransport> EnetTransport::Open(const EnetOptions& options, s
     enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, options.socketBufferBytes);
     enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, options.socketBufferBytes);
     const bool listening = bind != nullptr;
-    if (listening) host->duplicatePeers = std::max<std::size_t>(options.handshake.openPerAddress, 1);
+    if (listening) {
+        host->duplicatePeers = std::max<std::size_t>(options.handshake.openPerAddress, 1);
+        host->maximumPacketSize = options.maxPacketBytes;
+        host->maximumWaitingData = options.maxWaitingBytes;
+    }
     host->intercept = &EnetTransport::Intercept;
     return std::unique_ptr<EnetTransport>(
         new EnetTransport(host, options.timeoutMs, listening, options.handshake));
@@ -161,6 +165,27 @@ void EnetTransport::Disconnect(PeerId peer) {
     if (!p) return;
     // Queued packets still leave; the peer is forgotten here at once.
     enet_peer_disconnect_later(p, 0);
+    p->data = nullptr;
+    peers_.erase(peer);
+    events_.push_back({TransportEvent::Kind::Disconnected, peer, Channel::Reliable, {}});
+}
+
+std::size_t EnetTransport::QueuedBytes(PeerId peer) const {
+    ENetPeer* p = Find(peer);
+    if (!p) return 0;
+    std::size_t bytes = 0;
+    for (ENetList* list : {&p->outgoingCommands, &p->sentReliableCommands})
+        for (ENetListIterator it = enet_list_begin(list); it != enet_list_end(list);
+             it = enet_list_next(it))
+            bytes += reinterpret_cast<ENetOutgoingCommand*>(it)->fragmentLength;
+    return bytes;
+}
+
+void EnetTransport::Drop(PeerId peer) {
+    ENetPeer* p = Find(peer);
+    if (!p) return;
+    // Unlike Disconnect, nothing queued is kept: it is what the peer could not take.
+    enet_peer_disconnect(p, 0);
     p->data = nullptr;
     peers_.erase(peer);
     events_.push_back({TransportEvent::Kind::Disconnected, peer, Channel::Reliable, {}});

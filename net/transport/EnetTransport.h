@@ -27,6 +27,11 @@ struct EnetOptions {
     // Listening hosts only: cookies and limits on handshakes. A host that does not listen
     // (a client) takes no incoming connects at all.
     HandshakeLimits handshake;
+    // Listening hosts only: the largest packet ENet reassembles or sends (it allocates a
+    // packet's full size on its first fragment), and the received bytes one peer may have
+    // waiting. ENet's own defaults are 32 MB each.
+    std::size_t maxPacketBytes = 4 * 1024 * 1024;
+    std::size_t maxWaitingBytes = 1024 * 1024;
 };
 
 class EnetTransport final : public Transport {
@@ -42,6 +47,8 @@ public:
     void Flush() override;
     double RoundTripMs(PeerId peer) const override;
     TransportStats Stats() const override;
+    std::size_t QueuedBytes(PeerId peer) const override;
+    void Drop(PeerId peer) override;
 
     // The port actually bound (useful after asking for port 0).
     std::uint16_t BoundPort() const;
