@@ -91,6 +91,9 @@ void AddProtectionOptions(CLI::App& app, vx::net::ServiceSettings& s) {
     app.add_option("--max-lobby-bytes", s.maxLobbyBytesPerRoom,
                    "Bytes of lobby-visible properties per room")
         ->capture_default_str();
+    app.add_option("--max-property-bytes", s.maxPropertyBytes,
+                   "Bytes of one property table, a room's or a player's")
+        ->capture_default_str();
     app.add_option("--room-list-page-bytes", s.roomListPageBytes,
                    "Largest room-list message; longer lists go in pages")
         ->capture_default_str();

@@ -23,6 +23,27 @@ std::size_t PropertyBytes(const std::string& key, const Value& value) {
     return key.size() + EncodedValueBytes(value) + 16;  // and its table
 }
 
+bool Counted(const std::string& key, const std::vector<std::string>* keys) {
+    return !keys || std::find(keys->begin(), keys->end(), key) != keys->end();
+}
+
+// Bytes of a table's entries (only those under keys, when given).
+std::size_t TableBytes(const PropertyTable& table, const std::vector<std::string>* keys) {
+    std::size_t bytes = 0;
+    for (const auto& p : table)
+        if (Counted(p.key, keys)) bytes += PropertyBytes(p.key, p.value);
+    return bytes;
+}
+
+// The same once p is written (a null value removes its key).
+std::size_t BytesAfter(const PropertyTable& table, const Property& p,
+                       const std::vector<std::string>* keys = nullptr) {
+    std::size_t bytes = TableBytes(table, keys);
+    if (!Counted(p.key, keys)) return bytes;
+    if (const Value* old = FindProperty(table, p.key)) bytes -= PropertyBytes(p.key, *old);
+    return p.value.IsNull() ? bytes : bytes + PropertyBytes(p.key, p.value);
+}
+
 }  // namespace
 
 Room::Room(RoomContext& ctx, std::string name, const RoomOptions& options)
@@ -61,10 +82,11 @@ RoomInfo Room::Info() const {
 }
 
 std::size_t Room::LobbyBytes() const {
-    std::size_t bytes = 0;
-    for (const auto& key : lobbyKeys_)
-        if (auto v = FindProperty(properties_, key)) bytes += PropertyBytes(key, *v);
-    return bytes;
+    return TableBytes(properties_, &lobbyKeys_);
+}
+
+std::size_t Room::PropertyBytesTotal() const {
+    return TableBytes(properties_, nullptr);
 }
 
 const RoomActor* Room::FindActor(std::int32_t number) const {
@@ -219,18 +241,14 @@ void Room::Handle(std::int32_t actor, const SetRoomProperty& m) {
         RefuseTo(actor, OpCodeOf<SetRoomProperty>(), Refusal::InvalidArgument);
         return;
     }
-    const bool lobbyKey = std::find(lobbyKeys_.begin(), lobbyKeys_.end(), key) != lobbyKeys_.end();
-    if (lobbyKey) {
-        // Every lobby client is sent these: a room may not grow them past its share.
-        const Value* old = FindProperty(properties_, key);
-        const std::size_t without = LobbyBytes() - (old ? PropertyBytes(key, *old) : 0);
-        const std::size_t with = m.property.value.IsNull() ? 0 : PropertyBytes(key, m.property.value);
-        if (without + with > ctx_.Settings().maxLobbyBytesPerRoom) {
-            RefuseTo(actor, OpCodeOf<SetRoomProperty>(), Refusal::InvalidArgument);
-            return;
-        }
-        lobbyDirty = true;
+    // Every joiner is sent the table, every lobby client the lobby part of it.
+    const auto& s = ctx_.Settings();
+    if (BytesAfter(properties_, m.property) > s.maxPropertyBytes ||
+        BytesAfter(properties_, m.property, &lobbyKeys_) > s.maxLobbyBytesPerRoom) {
+        RefuseTo(actor, OpCodeOf<SetRoomProperty>(), Refusal::InvalidArgument);
+        return;
     }
+    if (Counted(key, &lobbyKeys_)) lobbyDirty = true;
     SetProperty(properties_, key, m.property.value);
     SendToAll(Channel::Reliable, SetRoomProperty{actor, m.property});
 }
@@ -243,8 +261,9 @@ void Room::Handle(std::int32_t actor, const SetPlayerProperty& m) {
         RefuseTo(actor, OpCodeOf<SetPlayerProperty>(), Refusal::NotYourProperty);
         return;
     }
-    if (!FindProperty(a->properties, m.property.key) && !m.property.value.IsNull() &&
-        a->properties.size() >= ctx_.Settings().wire.maxProperties) {
+    if ((!FindProperty(a->properties, m.property.key) && !m.property.value.IsNull() &&
+         a->properties.size() >= ctx_.Settings().wire.maxProperties) ||
+        BytesAfter(a->properties, m.property) > ctx_.Settings().maxPropertyBytes) {
         RefuseTo(actor, OpCodeOf<SetPlayerProperty>(), Refusal::InvalidArgument);
         return;
     }

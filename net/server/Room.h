@@ -43,6 +43,8 @@ public:
     const EventCache& Cache() const { return cache_; }
     // Bytes of the lobby-visible properties: what every lobby client is sent for this room.
     std::size_t LobbyBytes() const;
+    // Bytes of all its properties: what every joiner is sent of them.
+    std::size_t PropertyBytesTotal() const;
 
     // Join checks in the order a client learns of them; None when it may join.
     Refusal CanJoin(const std::string& password) const;

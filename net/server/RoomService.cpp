@@ -484,7 +484,8 @@ void RoomService::OnCreateRoom(Session& s, const CreateRoom& m) {
     }
     RoomContext& ctx = *this;
     auto room = std::make_unique<Room>(ctx, m.name, m.options);
-    if (room->LobbyBytes() > settings_.maxLobbyBytesPerRoom) {
+    if (room->LobbyBytes() > settings_.maxLobbyBytesPerRoom ||
+        room->PropertyBytesTotal() > settings_.maxPropertyBytes) {
         Refuse(s.peer, op, Refusal::InvalidArgument);
         return;
     }

@@ -58,6 +58,7 @@ const std::map<std::string, Setter>& Setters() {
         {"maxQueuedBytesPerReceiver", Field(&ServiceSettings::maxQueuedBytesPerReceiver)},
         {"maxRoomsPerConnection", Field(&ServiceSettings::maxRoomsPerConnection)},
         {"maxLobbyBytesPerRoom", Field(&ServiceSettings::maxLobbyBytesPerRoom)},
+        {"maxPropertyBytes", Field(&ServiceSettings::maxPropertyBytes)},
         {"roomListPageBytes", Field(&ServiceSettings::roomListPageBytes)},
         {"roomListRequestInterval", Field(&ServiceSettings::roomListRequestInterval)},
         {"requireCookie", HandshakeField(&HandshakeLimits::requireCookie)},

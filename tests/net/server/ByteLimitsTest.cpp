@@ -117,6 +117,31 @@ TEST_F(ByteLimits, LobbyVisiblePropertiesAreBoundedPerRoom) {
     EXPECT_LE(service_->FindRoom(0, "small")->LobbyBytes(), 1024u);
 }
 
+TEST_F(ByteLimits, PropertyTablesAreBoundedInBytesSoAJoinStaysReadable) {
+    ServiceSettings settings;
+    settings.maxPropertyBytes = 8 * 1024;
+    settings.bytesPerSecond = 1e9;
+    settings.byteBurst = 1e9;
+    Start(settings);
+    auto& a = InRoom("a", "r");
+    for (int i = 0; i < 20; ++i) {
+        a->SetPlayerProperty("p" + std::to_string(i), std::string(1000, 'p'));
+        a->SetRoomProperty("r" + std::to_string(i), std::string(1000, 'r'));
+    }
+    Step(5);
+    const Room* room = service_->FindRoom(0, "r");
+    EXPECT_LE(room->PropertyBytesTotal(), settings.maxPropertyBytes);
+    EXPECT_LT(room->FindActor(a->LocalActor())->properties.size(), 9u);
+    EXPECT_GE(a.Count<OperationRefusedEvent>(), 20u);
+    // A smaller value in place of a big one still fits, and a joiner sees the table.
+    a->SetRoomProperty("r0", std::string(10, 'x'));
+    Step(5);
+    auto& b = InRoom("b", "r");
+    Step(5);
+    ASSERT_NE(FindProperty(b->Room()->properties, "r0"), nullptr);
+    EXPECT_EQ(*FindProperty(b->Room()->properties, "r0"), Value(std::string(10, 'x')));
+}
+
 TEST_F(ByteLimits, ARoomListOverTheClientsReadLimitArrivesInPages) {
     ServiceSettings settings;
     settings.maxLobbyBytesPerRoom = 20 * 1024;  // an operator's generous choice
