@@ -23,7 +23,8 @@ void ReadAndReadBack(std::span<const std::uint8_t> bytes) {
     for (const auto& limits : {WireLimits{}, ClientWireLimits()}) {
         auto r = PacketReader::Read(bytes, limits);
         if (!r.Ok()) continue;
-        auto again = PacketReader::Read(PacketWriter::Encode(r.seq, r.messages), ClientWireLimits());
+        auto again =
+            PacketReader::Read(PacketWriter::Encode(r.seq, r.messages), ClientWireLimits());
         if (!again.Ok() || again.messages.size() != r.messages.size()) std::abort();
         for (std::size_t i = 0; i < r.messages.size(); ++i)
             if (again.messages[i].index() != r.messages[i].index()) std::abort();
@@ -58,7 +59,8 @@ void ClientReads(std::span<const std::uint8_t> bytes) {
     joined.master = 1;
     joined.players = {{1, "a", false, {}}, {2, "b", false, {}}};
     auto received = [](std::vector<std::uint8_t> data) {
-        return TransportEvent{TransportEvent::Kind::Received, 1, Channel::Reliable, std::move(data)};
+        return TransportEvent{TransportEvent::Kind::Received, 1, Channel::Reliable,
+                              std::move(data)};
     };
     t.script.push_back({TransportEvent::Kind::Connected, 1, Channel::Reliable, {}});
     t.script.push_back(received(PacketWriter::Encode(1, Message(Welcome{1.0, 0, 10}))));
@@ -66,9 +68,11 @@ void ClientReads(std::span<const std::uint8_t> bytes) {
     t.script.push_back(received({bytes.begin(), bytes.end()}));
     session.Update(0.0);
     ClientEvent e;
-    while (session.PollEvent(e)) {}
+    while (session.PollEvent(e)) {
+    }
     session.Update(0.1);
-    while (session.PollEvent(e)) {}
+    while (session.PollEvent(e)) {
+    }
 }
 
 // One listening ENet host for the guard to look at; nothing is ever serviced on it.

@@ -65,8 +65,7 @@ void AddProtectionOptions(CLI::App& app, vx::net::ServiceSettings& s) {
     app.add_option("--half-open-timeout", h.halfOpenTimeout,
                    "Seconds before an unfinished handshake is dropped")
         ->capture_default_str();
-    app.add_option("--cookie-lifetime", h.cookieLifetime,
-                   "Seconds a handshake cookie stays valid")
+    app.add_option("--cookie-lifetime", h.cookieLifetime, "Seconds a handshake cookie stays valid")
         ->capture_default_str();
     app.add_option("--bytes-per-second", s.bytesPerSecond,
                    "Received bytes per second per connection, sustained")

@@ -72,13 +72,13 @@ void ClientSession::Flush() {
         while (peer_ != kNoPeer && !rest.empty()) {
             std::size_t used = 0;
             auto head = rest.first(std::min(rest.size(), limits.maxMessagesPerPacket));
-            auto bytes = PacketWriter::EncodeUpTo(outSeq_[ch] + 1, head,
-                                                  settings_.packetTargetBytes, used);
+            auto bytes =
+                PacketWriter::EncodeUpTo(outSeq_[ch] + 1, head, settings_.packetTargetBytes, used);
             // A large message after small ones can carry the packet past what the service
             // reads; it then leaves in a packet of its own.
             if (bytes.size() > limits.maxPacketBytes && used > 1)
-                bytes = PacketWriter::EncodeUpTo(outSeq_[ch] + 1, head.first(used - 1), SIZE_MAX,
-                                                 used);
+                bytes =
+                    PacketWriter::EncodeUpTo(outSeq_[ch] + 1, head.first(used - 1), SIZE_MAX, used);
             ++outSeq_[ch];
             transport_.Send(peer_, static_cast<Channel>(ch), bytes);
             rest = rest.subspan(used);
@@ -400,8 +400,8 @@ bool ClientSession::Instantiate(const std::string& prefab, std::vector<std::int3
                                 Vec3 position, Quat rotation, std::uint8_t group, ValueArray data,
                                 bool sceneObject) {
     if (!Ready() || !InRoom()) return false;
-    vx::net::Instantiate m{0, std::move(viewIds), prefab, position, rotation, group,
-                           std::move(data), sceneObject, 0};
+    vx::net::Instantiate m{0,     std::move(viewIds), prefab,      position, rotation,
+                           group, std::move(data),    sceneObject, 0};
     if (!Admit(m)) return false;
     Queue(std::move(m));
     return true;

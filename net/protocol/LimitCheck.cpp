@@ -10,7 +10,9 @@ namespace {
 
 // The limit a reader's complaint refers to, for a sentence a player or log can use.
 std::string Detail(const std::string& what, const WireLimits& l) {
-    auto bytes = [](std::size_t n) { return " is over the limit of " + std::to_string(n) + " bytes"; };
+    auto bytes = [](std::size_t n) {
+        return " is over the limit of " + std::to_string(n) + " bytes";
+    };
     for (const char* name : {"room name", "property key", "method name", "game version",
                              "template path", "lobby keys"})
         if (what == name) return what + bytes(l.maxNameBytes);

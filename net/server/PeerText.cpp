@@ -10,7 +10,11 @@ namespace {
 // Length of the UTF-8 sequence at text[at] and its code point, or 0 when it is not one.
 std::size_t DecodeAt(std::string_view text, std::size_t at, char32_t& cp) {
     const auto b = static_cast<std::uint8_t>(text[at]);
-    std::size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+    std::size_t n = b < 0x80           ? 1
+                    : (b >> 5) == 0x6  ? 2
+                    : (b >> 4) == 0xE  ? 3
+                    : (b >> 3) == 0x1E ? 4
+                                       : 0;
     if (n == 0 || at + n > text.size()) return 0;
     cp = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
     for (std::size_t i = 1; i < n; ++i) {
@@ -52,7 +56,8 @@ std::string LogQuoted(std::string_view text, std::size_t maxBytes) {
             out += '\\';
             out += static_cast<char>(cp);
         } else if (IsControl(cp)) {
-            for (std::size_t i = 0; i < n; ++i) AppendHex(out, static_cast<std::uint8_t>(text[at + i]));
+            for (std::size_t i = 0; i < n; ++i)
+                AppendHex(out, static_cast<std::uint8_t>(text[at + i]));
         } else {
             out.append(text.substr(at, n));
         }

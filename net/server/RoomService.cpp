@@ -177,8 +177,8 @@ void RoomService::DropSlowReceivers() {
     for (auto peer : slow) {
         // Buffering more for it would only grow the service; what waits is dropped with it.
         auto& s = sessions_.at(peer);
-        PeerLog(ServiceLogLevel::Warning, "disconnecting " + PeerName(peer) + ": " +
-                                              RefusalText(Refusal::ReceiverTooSlow));
+        PeerLog(ServiceLogLevel::Warning,
+                "disconnecting " + PeerName(peer) + ": " + RefusalText(Refusal::ReceiverTooSlow));
         s.closing = true;
         LeaveCurrentRoom(s, true);
         transport_.Drop(peer);

@@ -138,8 +138,9 @@ private:
     std::vector<PeerId> pendingOutput_;  // sessions with something to send
     PacketPacker packer_;                // what the outboxes hold, encoded once
     ReadResult read_;                    // the packet being handled; its storage is reused
-    std::size_t cachedBytesTotal_ = 0;             // every room's cache, counted in housekeeping
-    std::map<PeerId, std::size_t> roomsMadeBy_;    // rooms still open, by the connection that made them
+    std::size_t cachedBytesTotal_ = 0;   // every room's cache, counted in housekeeping
+    std::map<PeerId, std::size_t>
+        roomsMadeBy_;  // rooms still open, by the connection that made them
     LogBudget peerLog_;
     LogBudget refusalLog_;
     ServiceStats stats_;

@@ -23,7 +23,8 @@ std::unique_ptr<ServerHost> ServerHost::Start(const ServerHostOptions& options, 
     if (log && options.settings.maxConnections + 16 > 4095 * options.ports)
         log(ServiceLogLevel::Warning,
             "one ENet port serves at most 4095 peers; use more ports for more connections");
-    if (log) transport->SetLog([log](const std::string& line) { log(ServiceLogLevel::Warning, line); });
+    if (log)
+        transport->SetLog([log](const std::string& line) { log(ServiceLogLevel::Warning, line); });
     std::unique_ptr<ServerHost> host(new ServerHost());
     host->ports_ = transport->Ports();
     host->transport_ = std::move(transport);

@@ -21,17 +21,18 @@ struct ServiceSettings {
     std::size_t maxActorsPerRoom = 32;   // a room asking for 0 or more gets this
     std::size_t maxCachedEvents = 2000;  // buffered calls and instantiations per room
     // Bytes one sender may make the service receive, hold or send.
-    double bytesPerSecond = 64 * 1024;               // received per connection, sustained
-    double byteBurst = 256 * 1024;                   // received per connection, bursts
-    std::size_t maxCachedBytesPerRoom = 4 << 20;     // a room's buffered calls and objects
-    std::size_t maxCachedBytesPerActor = 1 << 20;    // one actor's share of a room's cache
-    std::size_t maxCachedBytesTotal = 256 << 20;     // every room's; past it buffering is refused
-    std::size_t maxQueuedBytesPerReceiver = 4 << 20; // unsent or unacknowledged; past it: dropped
-    std::size_t maxRoomsPerConnection = 4;           // rooms a connection made that still exist
-    std::size_t maxLobbyBytesPerRoom = 1024;         // lobby-visible properties of one room
-    std::size_t maxPropertyBytes = 64 * 1024;        // one property table, a room's or a player's
-    std::size_t roomListPageBytes = 64 * 1024;       // one room-list message at most
+    double bytesPerSecond = 64 * 1024;                // received per connection, sustained
+    double byteBurst = 256 * 1024;                    // received per connection, bursts
+    std::size_t maxCachedBytesPerRoom = 4 << 20;      // a room's buffered calls and objects
+    std::size_t maxCachedBytesPerActor = 1 << 20;     // one actor's share of a room's cache
+    std::size_t maxCachedBytesTotal = 256 << 20;      // every room's; past it buffering is refused
+    std::size_t maxQueuedBytesPerReceiver = 4 << 20;  // unsent or unacknowledged; past it: dropped
+    std::size_t maxRoomsPerConnection = 4;            // rooms a connection made that still exist
+    std::size_t maxLobbyBytesPerRoom = 1024;          // lobby-visible properties of one room
+    std::size_t maxPropertyBytes = 64 * 1024;         // one property table, a room's or a player's
+    std::size_t roomListPageBytes = 64 * 1024;        // one room-list message at most
     double roomListRequestInterval = 1.0;  // seconds between room lists one connection asks for
+
     double messagesPerSecond = 200;      // per connection, sustained
     double messageBurst = 400;           // per connection, short bursts
     double floodKickFactor = 4;          // dropped in one second above rate x this: disconnect

@@ -19,9 +19,8 @@ Setter Field(T ServiceSettings::*member) {
 
 template <typename T>
 Setter HandshakeField(T HandshakeLimits::*member) {
-    return [member](const nlohmann::json& j, ServiceSettings& s) {
-        s.handshake.*member = j.get<T>();
-    };
+    return
+        [member](const nlohmann::json& j, ServiceSettings& s) { s.handshake.*member = j.get<T>(); };
 }
 
 template <typename T>

@@ -61,8 +61,8 @@ HandshakeGuard::HandshakeGuard(HandshakeLimits limits) : limits_(limits) {
     SecureRandomBytes({reinterpret_cast<std::uint8_t*>(key_), sizeof key_});
 }
 
-std::uint32_t HandshakeGuard::CookieFor(std::uint32_t host, std::uint16_t port,
-                                        std::uint32_t nowMs, int windowsBack) const {
+std::uint32_t HandshakeGuard::CookieFor(std::uint32_t host, std::uint16_t port, std::uint32_t nowMs,
+                                        int windowsBack) const {
     const auto windowMs = static_cast<std::uint32_t>(std::max(1.0, limits_.cookieLifetime * 1000));
     const std::uint64_t window = nowMs / windowMs - static_cast<std::uint64_t>(windowsBack);
     const std::uint64_t words[2] = {(static_cast<std::uint64_t>(host) << 16) | port, window};
@@ -105,8 +105,8 @@ bool HandshakeGuard::OnDatagram(ENetHost* host) {
         }
         std::uint8_t reply[kReplyBytes];
         std::memcpy(reply, kReplyMagic, 4);
-        const std::uint32_t cookie = ENET_HOST_TO_NET_32(
-            CookieFor(from, host->receivedAddress.port, host->serviceTime));
+        const std::uint32_t cookie =
+            ENET_HOST_TO_NET_32(CookieFor(from, host->receivedAddress.port, host->serviceTime));
         std::memcpy(reply + 4, &cookie, 4);
         ENetBuffer buffer{reply, sizeof reply};
         enet_socket_send(host->socket, &host->receivedAddress, &buffer, 1);
@@ -114,7 +114,8 @@ bool HandshakeGuard::OnDatagram(ENetHost* host) {
         return true;
     }
     if (size < 2) return false;  // ENet drops it itself
-    const std::uint16_t word = ENET_NET_TO_HOST_16(static_cast<std::uint16_t>(data[0] | data[1] << 8));
+    const std::uint16_t word =
+        ENET_NET_TO_HOST_16(static_cast<std::uint16_t>(data[0] | data[1] << 8));
     const std::uint16_t peerId =
         word & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
     // Datagrams to an existing peer are ENet's to check (session ids, sequence numbers).
@@ -145,22 +146,19 @@ bool HandshakeGuard::OnConnect(ENetHost* host, const std::uint8_t* data, std::si
             return true;
         }
     }
-    std::size_t halfOpen = 0, halfOpenHere = 0;
-    for (std::size_t i = 0; i < host->peerCount; ++i) {
-        const ENetPeer& p = host->peers[i];
-        if (!HalfOpen(p)) continue;
-        ++halfOpen;
-        if (p.address.host == from) {
-            // A repeated connect of a handshake in progress: ENet ignores it itself.
-            if (p.address.port == host->receivedAddress.port && p.connectID == connect.connectID)
-                return false;
-            ++halfOpenHere;
-        }
-    }
-    if (halfOpenHere >= limits_.halfOpenPerAddress || halfOpen >= limits_.halfOpenTotal) {
+    // Counted as of the last sweep plus what passed since: no walk over every peer for each
+    // datagram of a flood. A repeated connect counts again until the next sweep.
+    if (halfOpenTotal_ >= limits_.halfOpenTotal) {
         Refused(stats_.overLimit, from);
         return true;
     }
+    auto& here = halfOpenByAddress_[from];
+    if (here >= limits_.halfOpenPerAddress) {
+        Refused(stats_.overLimit, from);
+        return true;
+    }
+    ++here;
+    ++halfOpenTotal_;
     return false;
 }
 
@@ -169,6 +167,8 @@ void HandshakeGuard::Sweep(ENetHost* host) {
     if (now - lastSweep_ < 100) return;
     lastSweep_ = now;
     const auto timeoutMs = static_cast<std::uint32_t>(limits_.halfOpenTimeout * 1000);
+    halfOpenByAddress_.clear();
+    halfOpenTotal_ = 0;
     for (std::size_t i = 0; i < host->peerCount; ++i) {
         ENetPeer* p = &host->peers[i];
         if (!HalfOpen(*p)) {
@@ -177,11 +177,15 @@ void HandshakeGuard::Sweep(ENetHost* host) {
         }
         auto [it, fresh] = halfOpenSince_.emplace(p, now);
         // Not yet handed out as connected, so no one has been told of this peer.
-        if (!fresh && now - it->second > timeoutMs && p->state != ENET_PEER_STATE_CONNECTION_SUCCEEDED) {
+        if (!fresh && now - it->second > timeoutMs &&
+            p->state != ENET_PEER_STATE_CONNECTION_SUCCEEDED) {
             enet_peer_reset(p);
             halfOpenSince_.erase(it);
             ++stats_.timedOut;
+            continue;
         }
+        ++halfOpenByAddress_[p->address.host];
+        ++halfOpenTotal_;
     }
     Summarise(now);
 }
@@ -193,8 +197,8 @@ void HandshakeGuard::Summarise(std::uint32_t nowMs) {
              std::to_string(refusedAddresses_.size()) +
              " addresses in the last second (totals: " + std::to_string(stats_.badCookie) +
              " without a valid cookie, " + std::to_string(stats_.overLimit) +
-             " over the half-open limits, " + std::to_string(stats_.malformed) +
-             " malformed, " + std::to_string(stats_.timedOut) + " timed out)");
+             " over the half-open limits, " + std::to_string(stats_.malformed) + " malformed, " +
+             std::to_string(stats_.timedOut) + " timed out)");
     }
     windowStart_ = nowMs;
     refusedInWindow_ = 0;

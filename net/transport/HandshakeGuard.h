@@ -29,10 +29,10 @@ struct HandshakeLimits {
 // Counts of what the guard turned away, for logs and tests.
 struct HandshakeStats {
     std::uint64_t cookiesSent = 0;
-    std::uint64_t badCookie = 0;   // connect without a cookie, or with a wrong or stale one
-    std::uint64_t overLimit = 0;   // half-open limits of the address or of the port
-    std::uint64_t malformed = 0;   // datagrams to no peer that are not a single connect
-    std::uint64_t timedOut = 0;    // half-open handshakes dropped by the sweep
+    std::uint64_t badCookie = 0;  // connect without a cookie, or with a wrong or stale one
+    std::uint64_t overLimit = 0;  // half-open limits of the address or of the port
+    std::uint64_t malformed = 0;  // datagrams to no peer that are not a single connect
+    std::uint64_t timedOut = 0;   // half-open handshakes dropped by the sweep
 };
 
 using TransportLog = std::function<void(const std::string&)>;
@@ -78,6 +78,8 @@ private:
     HandshakeStats stats_;
     TransportLog log_;
     std::unordered_map<const _ENetPeer*, std::uint32_t> halfOpenSince_;  // ENet ms
+    std::unordered_map<std::uint32_t, std::size_t> halfOpenByAddress_;   // as of the last sweep
+    std::size_t halfOpenTotal_ = 0;
     std::uint32_t lastSweep_ = 0;
     // The current second's refusals, summed up in one line.
     std::uint32_t windowStart_ = 0;

@@ -166,8 +166,9 @@ void SqlitePreferenceStore::MoveAside(const std::string& file, const std::string
             error, aside);
     std::string freshError;
     if (OpenAndLoad(file, freshError) != SQLITE_OK && log_)
-        log_->Errorf("Preference store {} could not be created ({}); changes are kept in memory only",
-                     file, freshError);
+        log_->Errorf(
+            "Preference store {} could not be created ({}); changes are kept in memory only", file,
+            freshError);
 }
 
 int SqlitePreferenceStore::OpenFile(const std::string& file, int flags, std::string& error) {

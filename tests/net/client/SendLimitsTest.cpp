@@ -30,8 +30,7 @@ TEST_F(SendLimits, OversizedRequestsAreRefusedLocallyAndTheSessionStaysInStep) {
         {"nickname", [&] { return a->SetNickname(text1025); }, "nickname"},
         {"property key", [&] { return a->SetRoomProperty(name129, std::int32_t{1}); },
          "property key"},
-        {"call name", [&] { return a->SendRpc(1, name129, {}, RpcTarget::Others); },
-         "method name"},
+        {"call name", [&] { return a->SendRpc(1, name129, {}, RpcTarget::Others); }, "method name"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,6 +12,15 @@ namespace vx::net {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+#ifdef __SANITIZE_ADDRESS__
+// The sanitized server is several times slower: a lighter flood, a looser bound.
+constexpr int kFloodDivisor = 4;
+constexpr double kHonestWithin = 3.0;
+#else
+constexpr int kFloodDivisor = 1;
+constexpr double kHonestWithin = 1.0;
+#endif
 using testing::EnetConnectDatagram;
 using testing::RawUdp;
 
@@ -68,12 +77,15 @@ double HonestGame(const std::string& address, const std::string& room) {
     const auto begin = Clock::now();
     a.session->Connect(address, "V2.0", 0);
     b.session->Connect(address, "V2.0", 0);
-    if (!RunUntil({&a, &b}, 3, [&] { return a.session->IsConnected() && b.session->IsConnected(); }))
+    if (!RunUntil({&a, &b}, 3,
+                  [&] { return a.session->IsConnected() && b.session->IsConnected(); }))
         return -1;
     a.session->CreateRoom(room, {});
-    if (!RunUntil({&a, &b}, 3, [&] { return a.session->State() == ClientState::Joined; })) return -1;
+    if (!RunUntil({&a, &b}, 3, [&] { return a.session->State() == ClientState::Joined; }))
+        return -1;
     b.session->JoinRoom(room);
-    if (!RunUntil({&a, &b}, 3, [&] { return b.session->State() == ClientState::Joined; })) return -1;
+    if (!RunUntil({&a, &b}, 3, [&] { return b.session->State() == ClientState::Joined; }))
+        return -1;
     a.session->SendRpc(1, "SendChatMessage", {" hi", "Team_1"}, RpcTarget::Others);
     if (!RunUntil({&a, &b}, 3, [&] { return !b.All<Rpc>().empty(); })) return -1;
     return Since(begin);
@@ -90,7 +102,8 @@ TEST(Floods, AnHonestClientConnectsAndPlaysWithinASecondDuringHandshakeAndByteFl
     RawUdp noCookie("127.0.0.2");
     std::uint32_t id = 0;
     floods.Add([&] {
-        for (int i = 0; i < 100; ++i) noCookie.SendTo(port, EnetConnectDatagram(++id, 0));
+        for (int i = 0; i < 100 / kFloodDivisor; ++i)
+            noCookie.SendTo(port, EnetConnectDatagram(++id, 0));
     });
     // A sender that can receive: it has a cookie, and opens handshakes it never finishes.
     RawUdp withCookie("127.0.0.3");
@@ -98,12 +111,14 @@ TEST(Floods, AnHonestClientConnectsAndPlaysWithinASecondDuringHandshakeAndByteFl
     ASSERT_NE(cookie, 0u);
     std::uint32_t id2 = 0;
     floods.Add([&] {
-        for (int i = 0; i < 100; ++i) withCookie.SendTo(port, EnetConnectDatagram(++id2, cookie));
+        for (int i = 0; i < 100 / kFloodDivisor; ++i)
+            withCookie.SendTo(port, EnetConnectDatagram(++id2, cookie));
     });
     // Junk at 1,400 bytes a datagram, and a player sending 15 KB calls as fast as it can.
     RawUdp junk("127.0.0.4");
     floods.Add([&] {
-        for (int i = 0; i < 50; ++i) junk.SendTo(port, std::vector<std::uint8_t>(1400, 0x5A));
+        for (int i = 0; i < 50 / kFloodDivisor; ++i)
+            junk.SendTo(port, std::vector<std::uint8_t>(1400, 0x5A));
     });
     std::atomic<bool> flooderIn{false};
     std::thread byteFlood([&] {
@@ -113,15 +128,17 @@ TEST(Floods, AnHonestClientConnectsAndPlaysWithinASecondDuringHandshakeAndByteFl
         f.session->CreateRoom("flood room", {});
         RunUntil({&f}, 3, [&] { return f.session->State() == ClientState::Joined; });
         flooderIn = true;
-        RunUntil({&f}, 4, [&] { return f.session->State() == ClientState::Disconnected; },
-                 [&] { f.session->SendRpc(1, "Big", BigArgs(), RpcTarget::Others, true); });
+        RunUntil(
+            {&f}, 4, [&] { return f.session->State() == ClientState::Disconnected; },
+            [&] { f.session->SendRpc(1, "Big", BigArgs(), RpcTarget::Others, true); });
     });
     while (!flooderIn) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     const double took = HonestGame(address, "honest room");
+    RecordProperty("honest_game_seconds", std::to_string(took));
     EXPECT_GE(took, 0) << "the honest players did not get through";
-    EXPECT_LT(took, 1.0);
+    EXPECT_LT(took, kHonestWithin);
     byteFlood.join();
     floods.Stop();
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
@@ -129,6 +146,7 @@ TEST(Floods, AnHonestClientConnectsAndPlaysWithinASecondDuringHandshakeAndByteFl
     EXPECT_NE(out.find("without a valid cookie"), std::string::npos);
     EXPECT_NE(out.find("disconnecting connection"), std::string::npos);  // the byte flooder
     EXPECT_TRUE(server.Alive());
+    if (HasFailure()) ADD_FAILURE() << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
 }
 
 TEST(Floods, AReceiverThatCannotKeepUpIsDroppedAndOtherRoomsStayQuick) {
@@ -148,32 +166,38 @@ TEST(Floods, AReceiverThatCannotKeepUpIsDroppedAndOtherRoomsStayQuick) {
     sender.session->CreateRoom("busy", {});
     p.session->CreateRoom("quiet", {});
     ASSERT_TRUE(RunUntil(all, 3, [&] {
-        return sender.session->State() == ClientState::Joined && p.session->State() == ClientState::Joined;
+        return sender.session->State() == ClientState::Joined &&
+               p.session->State() == ClientState::Joined;
     }));
     slow.session->JoinRoom("busy");
     q.session->JoinRoom("quiet");
     ASSERT_TRUE(RunUntil(all, 3, [&] {
-        return slow.session->State() == ClientState::Joined && q.session->State() == ClientState::Joined;
+        return slow.session->State() == ClientState::Joined &&
+               q.session->State() == ClientState::Joined;
     }));
     // The slow one stops reading; the sender streams 15 KB calls at it.
     std::vector<UdpClient*> live{&sender, &p, &q};
     double worst = 0;
-    const bool dropped = RunUntil(live, 6, [&] {
-        return server.Output().find("too slow to keep up") != std::string::npos;
-    }, [&] {
-        sender.session->SendRpc(1, "Big", BigArgs(), RpcTarget::Others);
-        const auto asked = Clock::now();
-        const auto before = q.All<Rpc>().size();
-        p.session->SendRpc(1, "Ping", {}, RpcTarget::Others);
-        RunUntil({&p, &q}, 1, [&] { return q.All<Rpc>().size() > before; });
-        worst = std::max(worst, Since(asked));
-    });
+    const bool dropped = RunUntil(
+        live, 6, [&] { return server.Output().find("too slow to keep up") != std::string::npos; },
+        [&] {
+            sender.session->SendRpc(1, "Big", BigArgs(), RpcTarget::Others);
+            const auto asked = Clock::now();
+            const auto before = q.All<Rpc>().size();
+            p.session->SendRpc(1, "Ping", {}, RpcTarget::Others);
+            RunUntil({&p, &q}, 1, [&] { return q.All<Rpc>().size() > before; });
+            worst = std::max(worst, Since(asked));
+        });
     EXPECT_TRUE(dropped);
+    RecordProperty("other_room_worst_seconds", std::to_string(worst));
     EXPECT_LT(worst, 0.25) << "another room's calls stayed quick";
     EXPECT_TRUE(server.Alive());
 }
 
 TEST(Floods, UnderAOneGigabyteLimitTheServerSurvivesTheMemoryAttacksAndServesOtherRooms) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer reserves terabytes of address space for itself";
+#endif
     ServerProcess server({}, {"prlimit", "--as=1073741824", "--"});
     const auto port = server.WaitForPort();
     ASSERT_NE(port, 0);
@@ -198,10 +222,14 @@ TEST(Floods, UnderAOneGigabyteLimitTheServerSurvivesTheMemoryAttacksAndServesOth
     keep.properties = {{"Desc", std::string(900, 'd')}};
     for (int round = 0; round < 6; ++round) {
         for (std::size_t i = 0; i < all.size(); ++i)
-            all[i]->session->CreateRoom("r" + std::to_string(i) + "-" + std::to_string(round), keep);
-        RunUntil(all, 1, [] { return false; }, [&] {
-            for (auto* c : all) c->session->SendRpc(1, "Big", BigArgs(), RpcTarget::Others, true);
-        });
+            all[i]->session->CreateRoom("r" + std::to_string(i) + "-" + std::to_string(round),
+                                        keep);
+        RunUntil(
+            all, 1, [] { return false; },
+            [&] {
+                for (auto* c : all)
+                    c->session->SendRpc(1, "Big", BigArgs(), RpcTarget::Others, true);
+            });
         for (auto* c : all) c->session->LeaveRoom(true);
         RunUntil(all, 0.3, [] { return false; });
     }

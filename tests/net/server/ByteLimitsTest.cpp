@@ -109,7 +109,7 @@ TEST_F(ByteLimits, LobbyVisiblePropertiesAreBoundedPerRoom) {
     c->CreateRoom("small", big);
     Step(5);
     ASSERT_EQ(c->State(), ClientState::Joined);
-    c->SetRoomProperty("Blob", std::string(1000, 'x'));  // lobby-visible: refused
+    c->SetRoomProperty("Blob", std::string(1000, 'x'));   // lobby-visible: refused
     c->SetRoomProperty("Notes", std::string(1000, 'x'));  // only in the room: fine
     Step(5);
     ASSERT_EQ(c.Count<OperationRefusedEvent>(), 1u);

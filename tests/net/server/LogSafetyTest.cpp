@@ -35,7 +35,8 @@ protected:
         // Accepted versions, so a hostile one gets as far as the log.
         settings.gameVersions = {"V2.0\n[warning] forged line", kVersion, "V"};
         StartService(settings);
-        service_->SetLog([this](ServiceLogLevel, const std::string& line) { lines_.push_back(line); });
+        service_->SetLog(
+            [this](ServiceLogLevel, const std::string& line) { lines_.push_back(line); });
     }
     std::vector<std::string> lines_;
 };
@@ -75,19 +76,22 @@ TEST_F(LogSafety, ThousandsOfConnectionsWriteABoundedNumberOfLinesAndSayHowManyW
     for (int i = 0; i < 3000; ++i) {
         flood.push_back(net_.CreateEndpoint("flood-" + std::to_string(i)));
         const PeerId p = flood.back()->Connect(kServer);
-        flood.back()->Send(p, Channel::Reliable, PacketWriter::Encode(1, Message(Hello{"V", 0, "f"})));
+        flood.back()->Send(p, Channel::Reliable,
+                           PacketWriter::Encode(1, Message(Hello{"V", 0, "f"})));
     }
     for (int i = 0; i < 200; ++i) {
         Step();
         TransportEvent ev;
         for (auto& f : flood)
-            while (f->Poll(ev)) {}
+            while (f->Poll(ev)) {
+            }
     }
     EXPECT_GE(service_->Stats().connections, 3000u);
     // About 20 lines a second of each kind over four seconds, not two per connection.
     EXPECT_LT(lines_.size(), 400u);
     bool summed = false;
-    for (const auto& line : lines_) summed |= line.find("more connection lines left out") != std::string::npos;
+    for (const auto& line : lines_)
+        summed |= line.find("more connection lines left out") != std::string::npos;
     EXPECT_TRUE(summed);
 }
 

@@ -32,7 +32,8 @@ protected:
     void PumpOnce() {
         server_->Wait(1);
         TransportEvent e;
-        while (server_->Poll(e)) {}
+        while (server_->Poll(e)) {
+        }
         server_->Flush();
         for (auto& c : clients_) {
             while (c->Poll(e)) connected_ += e.kind == TransportEvent::Kind::Connected;
@@ -91,7 +92,8 @@ TEST_F(HandshakeGuardTest, ACookieHolderGetsFewHalfOpenSlotsAndTheyExpireSoon) {
     RawUdp other("127.0.0.4");
     other.SendTo(port_, EnetConnectDatagram(1, cookie));
     // Connects that never finish the handshake, from the address the cookie was made for.
-    for (std::uint32_t i = 0; i < 2000; ++i) flood.SendTo(port_, EnetConnectDatagram(i + 1, cookie));
+    for (std::uint32_t i = 0; i < 2000; ++i)
+        flood.SendTo(port_, EnetConnectDatagram(i + 1, cookie));
     Pump(0.2);
     EXPECT_EQ(server_->ActivePeers(), limits.halfOpenPerAddress);
     EXPECT_GT(server_->Handshakes().overLimit, 1000u);
