@@ -347,6 +347,13 @@ int main(int argc, char** argv) {
                                       std::to_string(o.actors + 64),
                                       "--max-rooms",
                                       std::to_string(o.actors),
+                                      // Every driven actor comes from loopback.
+                                      "--max-per-address",
+                                      std::to_string(o.actors + 64),
+                                      "--half-open-per-address",
+                                      std::to_string(o.actors + 64),
+                                      "--max-half-open",
+                                      std::to_string(o.actors + 64),
                                       "--rate",
                                       "1000",
                                       "--flush-interval",

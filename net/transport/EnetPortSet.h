@@ -29,9 +29,16 @@ public:
     void Flush() override;
     double RoundTripMs(PeerId peer) const override;
     TransportStats Stats() const override;
+    std::size_t QueuedBytes(PeerId peer) const override;
+    void Drop(PeerId peer) override;
 
     std::vector<std::uint16_t> Ports() const;
     std::size_t ActivePeers() const;
+    // Where every port's handshake guard writes its summary of refused attempts.
+    void SetLog(const TransportLog& log) {
+        for (auto& h : hosts_) h->SetLog(log);
+    }
+    HandshakeStats Handshakes() const;
     // Waits up to timeoutMs for a datagram on any port.
     void Wait(std::uint32_t timeoutMs);
 

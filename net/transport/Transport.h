@@ -53,6 +53,11 @@ public:
     // Smoothed round-trip time to the peer in milliseconds, as the transport sees it.
     virtual double RoundTripMs(PeerId peer) const = 0;
     virtual TransportStats Stats() const = 0;
+    // Bytes sent to the peer and not yet delivered (queued or unacknowledged); a receiver
+    // that cannot keep up shows here. 0 when the transport cannot tell.
+    virtual std::size_t QueuedBytes(PeerId /*peer*/) const { return 0; }
+    // Closes at once, dropping whatever still waits for the peer; a Disconnected event follows.
+    virtual void Drop(PeerId peer) { Disconnect(peer); }
 };
 
 }  // namespace vx::net
