@@ -2,6 +2,7 @@
 #include "net/server/RoomService.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "net/protocol/PacketReader.h"
@@ -63,8 +64,10 @@ ServiceStats RoomService::Stats() const {
 }
 
 void RoomService::Send(PeerId peer, Channel channel, const Message& message) {
-    if (!sessions_.count(peer)) return;
+    auto it = sessions_.find(peer);
+    if (it == sessions_.end()) return;
     SendEncoded(peer, channel, packer_.Add(message));
+    it->second.urgent = true;
 }
 
 void RoomService::SendEncoded(PeerId peer, Channel channel, EncodedMessage message) {
@@ -128,19 +131,29 @@ void RoomService::Update(double now) {
         lastListPush_ = now_;
         PushRoomLists();
     }
-    // Flushing on a short tick packs more messages per datagram; the kernel's
-    // cost per datagram is what bounds a busy service.
-    if (now_ - lastFlush_ >= settings_.flushInterval) {
-        lastFlush_ = now_;
-        for (auto peer : pendingOutput_) {
-            auto it = sessions_.find(peer);
-            if (it != sessions_.end()) FlushSession(it->second);
-        }
-        pendingOutput_.clear();
-        // Every outbox is empty now, so nothing refers to the encoded messages.
-        packer_.Clear();
-    }
+    // Relayed traffic waits for the send tick, so each recipient gets one datagram
+    // per tick: the kernel's cost per datagram is what bounds a busy service. The
+    // ticks sit on a fixed grid, which lets a client tell the tick's wait apart.
+    const bool tick = now_ >= nextFlush_;
+    if (tick && settings_.flushInterval > 0)
+        nextFlush_ = (std::floor(now_ / settings_.flushInterval) + 1) * settings_.flushInterval;
+    FlushPending(tick);
     transport_.Flush();
+}
+
+void RoomService::FlushPending(bool tick) {
+    std::size_t kept = 0;
+    for (auto peer : pendingOutput_) {
+        auto it = sessions_.find(peer);
+        if (it == sessions_.end()) continue;
+        if (tick || it->second.urgent)
+            FlushSession(it->second);
+        else
+            pendingOutput_[kept++] = peer;
+    }
+    pendingOutput_.resize(kept);
+    // With every outbox empty nothing refers to the encoded messages.
+    if (pendingOutput_.empty()) packer_.Clear();
 }
 
 void RoomService::Housekeeping() {
@@ -154,6 +167,7 @@ void RoomService::Housekeeping() {
 }
 
 void RoomService::FlushSession(Session& s) {
+    s.urgent = false;
     for (std::size_t ch = 0; ch < kChannelCount; ++ch) {
         auto& box = s.outbox[ch];
         std::span<const EncodedMessage> rest(box);
@@ -302,6 +316,12 @@ void RoomService::Dispatch(Session& s, Message& m) {
                 s.nickname = x.nickname;
                 if (s.room) s.room->Handle(s.actor, x);
             } else if constexpr (std::is_same_v<T, State>) {
+                // Behind, the states being read are the oldest in the system: they go,
+                // reliable traffic stays, and the backlog drains within milliseconds.
+                if (transport_.Backlogged()) {
+                    ++stats_.shed;
+                    return;
+                }
                 if (s.room) s.room->Handle(s.actor, std::move(x));  // late states just drop
             } else if constexpr (std::is_same_v<T, SetRoomProperty> ||
                                  std::is_same_v<T, SetPlayerProperty> ||

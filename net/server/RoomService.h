@@ -32,6 +32,7 @@ struct ServiceStats {
     std::uint64_t refusals = 0;
     std::uint64_t violations = 0;  // malformed, replayed, oversized or unknown packets
     std::uint64_t rateLimited = 0;
+    std::uint64_t shed = 0;  // states dropped unrelayed while the service was behind
 };
 
 enum class ServiceLogLevel : std::uint8_t { Info, Warning };
@@ -50,6 +51,8 @@ public:
     void Shutdown();
 
     ServiceStats Stats() const;
+    // When the next send tick is due, so a host can sleep until then.
+    double NextFlushAt() const { return nextFlush_; }
     const ServiceSettings& Settings() const override { return settings_; }
     const Room* FindRoom(std::uint8_t region, const std::string& name) const;
 
@@ -68,6 +71,7 @@ private:
         std::uint32_t lastSeq[kChannelCount] = {0, 0};
         std::uint32_t outSeq[kChannelCount] = {0, 0};
         std::vector<EncodedMessage> outbox[kChannelCount];
+        bool urgent = false;  // holds a direct reply, sent without waiting for the tick
         std::size_t violations = 0;
         bool closing = false;
     };
@@ -97,6 +101,7 @@ private:
     void PushRoomLists();
     RoomList FullList(const RegionState& r) const;
     void FlushSession(Session& s);
+    void FlushPending(bool tick);
     void Log(ServiceLogLevel level, const std::string& text) const;
 
     // Operations
@@ -121,7 +126,7 @@ private:
     double lastListPush_ = 0;
     static constexpr double kHousekeepingInterval = 0.1;  // seconds
     double lastHousekeeping_ = -1;
-    double lastFlush_ = -1;
+    double nextFlush_ = 0;  // ticks fall on multiples of the interval
     std::vector<PeerId> pendingOutput_;  // sessions with something to send
     PacketPacker packer_;                // what the outboxes hold, encoded once
     ReadResult read_;                    // the packet being handled; its storage is reused

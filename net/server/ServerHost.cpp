@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <utility>
 
 #include "net/transport/EnetPortSet.h"
@@ -49,7 +50,10 @@ void ServerHost::Run() {
     while (!stop_.load(std::memory_order_relaxed)) {
         const double top = seconds();
         const TransportStats before = transport_->Stats();
-        transport_->Wait(kWaitMs);
+        // Wakes for the send tick too, rounded up: a tick is never early.
+        const double untilTick = std::max(0.0, service_->NextFlushAt() - top);
+        transport_->Wait(std::min<std::uint32_t>(
+            kWaitMs, static_cast<std::uint32_t>(std::ceil(untilTick * 1000.0))));
         const double begin = seconds();
         service_->Update(begin);
         const double spent = seconds() - begin;

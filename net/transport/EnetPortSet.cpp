@@ -71,10 +71,15 @@ TransportStats EnetPortSet::Stats() const {
         total.bytesReceived += s.bytesReceived;
         total.datagramsSent += s.datagramsSent;
         total.datagramsReceived += s.datagramsReceived;
+        total.wireBytesReceived += s.wireBytesReceived;
         total.waitSeconds += s.waitSeconds;
     }
     total.waitSeconds += waitSeconds_;
     return total;
+}
+
+bool EnetPortSet::Backlogged() const {
+    return std::any_of(hosts_.begin(), hosts_.end(), [](const auto& h) { return h->Backlogged(); });
 }
 
 std::vector<std::uint16_t> EnetPortSet::Ports() const {

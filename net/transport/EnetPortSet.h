@@ -29,6 +29,7 @@ public:
     void Flush() override;
     double RoundTripMs(PeerId peer) const override;
     TransportStats Stats() const override;
+    bool Backlogged() const override;
 
     std::vector<std::uint16_t> Ports() const;
     std::size_t ActivePeers() const;

@@ -5,6 +5,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -22,6 +23,11 @@ void OpenThrottle(ENetPeer* peer) {
 PeerId IdOf(ENetPeer* peer) {
     return static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(peer->data));
 }
+
+// ENet reads at most this many datagrams in one service call; a call that read
+// them all has left more behind in the socket.
+constexpr std::uint32_t kEnetReadBatch = 256;
+constexpr std::size_t kMinPeerWindow = 64;
 
 bool ParseAddress(const std::string& text, ENetAddress& out) {
     const auto colon = text.rfind(':');
@@ -62,12 +68,40 @@ std::unique_ptr<EnetTransport> EnetTransport::Open(const EnetOptions& options, s
 }
 
 EnetTransport::EnetTransport(ENetHost* host, std::uint32_t timeoutMs)
-    : host_(host), timeoutMs_(timeoutMs) {}
+    : host_(host), timeoutMs_(timeoutMs), allocatedPeers_(host->peerCount) {
+    host_->peerCount = std::min(allocatedPeers_, kMinPeerWindow);
+}
 
 EnetTransport::~EnetTransport() {
     for (auto& [id, peer] : peers_) enet_peer_disconnect_now(peer, 0);
     enet_host_flush(host_);
+    host_->peerCount = allocatedPeers_;  // every slot is reset and freed
     enet_host_destroy(host_);
+}
+
+void EnetTransport::FitPeerWindow(bool connected) {
+    // Grows before it fills, since ENet ignores a connect that finds no free slot in
+    // the window: looked at on each connect and every 50 ms, as half-open peers take
+    // slots before they are reported. Shrinks, once a second, to twice the highest
+    // slot in use.
+    const std::uint32_t now = enet_time_get();
+    const bool shrinkDue = now - windowShrunkAt_ >= 1000;
+    if (!connected && !shrinkDue && now - windowCheckedAt_ < 50) return;
+    windowCheckedAt_ = now;
+    std::size_t used = 0, highest = 0;
+    for (std::size_t i = 0; i < host_->peerCount; ++i)
+        if (host_->peers[i].state != ENET_PEER_STATE_DISCONNECTED) {
+            ++used;
+            highest = i + 1;
+        }
+    std::size_t window = host_->peerCount;
+    if (used * 2 >= window) window *= 2;
+    if (shrinkDue) {
+        windowShrunkAt_ = now;
+        if (highest * 4 < window) window = highest * 2;
+    }
+    host_->peerCount =
+        std::clamp(window, std::min(allocatedPeers_, kMinPeerWindow), allocatedPeers_);
 }
 
 std::uint16_t EnetTransport::BoundPort() const {
@@ -88,6 +122,7 @@ PeerId EnetTransport::Connect(const std::string& address) {
     peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
     enet_peer_timeout(peer, 0, timeoutMs_ / 2, timeoutMs_);
     peers_[id] = peer;
+    FitPeerWindow(true);
     return id;
 }
 
@@ -122,7 +157,10 @@ void EnetTransport::Disconnect(PeerId peer) {
 
 void EnetTransport::Service() {
     ENetEvent ev;
+    const std::uint32_t readBefore = host_->totalReceivedPackets;
     int rc = enet_host_service(host_, &ev, 0);
+    backlogged_ = host_->totalReceivedPackets - readBefore >= kEnetReadBatch;
+    bool connected = false;
     while (rc > 0) {
         switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT: {
@@ -134,6 +172,7 @@ void EnetTransport::Service() {
                     peers_[id] = ev.peer;
                 }
                 OpenThrottle(ev.peer);
+                connected = true;
                 events_.push_back({TransportEvent::Kind::Connected, id, Channel::Reliable, {}});
                 break;
             }
@@ -164,6 +203,7 @@ void EnetTransport::Service() {
         }
         rc = enet_host_check_events(host_, &ev);
     }
+    FitPeerWindow(connected);
 }
 
 bool EnetTransport::Poll(TransportEvent& out) {
@@ -216,6 +256,7 @@ TransportStats EnetTransport::Stats() const {
     TransportStats s = stats_;
     s.datagramsSent += host_->totalSentPackets;
     s.datagramsReceived += host_->totalReceivedPackets;
+    s.wireBytesReceived += host_->totalReceivedData;
     return s;
 }
 
@@ -223,8 +264,10 @@ void EnetTransport::CountDatagrams() {
     // ENet's own counters are 32 bits; they are moved into ours before they wrap.
     stats_.datagramsSent += host_->totalSentPackets;
     stats_.datagramsReceived += host_->totalReceivedPackets;
+    stats_.wireBytesReceived += host_->totalReceivedData;
     host_->totalSentPackets = 0;
     host_->totalReceivedPackets = 0;
+    host_->totalReceivedData = 0;
 }
 
 double EnetTransport::RoundTripMs(PeerId peer) const {

@@ -19,9 +19,11 @@ struct EnetOptions {
     std::uint16_t port = 0;  // 0 with a bindHost: any free port
     std::size_t maxPeers = 64;
     std::uint32_t timeoutMs = 10000;  // silence after which a peer is dropped
-    // Socket buffers: ENet's 256 KiB overflow under bursts of small datagrams,
-    // and a dropped reliable datagram stalls its channel until resent.
-    int socketBufferBytes = 4 * 1024 * 1024;
+    // Socket buffers hold milliseconds, not seconds: a service that falls behind
+    // should lose a little of what arrives (and shed states) rather than work
+    // through a queue of old traffic. 512 KiB (the kernel doubles it) is about
+    // 1,000 small datagrams, 10 to 20 ms at a busy service's rate.
+    int socketBufferBytes = 512 * 1024;
 };
 
 class EnetTransport final : public Transport {
@@ -37,6 +39,7 @@ public:
     void Flush() override;
     double RoundTripMs(PeerId peer) const override;
     TransportStats Stats() const override;
+    bool Backlogged() const override { return backlogged_; }
 
     // The port actually bound (useful after asking for port 0).
     std::uint16_t BoundPort() const;
@@ -54,6 +57,7 @@ private:
     EnetTransport(_ENetHost* host, std::uint32_t timeoutMs);
     void Service();
     void CountDatagrams();
+    void FitPeerWindow(bool connected);
     _ENetPeer* Find(PeerId peer) const;
 
     _ENetHost* host_;
@@ -62,6 +66,12 @@ private:
     std::unordered_map<PeerId, _ENetPeer*> peers_;
     std::deque<TransportEvent> events_;
     bool servicedThisRound_ = false;  // reset by Flush
+    bool backlogged_ = false;         // the last read stopped before the socket was empty
+    // ENet walks host->peerCount slots on every service and flush; the window is
+    // kept near the peers in use, so the idle cost follows the connections, not the limit.
+    std::size_t allocatedPeers_ = 0;
+    std::uint32_t windowCheckedAt_ = 0;
+    std::uint32_t windowShrunkAt_ = 0;
     TransportStats stats_;
 };
 

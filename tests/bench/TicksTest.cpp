@@ -1,4 +1,5 @@
-// Load driver ticks: an actor keeps its phase, and a late pass never sends twice in a row.
+// Load driver ticks: an actor keeps its phase, a late pass never sends twice in a row, and
+// the service's tick wait is read off its grid.
 #include <gtest/gtest.h>
 
 #include "Ticks.h"
@@ -23,6 +24,20 @@ TEST(LoadDriverTicks, NextTickIsAfterNowAndKeepsThePhase) {
         EXPECT_NEAR(got, c.expected, 1e-9) << c.name;
         EXPECT_GT(got, c.now) << c.name;
     }
+}
+
+TEST(LoadDriverTicks, TickWaitIsTheTimeToTheNextTickOfTheGrid) {
+    struct Case {
+        const char* name;
+        double arrived, tick, expected;
+    };
+    const Case cases[] = {
+        {"just after a tick", 0.25 + 1.0 / 64, 0.25, 0.25 - 1.0 / 64},
+        {"on a tick leaves with it", 0.5, 0.25, 0.0},
+        {"just before a tick", 0.75 - 1.0 / 1024, 0.25, 1.0 / 1024},
+        {"no tick", 0.3, 0.0, 0.0},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(TickWait(c.arrived, c.tick), c.expected, 1e-9) << c.name;
 }
 
 }  // namespace
