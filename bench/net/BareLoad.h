@@ -69,6 +69,8 @@ private:
                     if (ev.channelID == 1) {
                         ++sh_.received;
                         samples.push_back(static_cast<float>((now - sent) * 1000.0));
+                    } else {
+                        ++sh_.calls;
                     }
                 }
                 enet_packet_destroy(ev.packet);

@@ -212,7 +212,7 @@ private:
             }
         } else if (auto* rpc = std::get_if<net::Rpc>(&e)) {
             if (!sh_.measuring) return;
-            ++sh_.received;
+            ++sh_.calls;
             if (auto* sent = rpc->args.size() < 3 ? nullptr : rpc->args[2].Get<double>()) {
                 const auto ms = static_cast<float>((sh_.Now() - *sent) * 1000.0);
                 pumpSamples_.push_back(static_cast<float>((pumpedAt_ - *sent) * 1000.0));
@@ -322,7 +322,7 @@ std::unique_ptr<ServerProcess> StartServer(const Options& o, bool bare, int acto
     } else {
         args = {"--port", "0", "--game-version", "V2.0", "--max-connections",
                 std::to_string(actors + 64), "--max-rooms", std::to_string(actors), "--rate",
-                "1000", "--send-rate", std::to_string(o.tickHz), "--status-interval", "5",
+                "1000", "--send-rate", std::to_string(o.tickHz), "--status-interval", "1",
                 "--ports", std::to_string(o.ports)};
         if (o.packetBytes > 0) args.insert(args.end(), {"--packet-bytes", std::to_string(o.packetBytes)});
         if (o.eventsPerUpdate > 0)
@@ -332,7 +332,7 @@ std::unique_ptr<ServerProcess> StartServer(const Options& o, bool bare, int acto
         args.insert(args.begin(), {"-c", o.serverCpus, binary});
         binary = "/usr/bin/taskset";
     }
-    return std::make_unique<ServerProcess>(binary, args, o.log);
+    return std::make_unique<ServerProcess>(binary, args, bare ? o.log + ".bare" : o.log);
 }
 
 template <typename W>
@@ -419,7 +419,7 @@ Row RunOnce(const Options& opt, bool bare, int actors) {
     const double span = t1 - t0;
     row.players = joined;
     row.disconnected = sh.disconnected;
-    row.relayedPerSecond = sh.received / span;
+    row.relayedPerSecond = (sh.received + sh.calls) / span;
     Collect(workers, row);
     Collect(bareWorkers, row);
     row.datagramsPerSecond /= span;

@@ -53,6 +53,7 @@ struct Shared {
     std::atomic<int> joined{0};
     std::atomic<int> disconnected{0};
     std::atomic<std::uint64_t> received{0};    // relayed states received while measuring
+    std::atomic<std::uint64_t> calls{0};       // relayed calls received while measuring
     std::atomic<std::uint64_t> statesSent{0};  // states sent while measuring
     std::mutex latencyMutex;
     std::vector<float> latenciesMs;  // send to receipt

@@ -67,6 +67,7 @@ void RoomService::Send(PeerId peer, Channel channel, const Message& message) {
     auto it = sessions_.find(peer);
     if (it == sessions_.end()) return;
     SendEncoded(peer, channel, packer_.Add(message));
+    if (!it->second.urgent) urgentOutput_.push_back(peer);
     it->second.urgent = true;
 }
 
@@ -142,18 +143,16 @@ void RoomService::Update(double now) {
 }
 
 void RoomService::FlushPending(bool tick) {
-    std::size_t kept = 0;
-    for (auto peer : pendingOutput_) {
+    // Between ticks only the sessions holding a direct reply are visited.
+    for (auto peer : tick ? pendingOutput_ : urgentOutput_) {
         auto it = sessions_.find(peer);
-        if (it == sessions_.end()) continue;
-        if (tick || it->second.urgent)
-            FlushSession(it->second);
-        else
-            pendingOutput_[kept++] = peer;
+        if (it != sessions_.end()) FlushSession(it->second);
     }
-    pendingOutput_.resize(kept);
-    // With every outbox empty nothing refers to the encoded messages.
-    if (pendingOutput_.empty()) packer_.Clear();
+    urgentOutput_.clear();
+    if (!tick) return;
+    pendingOutput_.clear();
+    // Every outbox is empty now, so nothing refers to the encoded messages.
+    packer_.Clear();
 }
 
 void RoomService::Housekeeping() {

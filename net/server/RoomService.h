@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "net/protocol/Messages.h"
@@ -121,13 +122,14 @@ private:
     ServiceLog log_;
     double now_ = 0;
     std::mt19937_64 rng_;
-    std::map<PeerId, Session> sessions_;
+    std::unordered_map<PeerId, Session> sessions_;  // looked up per relayed message
     std::map<std::uint8_t, RegionState> regions_;
     double lastListPush_ = 0;
     static constexpr double kHousekeepingInterval = 0.1;  // seconds
     double lastHousekeeping_ = -1;
     double nextFlush_ = 0;  // ticks fall on multiples of the interval
     std::vector<PeerId> pendingOutput_;  // sessions with something to send
+    std::vector<PeerId> urgentOutput_;   // of those, the ones holding a direct reply
     PacketPacker packer_;                // what the outboxes hold, encoded once
     ReadResult read_;                    // the packet being handled; its storage is reused
     static constexpr std::size_t kRefusalLogsPerSecond = 20;

@@ -28,6 +28,8 @@ PeerId IdOf(ENetPeer* peer) {
 // them all has left more behind in the socket.
 constexpr std::uint32_t kEnetReadBatch = 256;
 constexpr std::size_t kMinPeerWindow = 64;
+// The socket not empty for this long: the service is behind, not merely busy.
+constexpr std::uint32_t kBehindMs = 20;
 
 bool ParseAddress(const std::string& text, ENetAddress& out) {
     const auto colon = text.rfind(':');
@@ -159,7 +161,14 @@ void EnetTransport::Service() {
     ENetEvent ev;
     const std::uint32_t readBefore = host_->totalReceivedPackets;
     int rc = enet_host_service(host_, &ev, 0);
-    backlogged_ = host_->totalReceivedPackets - readBefore >= kEnetReadBatch;
+    // Behind means the socket has not been empty for a while: one full read after a
+    // tick's burst of sends is normal and drains at once.
+    if (host_->totalReceivedPackets - readBefore < kEnetReadBatch) {
+        undrainedSince_ = 0;
+    } else if (undrainedSince_ == 0) {
+        undrainedSince_ = host_->serviceTime | 1;
+    }
+    backlogged_ = undrainedSince_ != 0 && host_->serviceTime - undrainedSince_ >= kBehindMs;
     bool connected = false;
     while (rc > 0) {
         switch (ev.type) {

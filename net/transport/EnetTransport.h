@@ -19,11 +19,11 @@ struct EnetOptions {
     std::uint16_t port = 0;  // 0 with a bindHost: any free port
     std::size_t maxPeers = 64;
     std::uint32_t timeoutMs = 10000;  // silence after which a peer is dropped
-    // Socket buffers hold milliseconds, not seconds: a service that falls behind
-    // should lose a little of what arrives (and shed states) rather than work
-    // through a queue of old traffic. 512 KiB (the kernel doubles it) is about
-    // 1,000 small datagrams, 10 to 20 ms at a busy service's rate.
-    int socketBufferBytes = 512 * 1024;
+    // Socket buffers hold milliseconds, not seconds: enough for what arrives while
+    // a send tick is flushed (about 4,000 small datagrams once the kernel doubles
+    // it, tens of milliseconds at a busy service's rate), so a service that falls
+    // behind loses a little and sheds states instead of working through old traffic.
+    int socketBufferBytes = 2 * 1024 * 1024;
 };
 
 class EnetTransport final : public Transport {
@@ -66,7 +66,8 @@ private:
     std::unordered_map<PeerId, _ENetPeer*> peers_;
     std::deque<TransportEvent> events_;
     bool servicedThisRound_ = false;  // reset by Flush
-    bool backlogged_ = false;         // the last read stopped before the socket was empty
+    bool backlogged_ = false;
+    std::uint32_t undrainedSince_ = 0;  // ENet's clock when reads began to stop short of empty
     // ENet walks host->peerCount slots on every service and flush; the window is
     // kept near the peers in use, so the idle cost follows the connections, not the limit.
     std::size_t allocatedPeers_ = 0;
