@@ -22,6 +22,7 @@
 #include "Ticks.h"
 #include "net/client/ClientSession.h"
 #include "net/protocol/PacketWriter.h"
+#include "net/server/RoomService.h"
 
 namespace vx::bench {
 namespace {
@@ -206,9 +207,12 @@ private:
             if (auto* sent = st->values.empty() ? nullptr : st->values[0].Get<double>()) {
                 const double ms = (sh_.Now() - *sent) * 1000.0;
                 samples.push_back(static_cast<float>(ms));
+                // This recipient's slot of the service's send tick.
                 const double tick = sh_.opt.tickHz > 0 ? 1.0 / sh_.opt.tickHz : 0;
+                constexpr int kSlots = net::RoomService::kTickSlots;
+                const double offset = tick * (s.LocalActor() % kSlots) / kSlots;
                 service_.push_back(
-                    static_cast<float>(ms - TickWait(st->serverTime, tick) * 1000.0));
+                    static_cast<float>(ms - TickWait(st->serverTime, tick, offset) * 1000.0));
             }
         } else if (auto* rpc = std::get_if<net::Rpc>(&e)) {
             if (!sh_.measuring) return;

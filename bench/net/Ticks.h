@@ -15,11 +15,11 @@ inline double NextTick(double next, double period, double now) {
 }
 
 // How long a message that reached the service at `arrived` (its clock) waited for
-// the send tick, the service's ticks falling on multiples of `tick`; 0 without ticks.
-// Relay latency less this is the service's own share.
-inline double TickWait(double arrived, double tick) {
+// its recipient's send tick, the recipient's ticks falling at `offset` past each
+// multiple of `tick`; 0 without ticks. Relay latency less this is the service's share.
+inline double TickWait(double arrived, double tick, double offset = 0) {
     if (tick <= 0) return 0;
-    return std::ceil(arrived / tick) * tick - arrived;
+    return std::ceil((arrived - offset) / tick) * tick + offset - arrived;
 }
 
 }  // namespace vx::bench

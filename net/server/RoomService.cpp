@@ -76,7 +76,8 @@ void RoomService::SendEncoded(PeerId peer, Channel channel, EncodedMessage messa
     if (it == sessions_.end()) return;
     ++stats_.messagesOut;
     auto& s = it->second;
-    if (s.outbox[0].empty() && s.outbox[1].empty()) pendingOutput_.push_back(peer);
+    if (s.outbox[0].empty() && s.outbox[1].empty())
+        pendingOutput_[s.room ? s.actor % kTickSlots : 0].push_back(peer);
     s.outbox[static_cast<int>(channel)].push_back(message);
 }
 
@@ -132,27 +133,45 @@ void RoomService::Update(double now) {
         lastListPush_ = now_;
         PushRoomLists();
     }
-    // Relayed traffic waits for the send tick, so each recipient gets one datagram
-    // per tick: the kernel's cost per datagram is what bounds a busy service. The
-    // ticks sit on a fixed grid, which lets a client tell the tick's wait apart.
-    const bool tick = now_ >= nextFlush_;
-    if (tick && settings_.flushInterval > 0)
-        nextFlush_ = (std::floor(now_ / settings_.flushInterval) + 1) * settings_.flushInterval;
-    FlushPending(tick);
+    FlushDueSlots();
     transport_.Flush();
 }
 
-void RoomService::FlushPending(bool tick) {
-    // Between ticks only the sessions holding a direct reply are visited.
-    for (auto peer : tick ? pendingOutput_ : urgentOutput_) {
+void RoomService::FlushDueSlots() {
+    // Relayed traffic waits for the send tick, so each recipient gets one datagram
+    // per tick: the kernel's cost per datagram is what bounds a busy service. The
+    // slots sit on a fixed grid, which lets a client tell the tick's wait apart.
+    for (auto peer : urgentOutput_) {
         auto it = sessions_.find(peer);
         if (it != sessions_.end()) FlushSession(it->second);
     }
     urgentOutput_.clear();
-    if (!tick) return;
-    pendingOutput_.clear();
-    // Every outbox is empty now, so nothing refers to the encoded messages.
-    packer_.Clear();
+    if (settings_.flushInterval <= 0) {
+        for (int slot = 0; slot < kTickSlots; ++slot) FlushSlot(slot);
+        packer_.Clear();  // every outbox is empty now
+        return;
+    }
+    const double step = settings_.flushInterval / kTickSlots;
+    const auto due = static_cast<std::int64_t>(std::floor(now_ / step));
+    for (int n = 0; lastSlot_ < due && n < kTickSlots; ++n) {
+        FlushSlot(static_cast<int>(++lastSlot_ % kTickSlots));
+        // A full round of slots has emptied every outbox filled before the last
+        // round began, so what was encoded then is no longer referred to.
+        if (++slotsSinceRetire_ == kTickSlots) {
+            slotsSinceRetire_ = 0;
+            packer_.Retire();
+        }
+    }
+    lastSlot_ = due;
+    nextFlush_ = static_cast<double>(due + 1) * step;
+}
+
+void RoomService::FlushSlot(int slot) {
+    for (auto peer : pendingOutput_[slot]) {
+        auto it = sessions_.find(peer);
+        if (it != sessions_.end()) FlushSession(it->second);
+    }
+    pendingOutput_[slot].clear();
 }
 
 void RoomService::Housekeeping() {

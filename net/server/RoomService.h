@@ -52,8 +52,12 @@ public:
     void Shutdown();
 
     ServiceStats Stats() const;
-    // When the next send tick is due, so a host can sleep until then.
+    // When the next slot of the send tick is due, so a host can sleep until then.
     double NextFlushAt() const { return nextFlush_; }
+    // The tick is cut into slots so its sends spread over it rather than leaving in
+    // one burst; a connection in a room flushes in slot (actor number mod kTickSlots),
+    // at interval * slot / kTickSlots past each tick, outside a room in slot 0.
+    static constexpr int kTickSlots = 8;
     const ServiceSettings& Settings() const override { return settings_; }
     const Room* FindRoom(std::uint8_t region, const std::string& name) const;
 
@@ -102,7 +106,8 @@ private:
     void PushRoomLists();
     RoomList FullList(const RegionState& r) const;
     void FlushSession(Session& s);
-    void FlushPending(bool tick);
+    void FlushDueSlots();
+    void FlushSlot(int slot);
     void Log(ServiceLogLevel level, const std::string& text) const;
 
     // Operations
@@ -127,9 +132,11 @@ private:
     double lastListPush_ = 0;
     static constexpr double kHousekeepingInterval = 0.1;  // seconds
     double lastHousekeeping_ = -1;
-    double nextFlush_ = 0;  // ticks fall on multiples of the interval
-    std::vector<PeerId> pendingOutput_;  // sessions with something to send
-    std::vector<PeerId> urgentOutput_;   // of those, the ones holding a direct reply
+    double nextFlush_ = 0;  // slots fall on multiples of interval / kTickSlots
+    std::vector<PeerId> pendingOutput_[kTickSlots];  // sessions with something to send
+    std::vector<PeerId> urgentOutput_;  // of those, the ones holding a direct reply
+    std::int64_t lastSlot_ = -1;        // the slots flushed so far, counted from time 0
+    int slotsSinceRetire_ = 0;
     PacketPacker packer_;                // what the outboxes hold, encoded once
     ReadResult read_;                    // the packet being handled; its storage is reused
     static constexpr std::size_t kRefusalLogsPerSecond = 20;

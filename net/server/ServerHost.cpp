@@ -40,6 +40,10 @@ namespace {
 // A datagram ends the wait at once; the timeout only paces the timers, and each
 // wake-up costs ENet a walk over every peer, so idle hosts should not spin.
 constexpr std::uint32_t kWaitMs = 5;
+// Every pass costs ENet three walks over its peers (two in service, one in flush),
+// whatever it carries; at most one pass a millisecond while nothing waits keeps a
+// busy service's walks from outweighing its traffic, for at most a millisecond.
+constexpr double kMinPassSeconds = 0.001;
 }  // namespace
 
 void ServerHost::Run() {
@@ -66,6 +70,9 @@ void ServerHost::Run() {
         }
         ++loop_.iterations;
         loop_.busySeconds += seconds() - top - (after.waitSeconds - before.waitSeconds);
+        const double rest = kMinPassSeconds - (seconds() - top);
+        if (rest > 0 && !transport_->HasPending())
+            std::this_thread::sleep_for(std::chrono::duration<double>(rest));
         loop_.datagramsIn += after.datagramsReceived - before.datagramsReceived;
         loop_.datagramsOut += after.datagramsSent - before.datagramsSent;
         loop_.slowestUpdate = std::max(loop_.slowestUpdate, spent);

@@ -78,6 +78,10 @@ TransportStats EnetPortSet::Stats() const {
     return total;
 }
 
+bool EnetPortSet::HasPending() const {
+    return std::any_of(hosts_.begin(), hosts_.end(), [](const auto& h) { return h->HasPending(); });
+}
+
 bool EnetPortSet::Backlogged() const {
     return std::any_of(hosts_.begin(), hosts_.end(), [](const auto& h) { return h->Backlogged(); });
 }

@@ -33,6 +33,8 @@ public:
 
     std::vector<std::uint16_t> Ports() const;
     std::size_t ActivePeers() const;
+    // Events already read and not yet handed out, on any port.
+    bool HasPending() const;
     // Waits up to timeoutMs for a datagram on any port.
     void Wait(std::uint32_t timeoutMs);
 
