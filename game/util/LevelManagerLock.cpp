@@ -1,6 +1,9 @@
 // LevelManagerLock: unlocking the level buttons from the stored progress.
 #include "LevelManagerLock.h"
 
+#include "LevelButton.h"
+#include "platform/engine/GameObject.h"
+
 #include "platform/engine/World.h"
 
 namespace vx {
@@ -14,6 +17,20 @@ std::array<Ref<Button>*, LevelManagerLock::kLevels> LevelManagerLock::Buttons() 
 Ref<Button>* LevelManagerLock::Level(int level) {
     if (level < 1 || level > kLevels) return nullptr;
     return Buttons()[static_cast<size_t>(level - 1)];
+}
+
+void LevelManagerLock::Awake() {
+    for (LevelButton* b : gameObject().GetComponentsInChildren<LevelButton>(true)) {
+        Ref<Button>* slot = Level(b->level());
+        auto* button = b->gameObject().GetComponent<Button>();
+        if (!slot || !button) continue;
+        if (slot->Get() && slot->Get() != button) {
+            GetWorld().log().Warningf("Level {} has two buttons; '{}' is left out", b->level(),
+                                      b->gameObject().name());
+            continue;
+        }
+        *slot = Ref<Button>(button);
+    }
 }
 
 void LevelManagerLock::Start() {

@@ -1,6 +1,7 @@
-// RegisterUtilUiComponents: the eighty button fields of the level select.
+// RegisterUtilUiComponents: the level select's eighty button fields and its level buttons.
 #include "RegisterUtilUiComponents.h"
 
+#include "LevelButton.h"
 #include "LevelManagerLock.h"
 #include "platform/engine/ComponentRegistry.h"
 
@@ -12,6 +13,9 @@ void RegisterUtilUiComponents(ComponentRegistry& registry) {
 #define VX_LEVEL_FIELD(n) binder.Field("L" #n, &LevelManagerLock::L##n);
     VX_LEVEL_BUTTONS(VX_LEVEL_FIELD)
 #undef VX_LEVEL_FIELD
+    registry.Register<LevelButton>("LevelButton")
+        .Property("level", &LevelButton::level, &LevelButton::SetLevel)
+        .Field("scene", &LevelButton::scene);
 }
 
 }  // namespace vx

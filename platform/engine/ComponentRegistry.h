@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -22,12 +23,24 @@ struct FieldBinding {
     std::function<Json(const Component&, ContentContext&)> write;
 };
 
+class Shape;
+
+// A component that may take its geometry from its object's "Shape" (colliders, renderers).
+struct SharedShapeUse {
+    std::vector<std::string> ownFields;  // any of these in content: it has a shape of its own
+    bool required = false;  // with none of them and no Shape on the object, the load fails
+    // Copies the Shape in, keeping the component's own centre if it gave one; throws FieldError
+    // for a kind the component cannot be.
+    std::function<void(Component&, const Shape&, bool keepCenter)> take;
+};
+
 struct ComponentEntry {
     std::string name;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;
     ComponentType (*makeType)() = nullptr;
     std::vector<FieldBinding> fields;
+    std::optional<SharedShapeUse> sharedShape;
     const FieldBinding* Field(std::string_view n) const {
         for (auto& f : fields)
             if (f.name == n) return &f;
@@ -66,6 +79,16 @@ public:
                                      return FieldCodec<F>::Write((static_cast<const T&>(c).*get)(),
                                                                  ctx);
                                  }});
+        return *this;
+    }
+
+    // Lets the component take its geometry from a "Shape" on its object when content gives it
+    // none of `ownFields`.
+    ComponentBinder& TakesShape(std::vector<std::string> ownFields, bool required,
+                                void (*take)(T&, const Shape&, bool keepCenter)) {
+        entry_.sharedShape = SharedShapeUse{
+            std::move(ownFields), required,
+            [take](Component& c, const Shape& s, bool keep) { take(static_cast<T&>(c), s, keep); }};
         return *this;
     }
 

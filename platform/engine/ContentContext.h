@@ -20,6 +20,9 @@ struct ContentContext {
     GameObject* root = nullptr;
     std::vector<GameObject*> sceneRoots;
     std::vector<std::function<void()>> deferred;
+    // Run once the whole tree and every override on it stand (a nested template's queue moves
+    // up to its parent's), so a shared shape is read after it was overridden.
+    std::vector<std::function<void()>> afterBuild;
     // Objects outside a copied tree that its fields point at (copies keep such references).
     std::vector<Ref<GameObject>> externals;
     // Where the reader is, for error messages.

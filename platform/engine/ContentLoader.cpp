@@ -6,6 +6,8 @@
 
 #include "ComponentRegistry.h"
 #include "ContentError.h"
+#include "ContentRepeat.h"
+#include "ContentShapes.h"
 #include "FieldCodec.h"
 #include "GameObject.h"
 #include "LayerTable.h"
@@ -94,7 +96,7 @@ GameObject& ContentLoader::BuildNode(const Json& node, Transform* parent, Conten
             const Json& children = node["children"];
             if (!children.is_array())
                 WithField(ctx, "children", [&] { detail::WrongType("a list", children); });
-            for (auto& child : children) BuildNode(child, &go.transform(), ctx, path);
+            for (auto& child : children) BuildChild(child, &go.transform(), ctx, path);
         }
     } catch (...) {
         if (isRoot) ctx.sceneRoots.pop_back();
@@ -102,6 +104,19 @@ GameObject& ContentLoader::BuildNode(const Json& node, Transform* parent, Conten
         throw;
     }
     return go;
+}
+
+void ContentLoader::BuildChild(const Json& node, Transform* parent, ContentContext& ctx,
+                               const std::string& parentPath) {
+    if (!node.is_object() || !node.contains("repeat")) {
+        BuildNode(node, parent, ctx, parentPath);
+        return;
+    }
+    ctx.objectPath = ChildPath(parentPath, node.value("name", std::string("?")));
+    ctx.component.clear();
+    std::vector<Json> copies;
+    WithField(ctx, "repeat", [&] { copies = ExpandRepeat(node, repeatBudget_); });
+    for (auto& copy : copies) BuildNode(copy, parent, ctx, parentPath);
 }
 
 GameObject& ContentLoader::BuildFromTemplate(const Json& node, Transform* parent,
@@ -126,6 +141,7 @@ GameObject& ContentLoader::BuildFromTemplate(const Json& node, Transform* parent
     inner.root = &go;
     try {
         for (auto& d : inner.deferred) d();
+        for (auto& a : inner.afterBuild) ctx.afterBuild.push_back(std::move(a));
         if (node.contains("name")) go.SetName(node["name"].get<std::string>());
         std::string path = ChildPath(parentPath, go.name());
         ctx.objectPath = path;
@@ -137,7 +153,7 @@ GameObject& ContentLoader::BuildFromTemplate(const Json& node, Transform* parent
         ApplyObjectFields(node, go, ctx);
         if (node.contains("components")) AddComponents(node["components"], go, ctx);
         if (node.contains("children"))
-            for (auto& child : node["children"]) BuildNode(child, &go.transform(), ctx, path);
+            for (auto& child : node["children"]) BuildChild(child, &go.transform(), ctx, path);
         if (node.contains("overrides")) ApplyOverrides(node["overrides"], go, ctx);
         if (ctx.root == nullptr && parent == nullptr) ctx.sceneRoots.push_back(&go);
     } catch (...) {
@@ -177,6 +193,7 @@ void ContentLoader::ApplyObjectFields(const Json& node, GameObject& go, ContentC
 
 void ContentLoader::AddComponents(const Json& list, GameObject& go, ContentContext& ctx) {
     if (!list.is_array()) WithField(ctx, "components", [&] { detail::WrongType("a list", list); });
+    std::vector<BuiltComponent> built;
     for (auto& item : list) {
         ctx.component.clear();
         if (!item.is_object() || !item.contains("type") || !item["type"].is_string())
@@ -195,8 +212,10 @@ void ContentLoader::AddComponents(const Json& list, GameObject& go, ContentConte
                       [&] { FieldCodec<bool>::Read(item["enabled"], enabled, ctx); });
         go.AddComponent(std::move(c), world_.TypeFor(entry->type, entry->makeType));
         if (!enabled) ref.SetEnabled(false);
+        built.push_back({&item, entry, &ref});
     }
     ctx.component.clear();
+    QueueSharedShapes(built, go, ctx);
 }
 
 void ContentLoader::ReadFields(const Json& fields, Component& c, const std::string& type,
@@ -238,6 +257,7 @@ GameObject& ContentLoader::BuildResolved(const Json& node, Transform* parent, Co
     ctx.root = &go;
     try {
         for (auto& d : ctx.deferred) d();
+        for (auto& a : ctx.afterBuild) a();
     } catch (...) {
         world_.DestroyImmediate(go);
         throw;
@@ -257,10 +277,11 @@ std::vector<GameObject*> ContentLoader::BuildScene(const Json& doc, const std::s
             const Json& objects = doc["objects"];
             if (!objects.is_array())
                 WithField(ctx, "objects", [&] { detail::WrongType("a list", objects); });
-            for (auto& node : objects) BuildNode(node, nullptr, ctx, "");
+            for (auto& node : objects) BuildChild(node, nullptr, ctx, "");
         }
         roots = ctx.sceneRoots;
         for (auto& d : ctx.deferred) d();
+        for (auto& a : ctx.afterBuild) a();
     } catch (...) {
         for (GameObject* r : ctx.sceneRoots) world_.DestroyImmediate(*r);
         throw;

@@ -32,6 +32,9 @@ public:
 private:
     GameObject& BuildNode(const nlohmann::json& node, Transform* parent, ContentContext& ctx,
                           const std::string& path);
+    // A child or scene object, or each copy of one that repeats.
+    void BuildChild(const nlohmann::json& node, Transform* parent, ContentContext& ctx,
+                    const std::string& parentPath);
     GameObject& BuildFromTemplate(const nlohmann::json& node, Transform* parent,
                                   ContentContext& ctx, const std::string& path);
     void ApplyObjectFields(const nlohmann::json& node, GameObject& go, ContentContext& ctx);
@@ -43,6 +46,7 @@ private:
 
     World& world_;
     int depth_ = 0;
+    int repeatBudget_ = 10000;  // objects this load may still make by repeating (kMaxRepeated)
 };
 
 }  // namespace vx

@@ -6,6 +6,7 @@
 
 #include "ComponentRegistry.h"
 #include "Resources.h"
+#include "Shape.h"
 #include "World.h"
 
 namespace vx {
@@ -149,8 +150,9 @@ std::vector<std::string> ComponentRegistry::Names() const {
     return out;
 }
 
-void RegisterEngineComponents(ComponentRegistry&) {
-    // The engine core has no components of its own; physics, media and UI register theirs.
+void RegisterEngineComponents(ComponentRegistry& registry) {
+    // The engine's one component is the shared "Shape"; physics, media and UI register theirs.
+    RegisterShapeComponent(registry);
 }
 
 }  // namespace vx

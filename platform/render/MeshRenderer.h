@@ -1,27 +1,15 @@
 // MeshRenderer: a primitive shape drawn at its object's transform, in one colour.
 #pragma once
 
-#include <array>
-#include <string_view>
-#include <utility>
-
 #include "platform/engine/Component.h"
 #include "platform/engine/FieldCodec.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Shape.h"
 
 namespace vx {
 
-enum class MeshShape { Box = 0, Sphere = 1, Capsule = 2, Cylinder = 3, Ramp = 4 };
-
-template <>
-struct EnumNames<MeshShape> {
-    static constexpr std::array<std::pair<MeshShape, std::string_view>, 5> values{
-        {{MeshShape::Box, "box"},
-         {MeshShape::Sphere, "sphere"},
-         {MeshShape::Capsule, "capsule"},
-         {MeshShape::Cylinder, "cylinder"},
-         {MeshShape::Ramp, "ramp"}}};
-};
+// The renderer draws every kind of the shared shape, under the same content names.
+using MeshShape = ShapeKind;
 
 class MeshRenderer : public Component {
 public:
@@ -29,6 +17,7 @@ public:
     // Full extents in the object's local space, before its scale. Sphere: size.x is the
     // diameter; capsule and cylinder: size.x the diameter, size.y the height along local Y;
     // ramp: a wedge size.x wide, rising from 0 at -Z to size.y at +Z over size.z.
+    // Without "shape" and "size" in content, kind, size and centre come from the object's Shape.
     Vector3 size{1, 1, 1};
     Vector3 center{0, 0, 0};  // local offset of the shape's centre
     Color color = Color::White();

@@ -19,7 +19,12 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
         .Field("size", &MeshRenderer::size)
         .Field("center", &MeshRenderer::center)
         .Field("color", &MeshRenderer::color)
-        .Field("castShadows", &MeshRenderer::castShadows);
+        .Field("castShadows", &MeshRenderer::castShadows)
+        .TakesShape({"shape", "size"}, false, [](MeshRenderer& r, const Shape& s, bool keepCenter) {
+            r.shape = s.kind;
+            r.size = s.size();
+            if (!keepCenter) r.center = s.center();
+        });
 }
 
 }  // namespace vx

@@ -4,6 +4,7 @@
 #include "Button.h"
 #include "Canvas.h"
 #include "Dropdown.h"
+#include "GridLayoutGroup.h"
 #include "Image.h"
 #include "InputField.h"
 #include "RawImage.h"
@@ -33,6 +34,11 @@ void RegisterLayout(ComponentRegistry& r) {
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Field("scaleFactor", &Canvas::scaleFactor)
         .Field("sortingOrder", &Canvas::sortingOrder);
+    r.Register<GridLayoutGroup>("GridLayoutGroup")
+        .Field("cellSize", &GridLayoutGroup::cellSize)
+        .Field("spacing", &GridLayoutGroup::spacing)
+        .Field("padding", &GridLayoutGroup::padding)
+        .Field("constraintCount", &GridLayoutGroup::constraintCount);
     r.Register<ScrollRect>("ScrollRect")
         .Field("content", &ScrollRect::content)
         .Field("viewport", &ScrollRect::viewport)
