@@ -90,6 +90,12 @@ int main(int argc, char** argv) {
     app.add_option("--events-per-update", s.maxEventsPerUpdate,
                    "Received packets handled between two flushes")
         ->capture_default_str();
+    app.add_option("--open-per-address", s.handshake.openPerAddress,
+                   "Connections per IP address (a load test on loopback needs many)")
+        ->capture_default_str();
+    app.add_option("--half-open-per-address", s.handshake.halfOpenPerAddress,
+                   "Handshakes in progress per IP address")
+        ->capture_default_str();
     app.add_option("--rate", s.messagesPerSecond, "Messages per second per connection")
         ->capture_default_str();
     app.add_option("--status-interval", statusEvery, "Seconds between status lines")

@@ -327,6 +327,9 @@ std::unique_ptr<ServerProcess> StartServer(const Options& o, bool bare, int acto
         args = {"--port", "0", "--game-version", "V2.0", "--max-connections",
                 std::to_string(actors + 64), "--max-rooms", std::to_string(actors), "--rate",
                 "1000", "--send-rate", std::to_string(o.tickHz), "--status-interval", "1",
+                // Every player comes from loopback.
+                "--open-per-address", std::to_string(actors + 64), "--half-open-per-address",
+                "256",
                 "--ports", std::to_string(o.ports)};
         if (o.packetBytes > 0) args.insert(args.end(), {"--packet-bytes", std::to_string(o.packetBytes)});
         if (o.eventsPerUpdate > 0)

@@ -27,6 +27,9 @@ struct ClientSettings {
     // game sending at a fixed rate does. 0 sends on every Update.
     double sendInterval = 0;
     WireLimits limits = ClientWireLimits();
+    // What the service accepts from a client: checked before anything is sent, because a
+    // refused packet would leave the service and this session counting packets differently.
+    WireLimits serviceLimits;
 };
 
 // The room as this client knows it, updated as its events are drained.
@@ -62,6 +65,8 @@ public:
     const char* StateName() const { return ClientStateName(state_); }
     bool IsConnected() const;
     std::uint8_t Region() const { return region_; }
+    // Why the last request was refused here without being sent; empty when none was.
+    const std::string& LastError() const { return lastError_; }
 
     // Lobby
     bool JoinLobby();
@@ -84,7 +89,7 @@ public:
     bool SetPlayerProperty(const std::string& key, Value value);
     // For tests of the service's rules: asks to write another actor's table.
     bool SetPlayerPropertyOf(std::int32_t actor, const std::string& key, Value value);
-    void SetNickname(const std::string& nickname);
+    bool SetNickname(const std::string& nickname);
     const std::string& Nickname() const { return settings_.nickname; }
     bool SetMasterClient(std::int32_t actor);
     bool SetRoomFlags(std::optional<bool> open, std::optional<bool> visible,
@@ -115,6 +120,9 @@ private:
     bool InRoom() const { return room_.has_value() && state_ == ClientState::Joined; }
     void Queue(Message m) { Post(Channel::Reliable, std::move(m)); }
     void Post(Channel channel, Message m);
+    // False, with the reason in LastError and the refusal the service would have sent
+    // queued as an event, when the service's limits would refuse m.
+    bool Admit(const Message& m);
     void OnReceived(const std::vector<std::uint8_t>& bytes);
     void OnLost(Refusal reason, const std::string& text);
     std::optional<ClientEvent> Apply(Message& m);
@@ -144,6 +152,7 @@ private:
     std::string lastToken_;
     std::int32_t nextViewId_ = 1;
     std::int32_t nextSceneViewId_ = 1;
+    std::string lastError_;
     Refusal kickReason_ = Refusal::None;
     std::string kickText_;
 };

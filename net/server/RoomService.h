@@ -5,7 +5,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <random>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -13,6 +12,7 @@
 
 #include "net/protocol/Messages.h"
 #include "net/protocol/PacketReader.h"
+#include "net/server/LogBudget.h"
 #include "net/server/RateLimiter.h"
 #include "net/server/Room.h"
 #include "net/server/RoomContext.h"
@@ -72,6 +72,9 @@ private:
         Room* room = nullptr;
         std::int32_t actor = 0;
         RateLimiter limiter{0, 0};
+        RateLimiter bytes{0, 0};  // received bytes
+        double lastByteRefusal = -1;
+        double lastRoomList = -1e9;
         double lastRateRefusal = -1;
         std::uint32_t lastSeq[kChannelCount] = {0, 0};
         std::uint32_t outSeq[kChannelCount] = {0, 0};
@@ -93,6 +96,7 @@ private:
     void Refuse(PeerId peer, std::uint8_t op, Refusal code) override;
     double Now() const override { return now_; }
     std::string NewToken() override;
+    std::size_t CachedBytesTotal() const override { return cachedBytesTotal_; }
 
     void OnConnected(PeerId peer);
     void OnDisconnected(PeerId peer);
@@ -104,11 +108,21 @@ private:
     void Housekeeping();
     void CloseEmptyRooms();
     void PushRoomLists();
-    RoomList FullList(const RegionState& r) const;
+    // A region's visible rooms in messages no larger than a page; the first one says "full".
+    std::vector<RoomList> FullList(const RegionState& r) const;
+    std::vector<RoomList> Pages(std::vector<RoomInfo> rooms, bool full) const;
+    void SendRoomList(Session& s);
+    // Over its received bytes: the packet is dropped (its number still counts).
+    bool OverByteRate(Session& s, std::size_t bytes);
+    void DropSlowReceivers();
+    std::size_t RoomsMadeBy(PeerId peer) const;
     void FlushSession(Session& s);
     void FlushDueSlots();
     void FlushSlot(int slot);
     void Log(ServiceLogLevel level, const std::string& text) const;
+    // A line about one connection or its rooms: under the per-second budget.
+    void PeerLog(ServiceLogLevel level, const std::string& text);
+    void ReportSuppressedLogs();
 
     // Operations
     void OnHello(Session& s, const Hello& m);
@@ -126,7 +140,6 @@ private:
     Transport& transport_;
     ServiceLog log_;
     double now_ = 0;
-    std::mt19937_64 rng_;
     std::unordered_map<PeerId, Session> sessions_;  // looked up per relayed message
     std::map<std::uint8_t, RegionState> regions_;
     double lastListPush_ = 0;
@@ -139,10 +152,10 @@ private:
     int slotsSinceRetire_ = 0;
     PacketPacker packer_;                // what the outboxes hold, encoded once
     ReadResult read_;                    // the packet being handled; its storage is reused
-    static constexpr std::size_t kRefusalLogsPerSecond = 20;
-    double refusalLogWindow_ = -1;
-    std::size_t refusalsLogged_ = 0;
-    std::size_t refusalsUnlogged_ = 0;
+    std::size_t cachedBytesTotal_ = 0;             // every room's cache, counted in housekeeping
+    std::map<PeerId, std::size_t> roomsMadeBy_;    // rooms still open, by the connection that made them
+    LogBudget peerLog_;
+    LogBudget refusalLog_;
     ServiceStats stats_;
 };
 

@@ -15,6 +15,7 @@ std::unique_ptr<ServerHost> ServerHost::Start(const ServerHostOptions& options, 
     EnetOptions eo;
     eo.bindHost = options.host;
     eo.port = options.port;
+    eo.handshake = options.settings.handshake;
     // ENet keeps a slot per peer; a few spare ones let refusals reach the refused.
     eo.maxPeers = std::min<std::size_t>(options.settings.maxConnections + 16,
                                         4095 * std::max<std::size_t>(options.ports, 1));
@@ -23,6 +24,7 @@ std::unique_ptr<ServerHost> ServerHost::Start(const ServerHostOptions& options, 
     if (log && options.settings.maxConnections + 16 > 4095 * options.ports)
         log(ServiceLogLevel::Warning,
             "one ENet port serves at most 4095 peers; use more ports for more connections");
+    if (log) transport->SetLog([log](const std::string& line) { log(ServiceLogLevel::Warning, line); });
     std::unique_ptr<ServerHost> host(new ServerHost());
     host->ports_ = transport->Ports();
     host->transport_ = std::move(transport);

@@ -36,6 +36,15 @@ void EnetPortSet::Send(PeerId peer, Channel channel, std::span<const std::uint8_
     if (auto* h = HostOf(peer)) h->Send(Local(peer), channel, data);
 }
 
+std::size_t EnetPortSet::QueuedBytes(PeerId peer) const {
+    auto* h = HostOf(peer);
+    return h ? h->QueuedBytes(Local(peer)) : 0;
+}
+
+void EnetPortSet::Drop(PeerId peer) {
+    if (auto* h = HostOf(peer)) h->Drop(Local(peer));
+}
+
 void EnetPortSet::Disconnect(PeerId peer) {
     if (auto* h = HostOf(peer)) h->Disconnect(Local(peer));
 }
@@ -116,6 +125,19 @@ void EnetPortSet::Wait(std::uint32_t timeoutMs) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
     for (auto& h : hosts_) h->Wait(0);
+}
+
+HandshakeStats EnetPortSet::Handshakes() const {
+    HandshakeStats sum;
+    for (const auto& h : hosts_) {
+        const auto& s = h->Handshakes();
+        sum.cookiesSent += s.cookiesSent;
+        sum.badCookie += s.badCookie;
+        sum.overLimit += s.overLimit;
+        sum.malformed += s.malformed;
+        sum.timedOut += s.timedOut;
+    }
+    return sum;
 }
 
 }  // namespace vx::net

@@ -30,11 +30,18 @@ public:
     double RoundTripMs(PeerId peer) const override;
     TransportStats Stats() const override;
     bool Backlogged() const override;
+    std::size_t QueuedBytes(PeerId peer) const override;
+    void Drop(PeerId peer) override;
 
     std::vector<std::uint16_t> Ports() const;
     std::size_t ActivePeers() const;
     // Events already read and not yet handed out, on any port.
     bool HasPending() const;
+    // Where every port's handshake guard writes its summary of refused attempts.
+    void SetLog(const TransportLog& log) {
+        for (auto& h : hosts_) h->SetLog(log);
+    }
+    HandshakeStats Handshakes() const;
     // Waits up to timeoutMs for a datagram on any port.
     void Wait(std::uint32_t timeoutMs);
 

@@ -42,6 +42,10 @@ bool ParseAddress(const std::string& text, ENetAddress& out) {
     return true;
 }
 
+// The transport whose host is inside enet_host_service on this thread: ENet's intercept
+// hook has no user pointer, and it is only ever called from there.
+thread_local EnetTransport* t_servicing = nullptr;
+
 }  // namespace
 
 std::unique_ptr<EnetTransport> EnetTransport::Open(const EnetOptions& options, std::string* error) {
@@ -66,12 +70,40 @@ std::unique_ptr<EnetTransport> EnetTransport::Open(const EnetOptions& options, s
     }
     enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, options.socketBufferBytes);
     enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, options.socketBufferBytes);
-    return std::unique_ptr<EnetTransport>(new EnetTransport(host, options.timeoutMs));
+    const bool listening = bind != nullptr;
+    if (listening) {
+        host->duplicatePeers = std::max<std::size_t>(options.handshake.openPerAddress, 1);
+        host->maximumPacketSize = options.maxPacketBytes;
+        host->maximumWaitingData = options.maxWaitingBytes;
+    }
+    host->intercept = &EnetTransport::Intercept;
+    return std::unique_ptr<EnetTransport>(
+        new EnetTransport(host, options.timeoutMs, listening, options.handshake));
 }
 
-EnetTransport::EnetTransport(ENetHost* host, std::uint32_t timeoutMs)
-    : host_(host), timeoutMs_(timeoutMs), allocatedPeers_(host->peerCount) {
+EnetTransport::EnetTransport(ENetHost* host, std::uint32_t timeoutMs, bool listening,
+                             const HandshakeLimits& limits)
+    : host_(host),
+      timeoutMs_(timeoutMs),
+      allocatedPeers_(host->peerCount),
+      listening_(listening),
+      guard_(limits) {
     host_->peerCount = std::min(allocatedPeers_, kMinPeerWindow);
+}
+
+int EnetTransport::Intercept(ENetHost* host, ENetEvent*) {
+    EnetTransport* self = t_servicing;
+    return self && self->host_ == host && self->OnDatagram(host) ? 1 : 0;
+}
+
+bool EnetTransport::OnDatagram(ENetHost* host) {
+    if (connector_.OnDatagram(host)) return true;
+    if (listening_) return guard_.OnDatagram(host);
+    // Nobody connects to a client: anything addressed to no peer is dropped unread.
+    const std::uint8_t* d = host->receivedData;
+    if (host->receivedDataLength < 2) return false;
+    const std::uint16_t word = ENET_NET_TO_HOST_16(static_cast<std::uint16_t>(d[0] | d[1] << 8));
+    return (word & 0xFFF) == ENET_PROTOCOL_MAXIMUM_PEER_ID;
 }
 
 EnetTransport::~EnetTransport() {
@@ -115,17 +147,34 @@ std::uint16_t EnetTransport::BoundPort() const {
 PeerId EnetTransport::Connect(const std::string& address) {
     ENetAddress a{};
     const PeerId id = nextPeer_++;
-    ENetPeer* peer =
-        ParseAddress(address, a) ? enet_host_connect(host_, &a, kChannelCount, 0) : nullptr;
-    if (!peer) {
+    if (!ParseAddress(address, a)) {
         events_.push_back({TransportEvent::Kind::Disconnected, id, Channel::Reliable, {}});
         return id;
     }
-    peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
-    enet_peer_timeout(peer, 0, timeoutMs_ / 2, timeoutMs_);
-    peers_[id] = peer;
-    FitPeerWindow(true);
+    // ENet's connect leaves once the service has answered with a cookie.
+    connector_.Start(host_, id, a.host, a.port, timeoutMs_);
     return id;
+}
+
+void EnetTransport::StartAnsweredConnects() {
+    if (connector_.Empty()) return;
+    std::vector<CookieConnector::Ready> ready;
+    std::vector<PeerId> failed;
+    connector_.Step(host_, ready, failed);
+    for (const auto& r : ready) {
+        ENetAddress a{r.host, r.port};
+        FitPeerWindow(true);  // a connect finds no slot outside the window
+        ENetPeer* peer = enet_host_connect(host_, &a, kChannelCount, r.cookie);
+        if (!peer) {
+            failed.push_back(r.id);
+            continue;
+        }
+        peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(r.id));
+        enet_peer_timeout(peer, 0, timeoutMs_ / 2, timeoutMs_);
+        peers_[r.id] = peer;
+    }
+    for (auto id : failed)
+        events_.push_back({TransportEvent::Kind::Disconnected, id, Channel::Reliable, {}});
 }
 
 ENetPeer* EnetTransport::Find(PeerId peer) const {
@@ -148,6 +197,10 @@ void EnetTransport::Send(PeerId peer, Channel channel, std::span<const std::uint
 }
 
 void EnetTransport::Disconnect(PeerId peer) {
+    if (connector_.Cancel(peer)) {
+        events_.push_back({TransportEvent::Kind::Disconnected, peer, Channel::Reliable, {}});
+        return;
+    }
     ENetPeer* p = Find(peer);
     if (!p) return;
     // Queued packets still leave; the peer is forgotten here at once.
@@ -157,10 +210,34 @@ void EnetTransport::Disconnect(PeerId peer) {
     events_.push_back({TransportEvent::Kind::Disconnected, peer, Channel::Reliable, {}});
 }
 
+std::size_t EnetTransport::QueuedBytes(PeerId peer) const {
+    ENetPeer* p = Find(peer);
+    if (!p) return 0;
+    std::size_t bytes = 0;
+    for (ENetList* list : {&p->outgoingCommands, &p->sentReliableCommands})
+        for (ENetListIterator it = enet_list_begin(list); it != enet_list_end(list);
+             it = enet_list_next(it))
+            bytes += reinterpret_cast<ENetOutgoingCommand*>(it)->fragmentLength;
+    return bytes;
+}
+
+void EnetTransport::Drop(PeerId peer) {
+    ENetPeer* p = Find(peer);
+    if (!p) return;
+    // Unlike Disconnect, nothing queued is kept: it is what the peer could not take.
+    enet_peer_disconnect(p, 0);
+    p->data = nullptr;
+    peers_.erase(peer);
+    events_.push_back({TransportEvent::Kind::Disconnected, peer, Channel::Reliable, {}});
+}
+
 void EnetTransport::Service() {
+    StartAnsweredConnects();
     ENetEvent ev;
     const std::uint32_t readBefore = host_->totalReceivedPackets;
+    t_servicing = this;
     int rc = enet_host_service(host_, &ev, 0);
+    t_servicing = nullptr;
     // Behind means the socket has not been empty for a while: one full read after a
     // tick's burst of sends is normal and drains at once.
     if (host_->totalReceivedPackets - readBefore < kEnetReadBatch) {
@@ -213,6 +290,8 @@ void EnetTransport::Service() {
         rc = enet_host_check_events(host_, &ev);
     }
     FitPeerWindow(connected);
+    if (listening_) guard_.Sweep(host_);
+    StartAnsweredConnects();
 }
 
 bool EnetTransport::Poll(TransportEvent& out) {

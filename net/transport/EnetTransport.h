@@ -7,10 +7,12 @@
 #include <string>
 #include <unordered_map>
 
+#include "net/transport/HandshakeGuard.h"
 #include "net/transport/Transport.h"
 
 struct _ENetHost;
 struct _ENetPeer;
+struct _ENetEvent;
 
 namespace vx::net {
 
@@ -24,6 +26,14 @@ struct EnetOptions {
     // it, tens of milliseconds at a busy service's rate), so a service that falls
     // behind loses a little and sheds states instead of working through old traffic.
     int socketBufferBytes = 2 * 1024 * 1024;
+    // Listening hosts only: cookies and limits on handshakes. A host that does not listen
+    // (a client) takes no incoming connects at all.
+    HandshakeLimits handshake;
+    // Listening hosts only: the largest packet ENet reassembles or sends (it allocates a
+    // packet's full size on its first fragment), and the received bytes one peer may have
+    // waiting. ENet's own defaults are 32 MB each.
+    std::size_t maxPacketBytes = 4 * 1024 * 1024;
+    std::size_t maxWaitingBytes = 1024 * 1024;
 };
 
 class EnetTransport final : public Transport {
@@ -40,6 +50,8 @@ public:
     double RoundTripMs(PeerId peer) const override;
     TransportStats Stats() const override;
     bool Backlogged() const override { return backlogged_; }
+    std::size_t QueuedBytes(PeerId peer) const override;
+    void Drop(PeerId peer) override;
 
     // The port actually bound (useful after asking for port 0).
     std::uint16_t BoundPort() const;
@@ -49,13 +61,21 @@ public:
     int SocketFd() const;
     // Peers ENet still talks to, including those finishing a disconnect.
     std::size_t ActivePeers() const;
+    // Where the handshake guard writes its summary of refused attempts.
+    void SetLog(TransportLog log) { guard_.SetLog(std::move(log)); }
+    const HandshakeStats& Handshakes() const { return guard_.Stats(); }
     // Waits up to timeoutMs for network activity; lets a service thread sleep.
     // Poll then hands out what arrived, without reading the socket again before Flush.
     void Wait(std::uint32_t timeoutMs);
 
 private:
-    EnetTransport(_ENetHost* host, std::uint32_t timeoutMs);
+    EnetTransport(_ENetHost* host, std::uint32_t timeoutMs, bool listening,
+                  const HandshakeLimits& limits);
     void Service();
+    // ENet's intercept hook, for the host being serviced on this thread.
+    static int Intercept(_ENetHost* host, _ENetEvent* event);
+    bool OnDatagram(_ENetHost* host);
+    void StartAnsweredConnects();
     void CountDatagrams();
     void FitPeerWindow(bool connected);
     _ENetPeer* Find(PeerId peer) const;
@@ -73,6 +93,9 @@ private:
     std::size_t allocatedPeers_ = 0;
     std::uint32_t windowCheckedAt_ = 0;
     std::uint32_t windowShrunkAt_ = 0;
+    bool listening_;
+    HandshakeGuard guard_;
+    CookieConnector connector_;
     TransportStats stats_;
 };
 

@@ -57,6 +57,11 @@ public:
     // True while received traffic waits faster than it is read: the service is behind
     // and sheds what can be lost (unreliable states) until it has caught up.
     virtual bool Backlogged() const { return false; }
+    // Bytes sent to the peer and not yet delivered (queued or unacknowledged); a receiver
+    // that cannot keep up shows here. 0 when the transport cannot tell.
+    virtual std::size_t QueuedBytes(PeerId /*peer*/) const { return 0; }
+    // Closes at once, dropping whatever still waits for the peer; a Disconnected event follows.
+    virtual void Drop(PeerId peer) { Disconnect(peer); }
 };
 
 }  // namespace vx::net

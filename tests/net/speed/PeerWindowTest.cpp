@@ -14,6 +14,9 @@ TEST(EnetPeerWindow, AcceptsABurstOfConnectionsBeyondTheFirstWindow) {
     EnetOptions options;
     options.bindHost = "127.0.0.1";
     options.maxPeers = 2000;
+    // Every client comes from loopback: the per-address limits make room for them.
+    options.handshake.openPerAddress = 1000;
+    options.handshake.halfOpenPerAddress = 1000;
     auto server = EnetTransport::Open(options, nullptr);
     ASSERT_TRUE(server);
     const std::string address = "127.0.0.1:" + std::to_string(server->BoundPort());

@@ -34,7 +34,6 @@ protected:
     void Start(double tick) {
         ServiceSettings settings;
         settings.gameVersions = {kVersion};
-        settings.seed = 99;
         settings.flushInterval = tick;
         serverEndpoint_ = net_.CreateEndpoint(kServer);
         behind_ = std::make_unique<BehindTransport>(*serverEndpoint_);
