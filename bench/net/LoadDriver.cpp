@@ -330,7 +330,7 @@ std::unique_ptr<ServerProcess> StartServer(const Options& o, bool bare, int acto
                 // Every player comes from loopback.
                 "--open-per-address", std::to_string(actors + 64), "--half-open-per-address",
                 "256",
-                "--ports", std::to_string(o.ports)};
+                "--ports", std::to_string(o.ports), "--threads", std::to_string(o.serverThreads)};
         if (o.packetBytes > 0) args.insert(args.end(), {"--packet-bytes", std::to_string(o.packetBytes)});
         if (o.eventsPerUpdate > 0)
             args.insert(args.end(), {"--events-per-update", std::to_string(o.eventsPerUpdate)});
@@ -494,6 +494,9 @@ int main(int argc, char** argv) {
     app.add_option("--threads", o.threads, "Driver threads")->capture_default_str();
     app.add_option("--connect-rate", o.connectPerSecond)->capture_default_str();
     app.add_option("--ports", o.ports, "UDP ports the server listens on")->capture_default_str();
+    app.add_option("--server-threads", o.serverThreads,
+                   "Server: threads sharing its port (the bare relay always has one)")
+        ->capture_default_str();
     app.add_option("--tick-hz", o.tickHz, "Server: send ticks per second (0: every update)")
         ->capture_default_str();
     app.add_option("--events-per-update", o.eventsPerUpdate,

@@ -33,6 +33,7 @@ struct Options {
     int eventsPerUpdate = 0;  // the server's batch of received packets; 0: its default
     int packetBytes = 0;      // the server's packing target; 0: its default
     int ports = 1;            // the server's UDP ports; actors spread over them
+    int serverThreads = 1;    // the server's --threads
     std::string serverCpus;   // taskset list the server is pinned to; empty: all cores
     bool nap = true;          // sleep half a millisecond between passes
     std::string address;      // empty: start the server binary

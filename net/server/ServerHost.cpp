@@ -16,17 +16,21 @@ std::unique_ptr<ServerHost> ServerHost::Start(const ServerHostOptions& options, 
     eo.bindHost = options.host;
     eo.port = options.port;
     eo.handshake = options.settings.handshake;
+    const std::size_t hosts = std::max<std::size_t>(
+        options.threads > 1 ? std::min(options.threads, EnetPortSet::kMaxPorts) : options.ports, 1);
+    eo.reusePort = options.threads > 1;
     // ENet keeps a slot per peer; a few spare ones let refusals reach the refused.
-    eo.maxPeers = std::min<std::size_t>(options.settings.maxConnections + 16,
-                                        4095 * std::max<std::size_t>(options.ports, 1));
-    auto transport = EnetPortSet::Open(eo, options.ports, error);
+    eo.maxPeers = std::min<std::size_t>(options.settings.maxConnections + 16, 4095 * hosts);
+    auto transport = EnetPortSet::Open(eo, hosts, error);
     if (!transport) return nullptr;
-    if (log && options.settings.maxConnections + 16 > 4095 * options.ports)
+    if (log && options.settings.maxConnections + 16 > 4095 * hosts)
         log(ServiceLogLevel::Warning,
             "one ENet port serves at most 4095 peers; use more ports for more connections");
     if (log) transport->SetLog([log](const std::string& line) { log(ServiceLogLevel::Warning, line); });
     std::unique_ptr<ServerHost> host(new ServerHost());
-    host->ports_ = transport->Ports();
+    for (auto port : transport->Ports())  // hosts sharing a port list it once
+        if (std::find(host->ports_.begin(), host->ports_.end(), port) == host->ports_.end())
+            host->ports_.push_back(port);
     host->transport_ = std::move(transport);
     host->service_ = std::make_unique<RoomService>(options.settings, *host->transport_);
     host->service_->SetLog(std::move(log));

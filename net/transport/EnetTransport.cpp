@@ -4,6 +4,7 @@
 #include <enet/enet.h>
 
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -42,6 +43,15 @@ bool ParseAddress(const std::string& text, ENetAddress& out) {
     return true;
 }
 
+bool BindShared(ENetHost* host, const ENetAddress& address) {
+    const int on = 1;
+    if (::setsockopt(static_cast<int>(host->socket), SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0)
+        return false;
+    if (enet_socket_bind(host->socket, &address) != 0) return false;
+    host->address = address;
+    return true;
+}
+
 // The transport whose host is inside enet_host_service on this thread: ENet's intercept
 // hook has no user pointer, and it is only ever called from there.
 thread_local EnetTransport* t_servicing = nullptr;
@@ -63,7 +73,14 @@ std::unique_ptr<EnetTransport> EnetTransport::Open(const EnetOptions& options, s
         address.port = options.port;
         bind = &address;
     }
-    ENetHost* host = enet_host_create(bind, options.maxPeers, kChannelCount, 0, 0);
+    // A shared port is bound here rather than by ENet, once SO_REUSEPORT is on.
+    const bool shared = bind && options.reusePort;
+    ENetHost* host =
+        enet_host_create(shared ? nullptr : bind, options.maxPeers, kChannelCount, 0, 0);
+    if (host && shared && !BindShared(host, *bind)) {
+        enet_host_destroy(host);
+        host = nullptr;
+    }
     if (!host) {
         if (error) *error = "cannot open UDP socket (port in use?)";
         return nullptr;

@@ -21,6 +21,9 @@ struct EnetOptions {
     std::uint16_t port = 0;  // 0 with a bindHost: any free port
     std::size_t maxPeers = 64;
     std::uint32_t timeoutMs = 10000;  // silence after which a peer is dropped
+    // Several hosts listen on one port (SO_REUSEPORT); the kernel spreads the senders
+    // over them by address, so each peer stays with one host.
+    bool reusePort = false;
     // Socket buffers hold milliseconds, not seconds: enough for what arrives while
     // a send tick is flushed (about 4,000 small datagrams once the kernel doubles
     // it, tens of milliseconds at a busy service's rate), so a service that falls
