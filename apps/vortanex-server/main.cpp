@@ -3,7 +3,6 @@
 #include <spdlog/spdlog.h>
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -67,11 +66,13 @@ int main(int argc, char** argv) {
     app.add_option("--ports", options.ports,
                    "UDP ports to spread connections over; the others are any free ports")
         ->capture_default_str();
-    options.threads = std::max(1u, std::thread::hardware_concurrency());
+    // One by default: on a machine whose cores are busy with other work, waking the
+    // other threads on every pass cost more than their sends saved.
     app.add_option("--threads", options.threads,
                    "Threads reading and sending on the port (SO_REUSEPORT), at most 16; "
-                   "one per core by default")
-        ->check(CLI::Range(1, 16));
+                   "at most one per core")
+        ->check(CLI::Range(1, 16))
+        ->capture_default_str();
     app.add_option("--config", config, "JSON file of settings (command-line values win)");
     app.add_option("--region", regions, "Region to serve: eu us asia jp au ru (repeatable)");
     app.add_option("--game-version", s.gameVersions, "Accepted game version (repeatable)");
