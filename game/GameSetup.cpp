@@ -17,7 +17,7 @@
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/UiComponents.h"
 
-namespace vx {
+namespace vx::game {
 
 namespace {
 void RegisterComponents(ComponentRegistry& r) {
@@ -65,4 +65,4 @@ std::unique_ptr<World> CreateGameWorld(const ClientOptions& options) {
     return world;
 }
 
-}  // namespace vx
+}  // namespace vx::game

@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
     app.add_flag("--offline", offline, "Play without any room service");
     CLI11_PARSE(app, argc, argv);
 
-    vx::ClientOptions options;
+    vx::game::ClientOptions options;
     options.name = "vortanex";
     options.seed = seed;
     options.contentDir = content;
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
         options.network.serverAddress = "127.0.0.1";
         options.network.serverPort = service->Port();
     }
-    auto world = vx::CreateGameWorld(options);
+    auto world = vx::game::CreateGameWorld(options);
 
     if (!world->sceneManager().LoadSceneNow(scene)) {
         std::fprintf(stderr, "vortanex: scene \"%s\" could not be loaded (see the log above)\n",

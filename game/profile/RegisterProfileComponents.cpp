@@ -4,7 +4,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "r_SettingsMenuController.h"
 
-namespace vx {
+namespace vx::game {
 
 void RegisterProfileComponents(ComponentRegistry& registry) {
     if (registry.Find("r_SettingsMenuController")) return;
@@ -22,4 +22,4 @@ void RegisterProfileComponents(ComponentRegistry& registry) {
         .Field("m_Parent", &r_SettingsMenuController::m_Parent);
 }
 
-}  // namespace vx
+}  // namespace vx::game
