@@ -51,6 +51,57 @@ void PrintStatus(const vx::net::ServiceStats& now, const vx::net::ServiceStats& 
         loop.slowestUpdate * 1000.0, rate(now.shed, before.shed));
 }
 
+// What one sender may cost the service: handshakes, bytes, rooms, log lines.
+void AddProtectionOptions(CLI::App& app, vx::net::ServiceSettings& s) {
+    auto& h = s.handshake;
+    app.add_option("--half-open-per-address", h.halfOpenPerAddress,
+                   "Unfinished handshakes per IP address, per port")
+        ->capture_default_str();
+    app.add_option("--max-per-address", h.openPerAddress,
+                   "Connections of any state per IP address, per port")
+        ->capture_default_str();
+    app.add_option("--max-half-open", h.halfOpenTotal, "Unfinished handshakes per port")
+        ->capture_default_str();
+    app.add_option("--half-open-timeout", h.halfOpenTimeout,
+                   "Seconds before an unfinished handshake is dropped")
+        ->capture_default_str();
+    app.add_option("--cookie-lifetime", h.cookieLifetime,
+                   "Seconds a handshake cookie stays valid")
+        ->capture_default_str();
+    app.add_option("--bytes-per-second", s.bytesPerSecond,
+                   "Received bytes per second per connection, sustained")
+        ->capture_default_str();
+    app.add_option("--byte-burst", s.byteBurst, "Received bytes per connection in a burst")
+        ->capture_default_str();
+    app.add_option("--max-cache-bytes", s.maxCachedBytesPerRoom,
+                   "Bytes of buffered calls and objects per room")
+        ->capture_default_str();
+    app.add_option("--max-cache-bytes-per-actor", s.maxCachedBytesPerActor,
+                   "One actor's share of a room's buffered bytes")
+        ->capture_default_str();
+    app.add_option("--max-cache-bytes-total", s.maxCachedBytesTotal,
+                   "Buffered bytes of all rooms; past it buffering is refused")
+        ->capture_default_str();
+    app.add_option("--max-queued-bytes", s.maxQueuedBytesPerReceiver,
+                   "Bytes waiting for one receiver; past it the receiver is dropped")
+        ->capture_default_str();
+    app.add_option("--max-rooms-per-connection", s.maxRoomsPerConnection,
+                   "Open rooms one connection made")
+        ->capture_default_str();
+    app.add_option("--max-lobby-bytes", s.maxLobbyBytesPerRoom,
+                   "Bytes of lobby-visible properties per room")
+        ->capture_default_str();
+    app.add_option("--room-list-page-bytes", s.roomListPageBytes,
+                   "Largest room-list message; longer lists go in pages")
+        ->capture_default_str();
+    app.add_option("--room-list-interval", s.roomListRequestInterval,
+                   "Seconds between room lists one connection may ask for")
+        ->capture_default_str();
+    app.add_option("--log-lines-per-second", s.logLinesPerSecond,
+                   "Connection log lines per second of each kind; the rest are counted")
+        ->capture_default_str();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,16 +148,11 @@ int main(int argc, char** argv) {
     app.add_option("--events-per-update", s.maxEventsPerUpdate,
                    "Received packets handled between two flushes")
         ->capture_default_str();
-    app.add_option("--open-per-address", s.handshake.openPerAddress,
-                   "Connections per IP address (a load test on loopback needs many)")
-        ->capture_default_str();
-    app.add_option("--half-open-per-address", s.handshake.halfOpenPerAddress,
-                   "Handshakes in progress per IP address")
-        ->capture_default_str();
     app.add_option("--rate", s.messagesPerSecond, "Messages per second per connection")
         ->capture_default_str();
     app.add_option("--status-interval", statusEvery, "Seconds between status lines")
         ->capture_default_str();
+    AddProtectionOptions(app, s);
     CLI11_PARSE(app, argc, argv);
 
     spdlog::set_default_logger(spdlog::stdout_logger_mt("vortanex-server"));

@@ -328,8 +328,8 @@ std::unique_ptr<ServerProcess> StartServer(const Options& o, bool bare, int acto
                 std::to_string(actors + 64), "--max-rooms", std::to_string(actors), "--rate",
                 "1000", "--send-rate", std::to_string(o.tickHz), "--status-interval", "1",
                 // Every player comes from loopback.
-                "--open-per-address", std::to_string(actors + 64), "--half-open-per-address",
-                "256",
+                "--max-per-address", std::to_string(actors + 64), "--half-open-per-address",
+                std::to_string(actors + 64), "--max-half-open", std::to_string(actors + 64),
                 "--ports", std::to_string(o.ports), "--threads", std::to_string(o.serverThreads)};
         if (o.packetBytes > 0) args.insert(args.end(), {"--packet-bytes", std::to_string(o.packetBytes)});
         if (o.eventsPerUpdate > 0)
