@@ -29,8 +29,9 @@ PeerId IdOf(ENetPeer* peer) {
 // them all has left more behind in the socket.
 constexpr std::uint32_t kEnetReadBatch = 256;
 constexpr std::size_t kMinPeerWindow = 64;
-// The socket not empty for this long: the service is behind, not merely busy.
-constexpr std::uint32_t kBehindMs = 20;
+// The socket not empty for this long: the service is behind, not merely busy or
+// briefly off its core (a shared machine takes it away for tens of milliseconds).
+constexpr std::uint32_t kBehindMs = 100;
 
 bool ParseAddress(const std::string& text, ENetAddress& out) {
     const auto colon = text.rfind(':');
