@@ -44,11 +44,11 @@ void PrintStatus(const vx::net::ServiceStats& now, const vx::net::ServiceStats& 
     spdlog::info(
         "status: {} connections, {} rooms, {} actors, {:.0f} msgs/s in, {:.0f} msgs/s out, "
         "{:.0f} datagrams/s in, {:.0f} datagrams/s out, {:.0f} updates/s, busy {:.1f}%, "
-        "slowest update {:.2f} ms",
+        "slowest update {:.2f} ms, {:.0f} states/s shed",
         now.connections, now.rooms, now.actors, rate(now.messagesIn, before.messagesIn),
         rate(now.messagesOut, before.messagesOut), loop.datagramsIn / seconds,
         loop.datagramsOut / seconds, loop.iterations / seconds, 100.0 * loop.busySeconds / seconds,
-        loop.slowestUpdate * 1000.0);
+        loop.slowestUpdate * 1000.0, rate(now.shed, before.shed));
 }
 
 // What one sender may cost the service: handshakes, bytes, rooms, log lines.
@@ -120,6 +120,13 @@ int main(int argc, char** argv) {
     app.add_option("--ports", options.ports,
                    "UDP ports to spread connections over; the others are any free ports")
         ->capture_default_str();
+    // One by default: on a machine whose cores are busy with other work, waking the
+    // other threads on every pass cost more than their sends saved.
+    app.add_option("--threads", options.threads,
+                   "Threads reading and sending on the port (SO_REUSEPORT), at most 16; "
+                   "at most one per core")
+        ->check(CLI::Range(1, 16))
+        ->capture_default_str();
     app.add_option("--config", config, "JSON file of settings (command-line values win)");
     app.add_option("--region", regions, "Region to serve: eu us asia jp au ru (repeatable)");
     app.add_option("--game-version", s.gameVersions, "Accepted game version (repeatable)");
@@ -131,8 +138,12 @@ int main(int argc, char** argv) {
     app.add_option("--max-message-bytes", s.wire.maxPacketBytes, "Largest packet accepted")
         ->capture_default_str();
     app.add_option("--flush-interval", s.flushInterval,
-                   "Seconds between sends to the connections (0: every update)")
+                   "Seconds between send ticks (0: every update)")
         ->capture_default_str();
+    double sendRate = -1;
+    app.add_option("--send-rate", sendRate,
+                   "Send ticks per second, one datagram per recipient each (0: every update)")
+        ->check(CLI::Range(0.0, 1000.0));
     app.add_option("--packet-bytes", s.packetTargetBytes,
                    "Packing target for outgoing packets (stay under the MTU)")
         ->check(CLI::Range(200, 1300))
@@ -161,6 +172,7 @@ int main(int argc, char** argv) {
             return app.exit(e);
         }
     }
+    if (sendRate >= 0) s.flushInterval = sendRate > 0 ? 1.0 / sendRate : 0.0;
     if (!regions.empty()) {
         s.regions.clear();
         for (const auto& name : regions) {

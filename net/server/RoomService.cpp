@@ -2,6 +2,7 @@
 #include "net/server/RoomService.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <new>
 
@@ -81,8 +82,11 @@ ServiceStats RoomService::Stats() const {
 }
 
 void RoomService::Send(PeerId peer, Channel channel, const Message& message) {
-    if (!sessions_.count(peer)) return;
+    auto it = sessions_.find(peer);
+    if (it == sessions_.end()) return;
     SendEncoded(peer, channel, packer_.Add(message));
+    if (!it->second.urgent) urgentOutput_.push_back(peer);
+    it->second.urgent = true;
 }
 
 void RoomService::SendEncoded(PeerId peer, Channel channel, EncodedMessage message) {
@@ -90,7 +94,8 @@ void RoomService::SendEncoded(PeerId peer, Channel channel, EncodedMessage messa
     if (it == sessions_.end()) return;
     ++stats_.messagesOut;
     auto& s = it->second;
-    if (s.outbox[0].empty() && s.outbox[1].empty()) pendingOutput_.push_back(peer);
+    if (s.outbox[0].empty() && s.outbox[1].empty())
+        pendingOutput_[s.room ? s.actor % kTickSlots : 0].push_back(peer);
     s.outbox[static_cast<int>(channel)].push_back(message);
 }
 
@@ -139,19 +144,45 @@ void RoomService::Update(double now) {
         lastListPush_ = now_;
         PushRoomLists();
     }
-    // Flushing on a short tick packs more messages per datagram; the kernel's
-    // cost per datagram is what bounds a busy service.
-    if (now_ - lastFlush_ >= settings_.flushInterval) {
-        lastFlush_ = now_;
-        for (auto peer : pendingOutput_) {
-            auto it = sessions_.find(peer);
-            if (it != sessions_.end()) FlushSession(it->second);
-        }
-        pendingOutput_.clear();
-        // Every outbox is empty now, so nothing refers to the encoded messages.
-        packer_.Clear();
-    }
+    FlushDueSlots();
     transport_.Flush();
+}
+
+void RoomService::FlushDueSlots() {
+    // Relayed traffic waits for the send tick, so each recipient gets one datagram
+    // per tick: the kernel's cost per datagram is what bounds a busy service. The
+    // slots sit on a fixed grid, which lets a client tell the tick's wait apart.
+    for (auto peer : urgentOutput_) {
+        auto it = sessions_.find(peer);
+        if (it != sessions_.end()) FlushSession(it->second);
+    }
+    urgentOutput_.clear();
+    if (settings_.flushInterval <= 0) {
+        for (int slot = 0; slot < kTickSlots; ++slot) FlushSlot(slot);
+        packer_.Clear();  // every outbox is empty now
+        return;
+    }
+    const double step = settings_.flushInterval / kTickSlots;
+    const auto due = static_cast<std::int64_t>(std::floor(now_ / step));
+    for (int n = 0; lastSlot_ < due && n < kTickSlots; ++n) {
+        FlushSlot(static_cast<int>(++lastSlot_ % kTickSlots));
+        // A full round of slots has emptied every outbox filled before the last
+        // round began, so what was encoded then is no longer referred to.
+        if (++slotsSinceRetire_ == kTickSlots) {
+            slotsSinceRetire_ = 0;
+            packer_.Retire();
+        }
+    }
+    lastSlot_ = due;
+    nextFlush_ = static_cast<double>(due + 1) * step;
+}
+
+void RoomService::FlushSlot(int slot) {
+    for (auto peer : pendingOutput_[slot]) {
+        auto it = sessions_.find(peer);
+        if (it != sessions_.end()) FlushSession(it->second);
+    }
+    pendingOutput_[slot].clear();
 }
 
 void RoomService::Housekeeping() {
@@ -186,6 +217,7 @@ void RoomService::DropSlowReceivers() {
 }
 
 void RoomService::FlushSession(Session& s) {
+    s.urgent = false;
     for (std::size_t ch = 0; ch < kChannelCount; ++ch) {
         auto& box = s.outbox[ch];
         std::span<const EncodedMessage> rest(box);
@@ -354,6 +386,12 @@ void RoomService::Dispatch(Session& s, Message& m) {
                 s.nickname = x.nickname;
                 if (s.room) s.room->Handle(s.actor, x);
             } else if constexpr (std::is_same_v<T, State>) {
+                // Behind, the states being read are the oldest in the system: they go,
+                // reliable traffic stays, and the backlog drains within milliseconds.
+                if (transport_.Backlogged()) {
+                    ++stats_.shed;
+                    return;
+                }
                 if (s.room) s.room->Handle(s.actor, std::move(x));  // late states just drop
             } else if constexpr (std::is_same_v<T, SetRoomProperty> ||
                                  std::is_same_v<T, SetPlayerProperty> ||

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "net/protocol/Messages.h"
@@ -32,6 +33,7 @@ struct ServiceStats {
     std::uint64_t refusals = 0;
     std::uint64_t violations = 0;  // malformed, replayed, oversized or unknown packets
     std::uint64_t rateLimited = 0;
+    std::uint64_t shed = 0;  // states dropped unrelayed while the service was behind
 };
 
 enum class ServiceLogLevel : std::uint8_t { Info, Warning };
@@ -50,6 +52,12 @@ public:
     void Shutdown();
 
     ServiceStats Stats() const;
+    // When the next slot of the send tick is due, so a host can sleep until then.
+    double NextFlushAt() const { return nextFlush_; }
+    // The tick is cut into slots so its sends spread over it rather than leaving in
+    // one burst; a connection in a room flushes in slot (actor number mod kTickSlots),
+    // at interval * slot / kTickSlots past each tick, outside a room in slot 0.
+    static constexpr int kTickSlots = 8;
     const ServiceSettings& Settings() const override { return settings_; }
     const Room* FindRoom(std::uint8_t region, const std::string& name) const;
 
@@ -71,6 +79,7 @@ private:
         std::uint32_t lastSeq[kChannelCount] = {0, 0};
         std::uint32_t outSeq[kChannelCount] = {0, 0};
         std::vector<EncodedMessage> outbox[kChannelCount];
+        bool urgent = false;  // holds a direct reply, sent without waiting for the tick
         std::size_t violations = 0;
         bool closing = false;
     };
@@ -108,6 +117,8 @@ private:
     void DropSlowReceivers();
     std::size_t RoomsMadeBy(PeerId peer) const;
     void FlushSession(Session& s);
+    void FlushDueSlots();
+    void FlushSlot(int slot);
     void Log(ServiceLogLevel level, const std::string& text) const;
     // A line about one connection or its rooms: under the per-second budget.
     void PeerLog(ServiceLogLevel level, const std::string& text);
@@ -129,13 +140,16 @@ private:
     Transport& transport_;
     ServiceLog log_;
     double now_ = 0;
-    std::map<PeerId, Session> sessions_;
+    std::unordered_map<PeerId, Session> sessions_;  // looked up per relayed message
     std::map<std::uint8_t, RegionState> regions_;
     double lastListPush_ = 0;
     static constexpr double kHousekeepingInterval = 0.1;  // seconds
     double lastHousekeeping_ = -1;
-    double lastFlush_ = -1;
-    std::vector<PeerId> pendingOutput_;  // sessions with something to send
+    double nextFlush_ = 0;  // slots fall on multiples of interval / kTickSlots
+    std::vector<PeerId> pendingOutput_[kTickSlots];  // sessions with something to send
+    std::vector<PeerId> urgentOutput_;  // of those, the ones holding a direct reply
+    std::int64_t lastSlot_ = -1;        // the slots flushed so far, counted from time 0
+    int slotsSinceRetire_ = 0;
     PacketPacker packer_;                // what the outboxes hold, encoded once
     ReadResult read_;                    // the packet being handled; its storage is reused
     std::size_t cachedBytesTotal_ = 0;   // every room's cache, counted in housekeeping

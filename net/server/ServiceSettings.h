@@ -44,8 +44,13 @@ struct ServiceSettings {
     std::int32_t maxPlayerTtlMs = 300000;
     std::int32_t viewIdsPerActor = 1000;   // actor n owns view ids n*this .. n*this+this-1
     std::string passwordKey = "Password";  // room property held back as the room's password
-    std::size_t maxEventsPerUpdate = 64;   // transport events handled before a flush
-    double flushInterval = 0.0;  // seconds between sends to the connections; 0: every update
+    std::size_t maxEventsPerUpdate = 256;  // transport events handled before a flush: ENet's read
+    // The send tick: relayed messages wait for it and leave as one datagram per
+    // recipient. 30 Hz: clients send at 30 and stream states at 10, so a tick
+    // carries two or three states per recipient at a cost of 16 ms on average (33
+    // at worst), small beside the 100 ms a client interpolates states over.
+    // Direct replies (pong, refusals, joins) do not wait. 0: every update.
+    double flushInterval = 1.0 / 30;
     std::size_t packetTargetBytes = 900;  // packing stops past this; a packet stays under the MTU
     WireLimits wire;                      // what a received packet may hold
     HandshakeLimits handshake;            // cookies and half-open limits, per UDP port

@@ -12,14 +12,20 @@ std::unique_ptr<EnetPortSet> EnetPortSet::Open(const EnetOptions& options, std::
                                                std::string* error) {
     ports = std::clamp<std::size_t>(ports, 1, kMaxPorts);
     std::unique_ptr<EnetPortSet> set(new EnetPortSet());
+    const bool shared = options.reusePort && ports > 1;
     for (std::size_t i = 0; i < ports; ++i) {
         EnetOptions o = options;
+        o.reusePort = shared;
         o.maxPeers = (options.maxPeers + ports - 1) / ports;
-        if (i > 0) o.port = 0;
+        // The kernel's spread over a shared port is uneven; slots in reserve cost
+        // memory only, as ENet walks just its window of them.
+        if (shared) o.maxPeers = std::min<std::size_t>(o.maxPeers * 3 / 2 + 64, 4095);
+        if (i > 0) o.port = shared ? set->hosts_[0]->BoundPort() : 0;
         auto host = EnetTransport::Open(o, error);
         if (!host) return nullptr;
         set->hosts_.push_back(std::move(host));
     }
+    if (shared) set->pool_ = std::make_unique<PassPool>(ports);
     return set;
 }
 
@@ -62,6 +68,12 @@ bool EnetPortSet::Poll(TransportEvent& out) {
 }
 
 void EnetPortSet::Flush() {
+    // The sends are most of a busy service's cost: with a pool, each host's go out on
+    // a thread of its own while the service waits, so no host is touched twice at once.
+    if (pool_) {
+        pool_->Run([this](std::size_t i) { hosts_[i]->Flush(); });
+        return;
+    }
     for (auto& h : hosts_) h->Flush();
 }
 
@@ -80,10 +92,19 @@ TransportStats EnetPortSet::Stats() const {
         total.bytesReceived += s.bytesReceived;
         total.datagramsSent += s.datagramsSent;
         total.datagramsReceived += s.datagramsReceived;
+        total.wireBytesReceived += s.wireBytesReceived;
         total.waitSeconds += s.waitSeconds;
     }
     total.waitSeconds += waitSeconds_;
     return total;
+}
+
+bool EnetPortSet::HasPending() const {
+    return std::any_of(hosts_.begin(), hosts_.end(), [](const auto& h) { return h->HasPending(); });
+}
+
+bool EnetPortSet::Backlogged() const {
+    return std::any_of(hosts_.begin(), hosts_.end(), [](const auto& h) { return h->Backlogged(); });
 }
 
 std::vector<std::uint16_t> EnetPortSet::Ports() const {
@@ -114,6 +135,10 @@ void EnetPortSet::Wait(std::uint32_t timeoutMs) {
         ::poll(fds.data(), fds.size(), static_cast<int>(timeoutMs));
         waitSeconds_ +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    }
+    if (pool_) {
+        pool_->Run([this](std::size_t i) { hosts_[i]->Wait(0); });
+        return;
     }
     for (auto& h : hosts_) h->Wait(0);
 }

@@ -4,6 +4,7 @@
 #include <enet/enet.h>
 
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +25,14 @@ PeerId IdOf(ENetPeer* peer) {
     return static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(peer->data));
 }
 
+// ENet reads at most this many datagrams in one service call; a call that read
+// them all has left more behind in the socket.
+constexpr std::uint32_t kEnetReadBatch = 256;
+constexpr std::size_t kMinPeerWindow = 64;
+// The socket not empty for this long: the service is behind, not merely busy or
+// briefly off its core (a shared machine takes it away for tens of milliseconds).
+constexpr std::uint32_t kBehindMs = 100;
+
 bool ParseAddress(const std::string& text, ENetAddress& out) {
     const auto colon = text.rfind(':');
     if (colon == std::string::npos) return false;
@@ -32,6 +41,15 @@ bool ParseAddress(const std::string& text, ENetAddress& out) {
     if (port <= 0 || port > 65535) return false;
     if (enet_address_set_host(&out, host.c_str()) != 0) return false;
     out.port = static_cast<enet_uint16>(port);
+    return true;
+}
+
+bool BindShared(ENetHost* host, const ENetAddress& address) {
+    const int on = 1;
+    if (::setsockopt(static_cast<int>(host->socket), SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0)
+        return false;
+    if (enet_socket_bind(host->socket, &address) != 0) return false;
+    host->address = address;
     return true;
 }
 
@@ -56,7 +74,14 @@ std::unique_ptr<EnetTransport> EnetTransport::Open(const EnetOptions& options, s
         address.port = options.port;
         bind = &address;
     }
-    ENetHost* host = enet_host_create(bind, options.maxPeers, kChannelCount, 0, 0);
+    // A shared port is bound here rather than by ENet, once SO_REUSEPORT is on.
+    const bool shared = bind && options.reusePort;
+    ENetHost* host =
+        enet_host_create(shared ? nullptr : bind, options.maxPeers, kChannelCount, 0, 0);
+    if (host && shared && !BindShared(host, *bind)) {
+        enet_host_destroy(host);
+        host = nullptr;
+    }
     if (!host) {
         if (error) *error = "cannot open UDP socket (port in use?)";
         return nullptr;
@@ -76,7 +101,13 @@ std::unique_ptr<EnetTransport> EnetTransport::Open(const EnetOptions& options, s
 
 EnetTransport::EnetTransport(ENetHost* host, std::uint32_t timeoutMs, bool listening,
                              const HandshakeLimits& limits)
-    : host_(host), timeoutMs_(timeoutMs), listening_(listening), guard_(limits) {}
+    : host_(host),
+      timeoutMs_(timeoutMs),
+      allocatedPeers_(host->peerCount),
+      listening_(listening),
+      guard_(limits) {
+    host_->peerCount = std::min(allocatedPeers_, kMinPeerWindow);
+}
 
 int EnetTransport::Intercept(ENetHost* host, ENetEvent*) {
     EnetTransport* self = t_servicing;
@@ -96,7 +127,33 @@ bool EnetTransport::OnDatagram(ENetHost* host) {
 EnetTransport::~EnetTransport() {
     for (auto& [id, peer] : peers_) enet_peer_disconnect_now(peer, 0);
     enet_host_flush(host_);
+    host_->peerCount = allocatedPeers_;  // every slot is reset and freed
     enet_host_destroy(host_);
+}
+
+void EnetTransport::FitPeerWindow(bool connected) {
+    // Grows before it fills, since ENet ignores a connect that finds no free slot in
+    // the window: looked at on each connect and every 50 ms, as half-open peers take
+    // slots before they are reported. Shrinks, once a second, to twice the highest
+    // slot in use.
+    const std::uint32_t now = enet_time_get();
+    const bool shrinkDue = now - windowShrunkAt_ >= 1000;
+    if (!connected && !shrinkDue && now - windowCheckedAt_ < 50) return;
+    windowCheckedAt_ = now;
+    std::size_t used = 0, highest = 0;
+    for (std::size_t i = 0; i < host_->peerCount; ++i)
+        if (host_->peers[i].state != ENET_PEER_STATE_DISCONNECTED) {
+            ++used;
+            highest = i + 1;
+        }
+    std::size_t window = host_->peerCount;
+    if (used * 2 >= window) window *= 2;
+    if (shrinkDue) {
+        windowShrunkAt_ = now;
+        if (highest * 4 < window) window = highest * 2;
+    }
+    host_->peerCount =
+        std::clamp(window, std::min(allocatedPeers_, kMinPeerWindow), allocatedPeers_);
 }
 
 std::uint16_t EnetTransport::BoundPort() const {
@@ -124,6 +181,7 @@ void EnetTransport::StartAnsweredConnects() {
     connector_.Step(host_, ready, failed);
     for (const auto& r : ready) {
         ENetAddress a{r.host, r.port};
+        FitPeerWindow(true);  // a connect finds no slot outside the window
         ENetPeer* peer = enet_host_connect(host_, &a, kChannelCount, r.cookie);
         if (!peer) {
             failed.push_back(r.id);
@@ -194,9 +252,19 @@ void EnetTransport::Drop(PeerId peer) {
 void EnetTransport::Service() {
     StartAnsweredConnects();
     ENetEvent ev;
+    const std::uint32_t readBefore = host_->totalReceivedPackets;
     t_servicing = this;
     int rc = enet_host_service(host_, &ev, 0);
     t_servicing = nullptr;
+    // Behind means the socket has not been empty for a while: one full read after a
+    // tick's burst of sends is normal and drains at once.
+    if (host_->totalReceivedPackets - readBefore < kEnetReadBatch) {
+        undrainedSince_ = 0;
+    } else if (undrainedSince_ == 0) {
+        undrainedSince_ = host_->serviceTime | 1;
+    }
+    backlogged_ = undrainedSince_ != 0 && host_->serviceTime - undrainedSince_ >= kBehindMs;
+    bool connected = false;
     while (rc > 0) {
         switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT: {
@@ -208,6 +276,7 @@ void EnetTransport::Service() {
                     peers_[id] = ev.peer;
                 }
                 OpenThrottle(ev.peer);
+                connected = true;
                 events_.push_back({TransportEvent::Kind::Connected, id, Channel::Reliable, {}});
                 break;
             }
@@ -238,6 +307,7 @@ void EnetTransport::Service() {
         }
         rc = enet_host_check_events(host_, &ev);
     }
+    FitPeerWindow(connected);
     if (listening_) guard_.Sweep(host_);
     StartAnsweredConnects();
 }
@@ -292,6 +362,7 @@ TransportStats EnetTransport::Stats() const {
     TransportStats s = stats_;
     s.datagramsSent += host_->totalSentPackets;
     s.datagramsReceived += host_->totalReceivedPackets;
+    s.wireBytesReceived += host_->totalReceivedData;
     return s;
 }
 
@@ -299,8 +370,10 @@ void EnetTransport::CountDatagrams() {
     // ENet's own counters are 32 bits; they are moved into ours before they wrap.
     stats_.datagramsSent += host_->totalSentPackets;
     stats_.datagramsReceived += host_->totalReceivedPackets;
+    stats_.wireBytesReceived += host_->totalReceivedData;
     host_->totalSentPackets = 0;
     host_->totalReceivedPackets = 0;
+    host_->totalReceivedData = 0;
 }
 
 double EnetTransport::RoundTripMs(PeerId peer) const {

@@ -21,9 +21,14 @@ struct EnetOptions {
     std::uint16_t port = 0;  // 0 with a bindHost: any free port
     std::size_t maxPeers = 64;
     std::uint32_t timeoutMs = 10000;  // silence after which a peer is dropped
-    // Socket buffers: ENet's 256 KiB overflow under bursts of small datagrams,
-    // and a dropped reliable datagram stalls its channel until resent.
-    int socketBufferBytes = 4 * 1024 * 1024;
+    // Several hosts listen on one port (SO_REUSEPORT); the kernel spreads the senders
+    // over them by address, so each peer stays with one host.
+    bool reusePort = false;
+    // Socket buffers hold milliseconds, not seconds: enough for what arrives while
+    // a send tick is flushed (about 4,000 small datagrams once the kernel doubles
+    // it, tens of milliseconds at a busy service's rate), so a service that falls
+    // behind loses a little and sheds states instead of working through old traffic.
+    int socketBufferBytes = 2 * 1024 * 1024;
     // Listening hosts only: cookies and limits on handshakes. A host that does not listen
     // (a client) takes no incoming connects at all.
     HandshakeLimits handshake;
@@ -47,6 +52,7 @@ public:
     void Flush() override;
     double RoundTripMs(PeerId peer) const override;
     TransportStats Stats() const override;
+    bool Backlogged() const override { return backlogged_; }
     std::size_t QueuedBytes(PeerId peer) const override;
     void Drop(PeerId peer) override;
 
@@ -74,6 +80,7 @@ private:
     bool OnDatagram(_ENetHost* host);
     void StartAnsweredConnects();
     void CountDatagrams();
+    void FitPeerWindow(bool connected);
     _ENetPeer* Find(PeerId peer) const;
 
     _ENetHost* host_;
@@ -82,6 +89,13 @@ private:
     std::unordered_map<PeerId, _ENetPeer*> peers_;
     std::deque<TransportEvent> events_;
     bool servicedThisRound_ = false;  // reset by Flush
+    bool backlogged_ = false;
+    std::uint32_t undrainedSince_ = 0;  // ENet's clock when reads began to stop short of empty
+    // ENet walks host->peerCount slots on every service and flush; the window is
+    // kept near the peers in use, so the idle cost follows the connections, not the limit.
+    std::size_t allocatedPeers_ = 0;
+    std::uint32_t windowCheckedAt_ = 0;
+    std::uint32_t windowShrunkAt_ = 0;
     bool listening_;
     HandshakeGuard guard_;
     CookieConnector connector_;

@@ -179,6 +179,7 @@ TEST_F(HostilePackets, FloodsAreRateLimitedThenDisconnected) {
     ASSERT_EQ(flooder.Count<DisconnectedEvent>(), 1u);
     EXPECT_EQ(flooder.All<DisconnectedEvent>()[0].reason, Refusal::RateLimited);
     EXPECT_GT(service_->Stats().rateLimited, 0u);
+    StepAll(3);  // calls relayed before the kick still leave with the next send tick
     const auto spam = b.Calls().size();
     ExpectBystandersUnharmed(a, b);
     EXPECT_EQ(b.Calls().size(), spam + 1);
