@@ -72,8 +72,14 @@ void Autoplay::Press(InputFrame& frame, KeyCode key) {
     frame.keys.set(static_cast<size_t>(key));
 }
 
-Transform* Autoplay::FindBody() const {
-    GameObject* body = world_.FindWithTag("Player");
+// The body is looked up again only when the one it had is gone or no longer the player's.
+Transform* Autoplay::FindBody() {
+    GameObject* body = body_.Get();
+    if (!body || !body->activeInHierarchy() || !body->CompareTag("Player")) {
+        body = world_.FindWithTag("Player");
+        body_ = body;
+        view_ = body ? FindView(body->transform()) : nullptr;
+    }
     return body ? &body->transform() : nullptr;
 }
 
@@ -197,7 +203,7 @@ void Autoplay::Look(InputFrame& frame, Transform& body, float yawTo) {
     float share = std::clamp(dt * 6, 0.05f, 1.0f);
     float delta = math::DeltaAngle(body.eulerAngles().y, yawTo);
     frame.axes["Mouse X"] = std::clamp(delta * share / 2.8f, -4.0f, 4.0f);
-    Transform* view = FindView(body);
+    Transform* view = view_.Get();
     if (!view) return;
     if (now_ >= nextPitchChange_) {
         pitchGoal_ = Uniform(-8, 12);
@@ -207,37 +213,46 @@ void Autoplay::Look(InputFrame& frame, Transform& body, float yawTo) {
     frame.axes["Mouse Y"] = std::clamp((pitchGoal_ - pitch) * share / 2.8f, -2.0f, 2.0f);
 }
 
-// Jumps when a look ahead finds a low obstacle, when stuck, and now and then for the fun of it.
+// Jumps when a look ahead finds a low obstacle, when stuck, and now and then for the fun of it;
+// the button is held for a fuller jump only where nothing tall is ahead to land on.
 void Autoplay::MaybeJump(InputFrame& frame, Transform& body, const Vector3& feet) {
-    if (now_ - lastJumpPress_ < 0.25) {
-        Press(frame, KeyCode::Space);  // held a moment: a fuller jump
+    if (now_ - lastJumpPress_ < 0.25 && holdJump_) {
+        Press(frame, KeyCode::Space);
         return;
     }
     if (now_ - lastJumpPress_ < 0.9) return;
+    Physics* physics = world_.GetSubsystem<Physics>();
+    Vector3 ahead = hasDestination() ? math::Normalized(Flat(corners_[corner_] - feet))
+                                     : Flat(body.forward());
+    auto blockedToward = [&](Vector3 dir, float height, float reach) {
+        if (!physics || glm::length(dir) == 0) return false;
+        for (const RaycastHit& hit :
+             physics->RaycastAll(feet + Vector3(0, height, 0), dir, reach, kDefaultRaycastLayers,
+                                 QueryTriggerInteraction::Ignore)) {
+            Transform* t = hit.transform();
+            if (t && !t->IsChildOf(body)) return true;
+        }
+        return false;
+    };
+    auto blocked = [&](float height, float reach) { return blockedToward(ahead, height, reach); };
+    // Nothing tall within a few steps on any side: room for a full jump without landing on a rim.
+    auto openAround = [&] {
+        for (int i = 0; i < 8; ++i) {
+            float a = i * math::Pi / 4;
+            if (blockedToward({std::sin(a), 0, std::cos(a)}, 1.6f, 3.0f)) return false;
+        }
+        return !blocked(1.6f, 4.0f) && !blocked(2.3f, 4.0f);
+    };
     bool jump = false;
-    if (hasDestination()) {
-        Vector3 ahead = math::Normalized(Flat(corners_[corner_] - feet));
-        Physics* physics = world_.GetSubsystem<Physics>();
-        auto blocked = [&](float height, float reach) {
-            if (!physics || glm::length(ahead) == 0) return false;
-            for (const RaycastHit& hit :
-                 physics->RaycastAll(feet + Vector3(0, height, 0), ahead, reach, kDefaultRaycastLayers,
-                                     QueryTriggerInteraction::Ignore)) {
-                Transform* t = hit.transform();
-                if (t && !t->IsChildOf(body)) return true;
-            }
-            return false;
-        };
-        jump = blocked(0.4f, 1.0f) && !blocked(1.1f, 1.6f);
-        jump = jump || stuckFor() > 1.5;
-    }
+    if (hasDestination()) jump = (blocked(0.4f, 1.0f) && !blocked(1.1f, 1.6f)) || stuckFor() > 1.5;
     if (!jump && stance_ == Stance::Stand && now_ >= nextRandomJump_) {
-        jump = nextRandomJump_ > 0;
+        jump = nextRandomJump_ > 0 && !blocked(1.1f, 3.0f);
         nextRandomJump_ = now_ + Uniform(6, 20);
     }
     if (!jump) return;
     Press(frame, KeyCode::Space);
     lastJumpPress_ = now_;
+    holdJump_ = stuckFor() < 1.5 && Chance(0.6f) && openAround();
     jumpPending_ = stance_ == Stance::Stand;
     stance_ = Stance::Stand;  // a jump press stands a crouched or lying player up
     pauseUntil_ = std::min(pauseUntil_, now_);

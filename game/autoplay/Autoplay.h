@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
 #include "platform/input/InputSource.h"
 
 namespace vx {
 class World;
+class GameObject;
 class Transform;
 }  // namespace vx
 
@@ -54,7 +56,7 @@ public:
 
 private:
     enum class Stance { Stand, Crouch, Prone };
-    Transform* FindBody() const;
+    Transform* FindBody();
     Transform* FindView(Transform& body) const;
     void Observe(const Vector3& feet, float dt);
     bool PlanWalk(const Vector3& feet);
@@ -67,6 +69,8 @@ private:
     bool Chance(float p);
 
     World& world_;
+    Ref<GameObject> body_;
+    Ref<Transform> view_;
     std::mt19937_64 rng_;
     AutoplaySummary summary_;
     double now_ = 0, lastSampleTime_ = -1;
@@ -87,6 +91,7 @@ private:
     float peakY_ = 0, groundY_ = 0;
     double lastJumpPress_ = -10;
     bool jumpPending_ = false;
+    bool holdJump_ = false;
     double nextRandomJump_ = 0;
     // Stance.
     Stance stance_ = Stance::Stand;

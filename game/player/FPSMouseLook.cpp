@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "MatchPause.h"
+#include "RemoteCopy.h"
 #include "WeaponAimQuery.h"
 #include "game/profile/MatchSensitivity.h"
 #include "platform/engine/GameObject.h"
@@ -23,11 +24,14 @@ Component* FindAimQuery(Transform& t) {
 
 void FPSMouseLook::Awake() {
     weapManager = FindAimQuery(transform().root());
+    view = GetComponentInParent<NetworkView>();
 }
 
 void FPSMouseLook::Update() {
     World& world = GetWorld();
-    if (world.Statics<MatchPause>().isPaused || world.time().timeScale < 0.01f) return;
+    if (IsRemoteCopy(view) || world.Statics<MatchPause>().isPaused ||
+        world.time().timeScale < 0.01f)
+        return;
     if (!weapManager) weapManager = FindAimQuery(transform().root());  // weapons come later
     const Input& in = world.input();
     float mouseX = in.GetAxis("Mouse X"), mouseY = in.GetAxis("Mouse Y");

@@ -3,6 +3,10 @@
 
 #include "platform/engine/Component.h"
 
+namespace vx {
+class NetworkView;
+}
+
 namespace vx::game {
 
 enum class RotationAxes { MouseXAndY = 0, MouseX = 1, MouseY = 2 };
@@ -17,6 +21,7 @@ public:
     float rotationY = 0;  // degrees, positive looks up
     float currentSensitivity = 0;
     Ref<Component> weapManager;  // the weapon manager (a WeaponAimQuery) under the root
+    Ref<NetworkView> view;       // the player object's, if networked
 
     void Awake() override;
     void Update() override;

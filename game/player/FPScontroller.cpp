@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "FallDamageReceiver.h"
+#include "RemoteCopy.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/net/NetworkView.h"
@@ -43,6 +44,7 @@ CharacterController* FPScontroller::controller() const {
 
 void FPScontroller::Awake() {
     controller_ = GetComponent<CharacterController>();
+    view_ = GetComponent<NetworkView>();
     if (auto* cc = controller_.Get()) {
         standartHeight = cc->height;
         centerY = cc->center.y;
@@ -83,7 +85,7 @@ double FPScontroller::Now() const {
 // --- frame update -------------------------------------------------------------------------
 
 void FPScontroller::Update() {
-    if (!controller_) return;
+    if (!controller_ || IsRemoteCopy(view_)) return;
     if (!runOnPhysicsStep) MotorStep();
     else if (inputJump) jumpLatched_ = true;  // physics steps may not fall in every frame
     UpdateRunning();
@@ -227,7 +229,7 @@ bool FPScontroller::SomethingAbove(float distance) {
 // --- physics step -------------------------------------------------------------------------
 
 void FPScontroller::FixedUpdate() {
-    if (!controller_) return;
+    if (!controller_ || IsRemoteCopy(view_)) return;
     float dt = Dt();
     auto& p = movingPlatform;
     if (p.enabled && p.activePlatform) {
@@ -522,7 +524,7 @@ float FPScontroller::GetMaxAcceleration(bool isGrounded) const {
 // --- events -------------------------------------------------------------------------------
 
 int FPScontroller::Actor() const {
-    auto* view = GetComponent<NetworkView>();
+    const NetworkView* view = view_.Get();
     return view ? view->ownerId() : 0;
 }
 

@@ -13,6 +13,7 @@
 
 namespace vx {
 class CharacterController;
+class NetworkView;
 }
 
 namespace vx::game {
@@ -112,6 +113,7 @@ private:
     int Actor() const;
 
     Ref<CharacterController> controller_;
+    Ref<NetworkView> view_;
     Ref<Component> health_;  // the FallDamageReceiver, if any
     bool jumpLatched_ = false;  // a press that no motor step has seen yet
     int lastStance_ = 0;

@@ -5,18 +5,20 @@
 
 #include "FPScontroller.h"
 #include "GameResources.h"
+#include "RemoteCopy.h"
 #include "platform/engine/World.h"
 
 namespace vx::game {
 
 void FPSinput::Awake() {
     motor = GetComponent<FPScontroller>();
+    view = GetComponentInParent<NetworkView>();
     actualTimer = runTimer;
 }
 
 void FPSinput::LateUpdate() {
     FPScontroller* m = motor.Get();
-    if (!m) return;
+    if (!m || IsRemoteCopy(view)) return;
     World& world = GetWorld();
     const Input& in = world.input();
     float vertical = in.GetAxis("Vertical");

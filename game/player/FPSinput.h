@@ -3,6 +3,10 @@
 
 #include "platform/engine/Component.h"
 
+namespace vx {
+class NetworkView;
+}
+
 namespace vx::game {
 
 class FPScontroller;
@@ -10,6 +14,7 @@ class FPScontroller;
 class FPSinput : public Component {
 public:
     Ref<FPScontroller> motor;  // on the same object
+    Ref<NetworkView> view;     // the player object's, if networked
     float runTimer = 3;        // seconds of "Vertical" before automatic running
     float actualTimer = 3;     // seconds left
 

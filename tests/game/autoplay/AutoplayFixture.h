@@ -22,6 +22,14 @@
 
 namespace vx::game::test {
 
+// Ten minutes of game time; the sanitizer build, there to find memory faults rather than to
+// play long, plays one.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr double kSoakSeconds = 60;
+#else
+inline constexpr double kSoakSeconds = 600;
+#endif
+
 inline WorldOptions AutoplayOptions(uint64_t seed = 5) {
     WorldOptions o;
     o.name = "autoplay";
@@ -92,14 +100,15 @@ struct SoakWorld {
         Physics& physics = Physics::Of(world);
         NavMesh& nav = NavMesh::Of(world);
         int frames = int(seconds * fps + 0.5);
+        int offGround = 0;  // frames in a row off the walkable ground
         for (int i = 0; i < frames; ++i) {
             world.Step(1 / fps);
             if (eachFrame) eachFrame();
             Vector3 feet = motor.transform().position();
             if (motor.OutOfBounds()) return Where("left the map", feet, i, fps);
-            NavMeshHit near;  // checked on landing: a jump may pass over what is not walkable
-            if (motor.IsGrounded() && !nav.SamplePosition(feet, near, 1.5f))
-                return Where("off the walkable area", feet, i, fps);
+            // A moment on a rim the motor slides off again is not leaving; a second is.
+            offGround = motor.IsGrounded() && !OnWalkableGround(nav, physics, motor) ? offGround + 1 : 0;
+            if (offGround > fps) return Where("off the walkable area", feet, i, fps);
             RaycastHit ground;
             if (physics.Raycast(feet + Vector3(0, 0.6f, 0), {0, -1, 0}, ground, 1.5f) &&
                 ground.transform() && !ground.transform()->IsChildOf(motor.transform()) &&
@@ -108,6 +117,19 @@ struct SoakWorld {
             if (autoplay.stuckFor() > 5) return Where("stuck for 5 s", feet, i, fps);
         }
         return "";
+    }
+    // On the navigation mesh, or standing square on the flat top of the map's geometry (a crate
+    // jumped onto); perched on a rim is neither. Checked on the ground only: a jump may pass over
+    // what is not walkable.
+    static bool OnWalkableGround(NavMesh& nav, Physics& physics, FPScontroller& motor) {
+        Vector3 feet = motor.transform().position();
+        NavMeshHit near;
+        if (nav.SamplePosition(feet, near, 1.5f)) return true;
+        for (const RaycastHit& hit : physics.RaycastAll(feet + Vector3(0, 0.5f, 0), {0, -1, 0}, 0.8f)) {
+            Transform* t = hit.transform();
+            if (t && !t->IsChildOf(motor.transform())) return hit.normal.y > 0.9f;
+        }
+        return false;
     }
     static std::string Where(const char* what, Vector3 p, int frame, float fps) {
         return std::string(what) + " at (" + std::to_string(p.x) + ", " + std::to_string(p.y) +

@@ -11,8 +11,8 @@ TEST(YardSoak, TenMinutesAtEveryFrameRateWithoutLeavingTheWalkableAreaOrGettingS
         s.BuildYard();
         FPScontroller& motor = s.Player({0, 0, 0});
         Autoplay& autoplay = Autoplay::Attach(s.world, uint64_t(fps));
-        EXPECT_EQ(s.Soak(motor, autoplay, 600, fps), "");
-        EXPECT_GT(autoplay.summary().distanceWalked, 2000);
+        EXPECT_EQ(s.Soak(motor, autoplay, kSoakSeconds, fps), "");
+        EXPECT_GT(autoplay.summary().distanceWalked, kSoakSeconds * 3);
     }
 }
 

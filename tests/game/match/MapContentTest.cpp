@@ -21,6 +21,8 @@
 using namespace vx;
 using namespace vx::game;
 using game::RoomMultiplayerMenu;
+using game::ClientOptions;
+using game::CreateGameWorld;
 
 namespace {
 
