@@ -338,9 +338,9 @@ Sequence RoomMultiplayerMenu::ChangeScene(std::string scene) {
     Network::Of(world).SetMessageQueueRunning(false);
     // Real seconds: a paused game (time scale 0) must still get out of the room.
     co_await WaitRealtime(1.0);
-    auto op = world.sceneManager().LoadSceneAsync(scene);
+    // The load ends this sequence with its owner: the map scene goes when the menu arrives.
+    world.sceneManager().LoadSceneAsync(scene);
     world.input().SetCursorLocked(false);
-    co_await Until([op] { return !op || op->isDone; });
 }
 
 }  // namespace vx::game

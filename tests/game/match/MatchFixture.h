@@ -157,7 +157,8 @@ protected:
         return game::RoomMultiplayerMenu::Statics(w).AllowedWeapons;
     }
     static NetValue Prop(World& w, const std::string& key) {
-        const NetValue* v = Network::Of(w).player().customProperties.Find(key);
+        NetworkPlayer me = Network::Of(w).player();  // a copy: keep it while reading
+        const NetValue* v = me.customProperties.Find(key);
         return v ? *v : NetValue();
     }
     static NetValue RoomProp(World& w, const std::string& key) {
