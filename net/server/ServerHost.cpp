@@ -15,6 +15,12 @@ std::unique_ptr<ServerHost> ServerHost::Start(const ServerHostOptions& options, 
     eo.bindHost = options.host;
     eo.port = options.port;
     eo.handshake = options.settings.handshake;
+    // ENet sends nothing larger than its packet limit, and the largest message the service
+    // sends is a join: the room's and every player's property tables.
+    const auto& st = options.settings;
+    eo.maxPacketBytes = std::clamp<std::size_t>((st.maxActorsPerRoom + 1) * st.maxPropertyBytes +
+                                                    64 * 1024,
+                                                eo.maxPacketBytes, ClientWireLimits().maxPacketBytes);
     // ENet keeps a slot per peer; a few spare ones let refusals reach the refused.
     eo.maxPeers = std::min<std::size_t>(options.settings.maxConnections + 16,
                                         4095 * std::max<std::size_t>(options.ports, 1));
