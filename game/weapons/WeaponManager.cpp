@@ -9,12 +9,15 @@
 #include "game/profile/r_PlayerWeaponHelper.h"
 #include "platform/engine/World.h"
 #include "platform/media/AudioSource.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Gui.h"
 
 namespace vx::game {
 
 namespace {
 constexpr int kFullSet = 10;
+// Where a weapon built from the table is held, from the camera: right, low, ahead.
+constexpr Vector3 kHipPosition{0.22f, -0.2f, 0.3f};
 }
 
 void WeaponManager::Awake() {
@@ -34,11 +37,39 @@ void WeaponManager::BuildFromTable() {
     if (!table) return;
     for (const WeaponRow& row : table->rows) {
         GameObject& go = GetWorld().CreateGameObject(row.weaponName, &transform());
+        go.transform().SetLocalPosition(kHipPosition);
         go.AddComponent<AudioSource>().playOnAwake = false;
         auto& weapon = go.AddComponent<WeaponScript>();
         weapon.ApplyRow(row);
+        weapon.Aim.aimPosition = {0, kHipPosition.y * 0.5f, kHipPosition.z};
+        weapon.firePoint = &BuildModel(go, row);
         allWeapons.emplace_back(&weapon);
     }
+}
+
+Transform& WeaponManager::BuildModel(GameObject& weapon, const WeaponRow& row) {
+    World& world = GetWorld();
+    GameObject& body = world.CreateGameObject("Model", &weapon.transform());
+    auto& box = body.AddComponent<MeshRenderer>();
+    box.size = row.modelSize;
+    box.center = {0, 0, row.modelSize.z * 0.5f};
+    box.color = row.modelColor;
+    box.castShadows = false;
+    float front = row.modelSize.z;
+    if (row.barrelLength > 0) {
+        GameObject& barrel = world.CreateGameObject("Barrel", &weapon.transform());
+        barrel.transform().SetLocalPosition({0, row.modelSize.y * 0.2f, front + row.barrelLength * 0.5f});
+        barrel.transform().SetLocalRotation(math::Euler(90, 0, 0));
+        auto& tube = barrel.AddComponent<MeshRenderer>();
+        tube.shape = MeshShape::Cylinder;
+        tube.size = {0.035f, row.barrelLength, 0.035f};
+        tube.color = {row.modelColor.r * 0.6f, row.modelColor.g * 0.6f, row.modelColor.b * 0.6f, 1};
+        tube.castShadows = false;
+        front += row.barrelLength;
+    }
+    GameObject& point = world.CreateGameObject("FirePoint", &weapon.transform());
+    point.transform().SetLocalPosition({0, row.modelSize.y * 0.2f, front + 0.05f});
+    return point.transform();
 }
 
 void WeaponManager::Start() {

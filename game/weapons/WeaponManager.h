@@ -14,6 +14,7 @@
 namespace vx::game {
 
 class IWeaponMatch;
+struct WeaponRow;
 
 class WeaponManager : public Component, public WeaponAimQuery {
 public:
@@ -52,6 +53,8 @@ public:
 
 private:
     void BuildFromTable();
+    // A primitive first-person model; returns its fire point at the muzzle.
+    Transform& BuildModel(GameObject& weapon, const WeaponRow& row);
     bool ChangeToCode(const std::string& code);
     void SwitchTo(int slot);
     void NumberKeys();

@@ -109,6 +109,29 @@ void ReadKind(RowReader& r, WeaponRow& w, const std::function<bool(std::string_v
     }
 }
 
+// "#RRGGBB" to a colour.
+Color HexColor(const std::string& hex) {
+    if (hex.size() != 7 || hex[0] != '#' ||
+        hex.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+        throw RowError("field \"modelColor\": not a colour \"#RRGGBB\"");
+    auto byte = [&](int i) { return std::stoi(hex.substr(1 + 2 * i, 2), nullptr, 16) / 255.0f; };
+    return {byte(0), byte(1), byte(2), 1};
+}
+
+void ReadModel(RowReader& r, WeaponRow& w) {
+    std::vector<float> size;
+    r.Read("modelSize", size);
+    if (!size.empty()) {
+        if (size.size() != 3 || !(size[0] > 0 && size[1] > 0 && size[2] > 0))
+            throw RowError("field \"modelSize\": three sizes above 0");
+        w.modelSize = {size[0], size[1], size[2]};
+    }
+    r.Read("barrelLength", w.barrelLength, Rule::NotNegative);
+    std::string color;
+    r.Read("modelColor", color);
+    if (!color.empty()) w.modelColor = HexColor(color);
+}
+
 WeaponRow ReadRow(const nlohmann::json& j, const std::function<bool(std::string_view)>& exists) {
     RowReader r(j);
     WeaponRow w;
@@ -127,6 +150,7 @@ WeaponRow ReadRow(const nlohmann::json& j, const std::function<bool(std::string_
     r.Read("toFov", w.Aim.toFov, Rule::Positive);
     r.Read("recoilPower", w.CameraRecoil.recoilPower, Rule::NotNegative);
     r.Read("shakeAmount", w.CameraRecoil.shakeAmount, Rule::NotNegative);
+    ReadModel(r, w);
     ReadKind(r, w, exists);
     w.image = "GunImage/" + w.weaponName;
     return w;

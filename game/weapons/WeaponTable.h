@@ -36,6 +36,10 @@ struct WeaponRow {
     AimVariables Aim;
     cameraRecoil CameraRecoil;
     std::string image;  // "GunImage/" + weaponName
+    // The first-person model: a body box and a barrel in front of it.
+    Vector3 modelSize{0.08f, 0.12f, 0.45f};  // units
+    float barrelLength = 0.25f;              // units
+    Color modelColor{0.2f, 0.22f, 0.25f, 1};
 };
 
 struct WeaponTable {

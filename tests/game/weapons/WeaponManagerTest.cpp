@@ -145,3 +145,22 @@ TEST_F(WeaponManagerTest, LoadoutStartsWithThreeKeepsDropsAndIgnoresOddlyTypedKe
 }
 
 }  // namespace vx::game::test
+
+namespace vx::game::test {
+
+TEST_F(WeaponFixture, ManagerWithNoSlotsBuildsAllTenFromTheTableWithAMuzzleEach) {
+    GameObject& holder = world.CreateGameObject("Weapons");
+    auto& m = holder.AddComponent<WeaponManager>();
+    world.Step(kDt);
+    ASSERT_EQ(m.SlotCount(), 10);
+    for (int slot = 0; slot < 10; ++slot) {
+        WeaponScript& w = *m.allWeapons[slot];
+        EXPECT_EQ(w.weaponName, Row(slot).weaponName);
+        ASSERT_TRUE(w.firePoint);
+        EXPECT_GT(w.firePoint->localPosition().z, 0.05f);
+        EXPECT_EQ(w.gameObject().activeSelf(), slot == 0);
+    }
+    EXPECT_EQ(m.availableWeapons.size(), 10u);
+}
+
+}  // namespace vx::game::test
