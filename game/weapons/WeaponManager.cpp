@@ -18,6 +18,7 @@ namespace {
 constexpr int kFullSet = 10;
 // Where a weapon built from the table is held, from the camera: right, low, ahead.
 constexpr Vector3 kHipPosition{0.22f, -0.2f, 0.3f};
+constexpr std::string_view kTakeInSound = "Sounds/TakeIn";
 }
 
 void WeaponManager::Awake() {
@@ -35,16 +36,29 @@ void WeaponManager::Awake() {
 void WeaponManager::BuildFromTable() {
     const WeaponTable* table = WeaponTables::Of(GetWorld()).Current(GetWorld());
     if (!table) return;
+    if (!takeInAudio) takeInAudio = GetWorld().resources().LoadAudioClip(kTakeInSound, false);
+    if (!GetComponent<AudioSource>()) gameObject().AddComponent<AudioSource>().playOnAwake = false;
     for (const WeaponRow& row : table->rows) {
         GameObject& go = GetWorld().CreateGameObject(row.weaponName, &transform());
         go.transform().SetLocalPosition(kHipPosition);
         go.AddComponent<AudioSource>().playOnAwake = false;
         auto& weapon = go.AddComponent<WeaponScript>();
         weapon.ApplyRow(row);
+        TakeSounds(weapon, row);
         weapon.Aim.aimPosition = {0, kHipPosition.y * 0.5f, kHipPosition.z};
         weapon.firePoint = &BuildModel(go, row);
         allWeapons.emplace_back(&weapon);
     }
+}
+
+void WeaponManager::TakeSounds(WeaponScript& weapon, const WeaponRow& row) {
+    Resources& resources = GetWorld().resources();
+    AudioClip fire = row.fireSound.empty() ? nullptr : resources.LoadAudioClip(row.fireSound);
+    AudioClip reload = row.reloadSound.empty() ? nullptr : resources.LoadAudioClip(row.reloadSound);
+    weapon.machineGun.fireSound = weapon.ShotGun.fireSound = weapon.grenadeLauncher.fireSound =
+        weapon.knife.fireSound = fire;
+    weapon.machineGun.reloadSound = weapon.ShotGun.reloadSound =
+        weapon.grenadeLauncher.reloadSound = reload;
 }
 
 Transform& WeaponManager::BuildModel(GameObject& weapon, const WeaponRow& row) {

@@ -53,6 +53,7 @@ public:
 
 private:
     void BuildFromTable();
+    void TakeSounds(WeaponScript& weapon, const WeaponRow& row);
     // A primitive first-person model; returns its fire point at the muzzle.
     Transform& BuildModel(GameObject& weapon, const WeaponRow& row);
     bool ChangeToCode(const std::string& code);

@@ -150,6 +150,8 @@ WeaponRow ReadRow(const nlohmann::json& j, const std::function<bool(std::string_
     r.Read("toFov", w.Aim.toFov, Rule::Positive);
     r.Read("recoilPower", w.CameraRecoil.recoilPower, Rule::NotNegative);
     r.Read("shakeAmount", w.CameraRecoil.shakeAmount, Rule::NotNegative);
+    r.Read("fireSound", w.fireSound);
+    r.Read("reloadSound", w.reloadSound);
     ReadModel(r, w);
     ReadKind(r, w, exists);
     w.image = "GunImage/" + w.weaponName;

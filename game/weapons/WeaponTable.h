@@ -36,6 +36,7 @@ struct WeaponRow {
     AimVariables Aim;
     cameraRecoil CameraRecoil;
     std::string image;  // "GunImage/" + weaponName
+    std::string fireSound, reloadSound;  // sound resource paths, "" for none
     // The first-person model: a body box and a barrel in front of it.
     Vector3 modelSize{0.08f, 0.12f, 0.45f};  // units
     float barrelLength = 0.25f;              // units
