@@ -20,7 +20,7 @@
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/UiComponents.h"
 
-namespace vx {
+namespace vx::game {
 
 namespace {
 void RegisterComponents(ComponentRegistry& r) {
@@ -71,4 +71,4 @@ std::unique_ptr<World> CreateGameWorld(const ClientOptions& options) {
     return world;
 }
 
-}  // namespace vx
+}  // namespace vx::game

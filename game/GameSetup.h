@@ -8,7 +8,7 @@
 #include "platform/engine/World.h"
 #include "platform/net/NetworkSettings.h"
 
-namespace vx {
+namespace vx::game {
 
 struct ClientOptions {
     std::string name = "client";
@@ -24,4 +24,4 @@ std::unique_ptr<World> CreateGameWorld(const ClientOptions& options);
 // Registers components and installs services on an existing World.
 void SetUpGameWorld(World& world, const NetworkSettings& network = {});
 
-}  // namespace vx
+}  // namespace vx::game

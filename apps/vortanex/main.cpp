@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
     app.add_option("--events", events, "Write the match event log (JSON lines) to this file");
     CLI11_PARSE(app, argc, argv);
 
-    vx::ClientOptions options;
+    vx::game::ClientOptions options;
     options.name = "vortanex";
     options.seed = seed;
     options.contentDir = content;
@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
         options.network.serverAddress = "127.0.0.1";
         options.network.serverPort = service->Port();
     }
-    auto world = vx::CreateGameWorld(options);
+    auto world = vx::game::CreateGameWorld(options);
     if (!events.empty() && !vx::game::MatchEventLog::Of(*world).Open(events)) {
         std::fprintf(stderr, "vortanex: cannot write the event log \"%s\"\n", events.c_str());
         return 2;

@@ -5,7 +5,7 @@
 #include "platform/ads/AdService.h"
 #include "platform/engine/World.h"
 
-using namespace vx;
+namespace vx::game {
 
 void Interstitial::DescribeMessages(MessageTable& t) {
     t.Add("exitShowAds", &Interstitial::exitShowAds);
@@ -55,3 +55,5 @@ void Interstitial::ShowRewardedVideo() {
 void Interstitial::CompleteMethod(bool completed) {
     RankReward::Complete(GetWorld(), completed);
 }
+
+}  // namespace vx::game

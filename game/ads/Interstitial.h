@@ -6,6 +6,8 @@
 
 #include "platform/engine/Component.h"
 
+namespace vx::game {
+
 class Interstitial : public vx::Component {
 public:
     static constexpr float kStartDelay = 2.5f;  // seconds
@@ -27,3 +29,5 @@ public:
 private:
     vx::Sequence ShowOnStart();
 };
+
+}  // namespace vx::game

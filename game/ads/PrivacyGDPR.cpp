@@ -5,7 +5,7 @@
 #include "platform/engine/World.h"
 #include "platform/ui/Text.h"
 
-using namespace vx;
+namespace vx::game {
 
 void PrivacyGDPR::DescribeMessages(MessageTable& t) {
     t.Add("CheckPrivacy", &PrivacyGDPR::CheckPrivacy);
@@ -30,3 +30,5 @@ void PrivacyGDPR::Agree() {
     m_PrefsHandler::SetInt(GetWorld(), "Agree", 1);
     GetWorld().sceneManager().LoadScene(Scene);
 }
+
+}  // namespace vx::game

@@ -10,6 +10,8 @@ namespace vx {
 class Text;
 }
 
+namespace vx::game {
+
 class PrivacyGDPR : public vx::Component {
 public:
     vx::Ref<vx::Text> GameName;
@@ -23,3 +25,5 @@ public:
     void CheckPrivacy();
     void Agree();
 };
+
+}  // namespace vx::game

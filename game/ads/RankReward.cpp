@@ -4,7 +4,7 @@
 #include "game/common/m_PrefsHandler.h"
 #include "platform/engine/World.h"
 
-using namespace vx;
+namespace vx::game {
 
 bool RankReward::IsMaxLevel(World& world) {
     int top = world.Statics<LevelCeiling>().maxLevel;
@@ -21,3 +21,5 @@ void RankReward::Complete(World& world, bool completed) {
     int level = m_PrefsHandler::GetInt(world, "Level", m_PrefsHandler::kReadOnly);
     m_PrefsHandler::SetInt(world, "Level", level + 1);
 }
+
+}  // namespace vx::game

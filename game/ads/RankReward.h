@@ -5,6 +5,8 @@ namespace vx {
 class World;
 }
 
+namespace vx::game {
+
 // The top of the level table, published by the lobby when it reads its table; 0 while no table
 // is known. The reward is only refused at a known top.
 struct LevelCeiling {
@@ -19,3 +21,5 @@ public:
     // unfinished one logs that there is no reward and stores nothing.
     static void Complete(vx::World& world, bool completed);
 };
+
+}  // namespace vx::game

@@ -12,7 +12,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "rewardedVideo.h"
 
-using namespace vx;
+namespace vx::game {
 
 void RegisterAdsComponents(ComponentRegistry& registry) {
     if (registry.Find("bannerAd")) return;  // a second call must not rebind the fields
@@ -29,3 +29,5 @@ void RegisterAdsComponents(ComponentRegistry& registry) {
         .Field("gameLink", &m_Rating::gameLink)
         .Field("ratingPannel", &m_Rating::ratingPannel);
 }
+
+}  // namespace vx::game

@@ -5,4 +5,8 @@ namespace vx {
 class ComponentRegistry;
 }
 
+namespace vx::game {
+
 void RegisterAdsComponents(vx::ComponentRegistry& registry);
+
+}  // namespace vx::game

@@ -3,7 +3,7 @@
 
 #include "platform/ads/AdService.h"
 
-using namespace vx;
+namespace vx::game {
 
 void UpbannerAd::Awake() {
     if (AdMediation* ads = AdService::Get(GetWorld())) ads->Initialize();
@@ -12,3 +12,5 @@ void UpbannerAd::Awake() {
 void UpbannerAd::OnDestroy() {
     if (AdMediation* ads = AdService::Get(GetWorld())) ads->HideBanner();
 }
+
+}  // namespace vx::game

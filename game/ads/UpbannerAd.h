@@ -3,8 +3,12 @@
 
 #include "platform/engine/Component.h"
 
+namespace vx::game {
+
 class UpbannerAd : public vx::Component {
 public:
     void Awake() override;
     void OnDestroy() override;
 };
+
+}  // namespace vx::game

@@ -3,7 +3,7 @@
 
 #include "platform/ads/AdService.h"
 
-using namespace vx;
+namespace vx::game {
 
 void bannerAd::Awake() {
     if (AdMediation* ads = AdService::Get(GetWorld())) ads->Initialize();
@@ -18,3 +18,5 @@ void bannerAd::Start() {
 void bannerAd::OnDestroy() {
     if (AdMediation* ads = AdService::Get(GetWorld())) ads->HideBanner();
 }
+
+}  // namespace vx::game

@@ -3,9 +3,13 @@
 
 #include "platform/engine/Component.h"
 
+namespace vx::game {
+
 class bannerAd : public vx::Component {
 public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
 };
+
+}  // namespace vx::game

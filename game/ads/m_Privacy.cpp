@@ -4,7 +4,7 @@
 #include "platform/ads/AdService.h"
 #include "platform/engine/World.h"
 
-using namespace vx;
+namespace vx::game {
 
 namespace {
 constexpr const char* kAccepted = "buttonStateTrue";
@@ -65,3 +65,5 @@ void m_Privacy::consetnsFalse() {
     GetWorld().prefs().SetInt(kRefused, 0);
     GetWorld().log().Info("false");
 }
+
+}  // namespace vx::game

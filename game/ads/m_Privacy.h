@@ -9,6 +9,8 @@ namespace vx {
 class GameObject;
 }
 
+namespace vx::game {
+
 class m_Privacy : public vx::Component {
 public:
     vx::Ref<vx::GameObject> privacyPannel;
@@ -24,3 +26,5 @@ public:
 private:
     void HidePanel();
 };
+
+}  // namespace vx::game

@@ -3,7 +3,7 @@
 
 #include "platform/engine/World.h"
 
-using namespace vx;
+namespace vx::game {
 
 namespace {
 constexpr const char* kRate = "rateTrue";
@@ -47,3 +47,5 @@ void m_Rating::OkAskLater() {
     SetPrompt(false);
     GetWorld().log().Info("will show again");
 }
+
+}  // namespace vx::game

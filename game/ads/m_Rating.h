@@ -10,6 +10,8 @@ namespace vx {
 class GameObject;
 }
 
+namespace vx::game {
+
 class m_Rating : public vx::Component {
 public:
     // The game's own store page, used when a scene sets no other link.
@@ -29,3 +31,5 @@ public:
 private:
     void SetPrompt(bool shown);
 };
+
+}  // namespace vx::game

@@ -4,7 +4,7 @@
 #include "platform/ads/AdService.h"
 #include "platform/engine/World.h"
 
-using namespace vx;
+namespace vx::game {
 
 void rewardedVideo::DescribeMessages(MessageTable& t) {
     t.Add("ShowRewardedVideo", &rewardedVideo::ShowRewardedVideo);
@@ -27,3 +27,5 @@ void rewardedVideo::CompleteMethod(bool completed) {
 void rewardedVideo::LogResult(World& world, bool completed) {
     world.log().Info(completed ? "Give reward" : "Ad skipped -> no reward for you");
 }
+
+}  // namespace vx::game

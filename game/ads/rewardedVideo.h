@@ -3,6 +3,8 @@
 
 #include "platform/engine/Component.h"
 
+namespace vx::game {
+
 class rewardedVideo : public vx::Component {
 public:
     static void DescribeMessages(vx::MessageTable& t);
@@ -13,3 +15,5 @@ public:
 
     static void LogResult(vx::World& world, bool completed);
 };
+
+}  // namespace vx::game

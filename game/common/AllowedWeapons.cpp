@@ -1,6 +1,8 @@
 // AllowedWeapons: matching by bracketed code, so "[WEP1]" allows nothing.
 #include "AllowedWeapons.h"
 
+namespace vx::game {
+
 namespace allowed_weapons {
 
 bool IsAllowed(std::string_view allowed, SelectionalWeapons weapon) {
@@ -31,3 +33,5 @@ std::vector<SelectionalWeapons> Parse(std::string_view allowed) {
 }
 
 }  // namespace allowed_weapons
+
+}  // namespace vx::game

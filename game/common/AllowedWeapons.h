@@ -7,6 +7,8 @@
 
 #include "GameVocabulary.h"
 
+namespace vx::game {
+
 namespace allowed_weapons {
 
 // The offline rooms' default: weapons 2 to 9.
@@ -23,3 +25,5 @@ std::string Build(const std::vector<SelectionalWeapons>& weapons);
 std::vector<SelectionalWeapons> Parse(std::string_view allowed);
 
 }  // namespace allowed_weapons
+
+}  // namespace vx::game

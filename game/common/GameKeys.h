@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+namespace vx::game {
+
 namespace keys {
 
 // Room properties.
@@ -81,3 +83,5 @@ inline constexpr std::string_view LevelPassed = "LevelPassed";
 }  // namespace unprefixed
 
 }  // namespace keys
+
+}  // namespace vx::game

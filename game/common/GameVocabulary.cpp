@@ -3,6 +3,8 @@
 
 #include <array>
 
+namespace vx::game {
+
 namespace vocabulary {
 
 namespace {
@@ -65,3 +67,5 @@ std::string_view GunTypeName(gunType type) {
 }
 
 }  // namespace vocabulary
+
+}  // namespace vx::game

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace vx::game {
+
 enum class ModeOptions { DM = 0, TDM = 1, Wave_Survival = 2, Zombies = 3, GunGame = 4 };
 enum class TeamTitles { Team1 = 0, Team2 = 1, TeamZombies = 2, Spectators = 3 };
 enum class SelectionalWeapons {
@@ -49,3 +51,5 @@ std::string_view GunTypeName(gunType type);
 inline constexpr std::string_view kSurvivalMode = "Survival";
 
 }  // namespace vocabulary
+
+}  // namespace vx::game

@@ -7,6 +7,8 @@
 #include "platform/engine/World.h"
 #include "platform/input/Input.h"
 
+namespace vx::game {
+
 namespace network_names {
 
 std::string Nickname(std::string_view profileName, int level, bool alpha1Held) {
@@ -30,3 +32,5 @@ std::string OfflineRoomName(vx::Random& random) {
 }
 
 }  // namespace network_names
+
+}  // namespace vx::game

@@ -9,6 +9,8 @@ class World;
 class Random;
 }  // namespace vx
 
+namespace vx::game {
+
 namespace network_names {
 
 inline constexpr std::string_view kReservedName = "Quillbrand";
@@ -26,3 +28,5 @@ std::string GeneralFormat(float value);
 std::string OfflineRoomName(vx::Random& random);
 
 }  // namespace network_names
+
+}  // namespace vx::game

@@ -3,11 +3,13 @@
 
 #include <array>
 
+namespace vx::game {
+
 namespace rpc {
 
 namespace {
 using A = RpcArg;
-using T = RpcTarget;
+using T = RpcRecipients;
 
 // Unused argument slots are padding; argCount says how many count.
 constexpr std::array kCatalogue = {
@@ -160,3 +162,5 @@ const RpcSpec* Find(std::string_view name) {
 }
 
 }  // namespace rpc
+
+}  // namespace vx::game

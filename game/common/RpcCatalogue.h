@@ -6,9 +6,11 @@
 #include <span>
 #include <string_view>
 
+namespace vx::game {
+
 enum class RpcArg { String, Float, Double, Int, NetworkPlayer, Values };
 
-enum class RpcTarget {
+enum class RpcRecipients {
     All,
     Others,
     OnePlayer,
@@ -22,7 +24,7 @@ struct RpcSpec {
     std::string_view name;
     std::array<RpcArg, 4> argTypes;
     int argCount;
-    RpcTarget target;
+    RpcRecipients target;
     std::string_view handler;
     std::span<const RpcArg> args() const {
         return {argTypes.data(), static_cast<size_t>(argCount)};
@@ -34,3 +36,5 @@ std::span<const RpcSpec> Catalogue();
 // Null for a name the game never sends.
 const RpcSpec* Find(std::string_view name);
 }  // namespace rpc
+
+}  // namespace vx::game

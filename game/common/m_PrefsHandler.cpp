@@ -4,6 +4,8 @@
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/World.h"
 
+namespace vx::game {
+
 std::string m_PrefsHandler::Key(std::string_view name) {
     std::string key(UniqueGameID);
     key += name;
@@ -66,3 +68,5 @@ void m_PrefsHandler::RemoveKey(vx::World& w, std::string_view name) {
 void m_PrefsHandler::DeleteAll(vx::World& w) {
     w.prefs().DeleteAll();
 }
+
+}  // namespace vx::game

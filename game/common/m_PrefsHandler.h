@@ -8,6 +8,8 @@ namespace vx {
 class World;
 }
 
+namespace vx::game {
+
 class m_PrefsHandler {
 public:
     static constexpr std::string_view UniqueGameID = "VORTANEX v2";
@@ -35,3 +37,5 @@ public:
     // Clears the whole store, unprefixed keys included.
     static void DeleteAll(vx::World& world);
 };
+
+}  // namespace vx::game

@@ -5,7 +5,7 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/UiSystem.h"
 
-namespace vx {
+namespace vx::game {
 
 void Pause::OnGUI() {
     World& world = GetWorld();
@@ -20,4 +20,4 @@ void Pause::OnGUI() {
     }
 }
 
-}  // namespace vx
+}  // namespace vx::game

@@ -3,7 +3,7 @@
 
 #include "platform/engine/Component.h"
 
-namespace vx {
+namespace vx::game {
 
 class Pause : public Component {
 public:
@@ -13,4 +13,4 @@ public:
     void OnGUI() override;
 };
 
-}  // namespace vx
+}  // namespace vx::game

@@ -5,7 +5,7 @@
 #include "platform/engine/World.h"
 #include "platform/media/AudioListener.h"
 
-namespace vx {
+namespace vx::game {
 
 void PauseMenuScr::DescribeMessages(MessageTable& t) {
     t.Add("mousesenschanged", &PauseMenuScr::mousesenschanged);
@@ -100,4 +100,4 @@ Sequence PauseMenuScr::ExitSequence() {
     GetWorld().sceneManager().LoadScene(exitScene);
 }
 
-}  // namespace vx
+}  // namespace vx::game

@@ -14,7 +14,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 
-namespace vx {
+namespace vx::game {
 
 class PauseMenuScr : public Component {
 public:
@@ -46,4 +46,4 @@ private:
     Sequence ExitSequence();
 };
 
-}  // namespace vx
+}  // namespace vx::game

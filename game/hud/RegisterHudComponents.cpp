@@ -5,7 +5,7 @@
 #include "PauseMenuScr.h"
 #include "platform/engine/ComponentRegistry.h"
 
-namespace vx {
+namespace vx::game {
 
 void RegisterHudComponents(ComponentRegistry& registry) {
     if (registry.Find("PauseMenuScr")) return;
@@ -21,4 +21,4 @@ void RegisterHudComponents(ComponentRegistry& registry) {
         .Field("exitScene", &PauseMenuScr::exitScene);
 }
 
-}  // namespace vx
+}  // namespace vx::game

@@ -5,7 +5,7 @@
 
 #include "platform/engine/World.h"
 
-namespace vx {
+namespace vx::game {
 
 void CountDown::Start() {
     StartSequence(Countdown());
@@ -24,4 +24,4 @@ void CountDown::Update() {
         t->text = "Please wait few seconds :) Assets is loading ... " + std::to_string(timeLeft);
 }
 
-}  // namespace vx
+}  // namespace vx::game

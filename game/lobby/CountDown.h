@@ -6,7 +6,7 @@
 #include "platform/engine/Sequence.h"
 #include "platform/ui/Text.h"
 
-namespace vx {
+namespace vx::game {
 
 class CountDown : public Component {
 public:
@@ -20,4 +20,4 @@ private:
     Sequence Countdown();
 };
 
-}  // namespace vx
+}  // namespace vx::game

@@ -5,7 +5,7 @@
 #include "TimeShow.h"
 #include "platform/engine/ComponentRegistry.h"
 
-namespace vx {
+namespace vx::game {
 
 void RegisterLobbyComponents(ComponentRegistry& registry) {
     if (registry.Find("TimeShow")) return;
@@ -23,4 +23,4 @@ void RegisterLobbyComponents(ComponentRegistry& registry) {
         .Field("Show", &TimeShow::Show);
 }
 
-}  // namespace vx
+}  // namespace vx::game

@@ -2,9 +2,11 @@
 #pragma once
 
 namespace vx {
-
 class ComponentRegistry;
+}
+
+namespace vx::game {
 
 void RegisterLobbyComponents(ComponentRegistry& registry);
 
-}  // namespace vx
+}  // namespace vx::game

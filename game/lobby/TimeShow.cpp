@@ -3,7 +3,7 @@
 
 #include "platform/engine/World.h"
 
-namespace vx {
+namespace vx::game {
 
 void TimeShow::DescribeMessages(MessageTable& t) {
     t.Add("ShowDialogue", &TimeShow::ShowDialogue);
@@ -68,4 +68,4 @@ void TimeShow::RestoreDefaults() {
     MiliSeconds = DefaultMiliseconds;
 }
 
-}  // namespace vx
+}  // namespace vx::game

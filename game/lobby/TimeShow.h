@@ -7,7 +7,7 @@
 #include "platform/engine/Messages.h"
 #include "platform/engine/Ref.h"
 
-namespace vx {
+namespace vx::game {
 
 class TimeShow : public Component {
 public:
@@ -32,4 +32,4 @@ private:
     void RestoreDefaults();
 };
 
-}  // namespace vx
+}  // namespace vx::game

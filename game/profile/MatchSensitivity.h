@@ -1,7 +1,7 @@
 // MatchSensitivity: the match controller's static look sensitivity `sens`, kept per World.
 #pragma once
 
-namespace vx {
+namespace vx::game {
 
 // Stands in for the one static of the match controller that the settings write, until that
 // controller's own per-World statics exist; the player's look reads it from here.
@@ -9,4 +9,4 @@ struct MatchSensitivity {
     float sens = 2.8f;  // the controller's own default, until the settings panel loads
 };
 
-}  // namespace vx
+}  // namespace vx::game

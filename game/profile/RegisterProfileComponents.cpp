@@ -5,7 +5,7 @@
 #include "r_PlayerWeaponHelper.h"
 #include "r_SettingsMenuController.h"
 
-namespace vx {
+namespace vx::game {
 
 void RegisterProfileComponents(ComponentRegistry& registry) {
     if (registry.Find("r_SettingsMenuController")) return;
@@ -24,4 +24,4 @@ void RegisterProfileComponents(ComponentRegistry& registry) {
         .Field("m_Parent", &r_SettingsMenuController::m_Parent);
 }
 
-}  // namespace vx
+}  // namespace vx::game

@@ -3,7 +3,7 @@
 
 #include "platform/engine/World.h"
 
-namespace vx {
+namespace vx::game {
 
 void ShadowSettings::Apply(World& world, bool on) {
     QualitySettings& q = world.quality();
@@ -16,4 +16,4 @@ void ShadowSettings::Apply(World& world, bool on) {
         on ? Vector3{1.0f / 15.0f, 3.0f / 15.0f, 7.0f / 15.0f} : Vector3{0, 0, 0};
 }
 
-}  // namespace vx
+}  // namespace vx::game

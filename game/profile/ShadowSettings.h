@@ -2,8 +2,10 @@
 #pragma once
 
 namespace vx {
-
 class World;
+}
+
+namespace vx::game {
 
 class ShadowSettings {
 public:
@@ -12,4 +14,4 @@ public:
     static void Apply(World& world, bool on);
 };
 
-}  // namespace vx
+}  // namespace vx::game

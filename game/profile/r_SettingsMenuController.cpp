@@ -9,7 +9,7 @@
 #include "platform/engine/World.h"
 #include "platform/media/AudioListener.h"
 
-namespace vx {
+namespace vx::game {
 
 namespace {
 
@@ -166,4 +166,4 @@ void r_SettingsMenuController::WireWidgets() {
         });
 }
 
-}  // namespace vx
+}  // namespace vx::game

@@ -10,7 +10,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 
-namespace vx {
+namespace vx::game {
 
 class r_SettingsMenuController : public Component {
 public:
@@ -54,4 +54,4 @@ private:
     bool StoredSwitch(const char* key, bool def);
 };
 
-}  // namespace vx
+}  // namespace vx::game

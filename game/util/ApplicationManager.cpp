@@ -3,6 +3,8 @@
 
 #include "platform/engine/World.h"
 
+namespace vx::game {
+
 void ApplicationManager::DescribeMessages(vx::MessageTable& t) {
     t.Add("Quit", &ApplicationManager::Quit);
 }
@@ -10,3 +12,5 @@ void ApplicationManager::DescribeMessages(vx::MessageTable& t) {
 void ApplicationManager::Quit() {
     GetWorld().application().Quit();
 }
+
+}  // namespace vx::game

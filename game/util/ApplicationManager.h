@@ -3,8 +3,12 @@
 
 #include "platform/engine/Component.h"
 
+namespace vx::game {
+
 class ApplicationManager : public vx::Component {
 public:
     static void DescribeMessages(vx::MessageTable& t);
     void Quit();
 };
+
+}  // namespace vx::game

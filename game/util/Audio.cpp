@@ -7,7 +7,7 @@
 #include "platform/engine/World.h"
 #include "platform/media/AudioSource.h"
 
-using namespace vx;
+namespace vx::game {
 
 Audio* Audio::instance(World& world) {
     return world.Instance<Audio>().Get();
@@ -51,3 +51,5 @@ GameObject* Audio::PlaySoundLoop(const AudioClip& clip, float volume, Vector3 po
     if (!clip || clip->name.empty()) return nullptr;
     return &MakeSound(clip, std::min(Clamped(volume), 0.5f), position, true);
 }
+
+}  // namespace vx::game

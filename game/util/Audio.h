@@ -9,6 +9,8 @@ namespace vx {
 class GameObject;
 }
 
+namespace vx::game {
+
 class Audio : public vx::Component {
 public:
     vx::AudioClip LoseSound, WinSound, DrawSound, WaveStart, WaveEnd;
@@ -33,3 +35,5 @@ private:
     vx::GameObject& MakeSound(const vx::AudioClip& clip, float volume, vx::Vector3 position,
                               bool loop);
 };
+
+}  // namespace vx::game

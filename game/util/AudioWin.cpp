@@ -4,7 +4,7 @@
 #include "platform/engine/World.h"
 #include "platform/media/AudioSource.h"
 
-using namespace vx;
+namespace vx::game {
 
 void AudioWin::Start() {
     auto* source = GetComponent<AudioSource>();
@@ -15,3 +15,5 @@ void AudioWin::Start() {
     source->clip = audioWin;
     source->Play();
 }
+
+}  // namespace vx::game

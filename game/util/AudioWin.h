@@ -4,9 +4,13 @@
 #include "platform/engine/Assets.h"
 #include "platform/engine/Component.h"
 
+namespace vx::game {
+
 class AudioWin : public vx::Component {
 public:
     vx::AudioClip audioWin;
 
     void Start() override;
 };
+
+}  // namespace vx::game

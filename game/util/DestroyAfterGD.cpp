@@ -3,6 +3,10 @@
 
 #include "platform/engine/World.h"
 
+namespace vx::game {
+
 void DestroyAfterGD::Start() {
     GetWorld().Destroy(gameObject(), destroyAfter);
 }
+
+}  // namespace vx::game

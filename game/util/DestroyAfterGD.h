@@ -3,9 +3,13 @@
 
 #include "platform/engine/Component.h"
 
+namespace vx::game {
+
 class DestroyAfterGD : public vx::Component {
 public:
     float destroyAfter = 15;  // seconds
 
     void Start() override;
 };
+
+}  // namespace vx::game

@@ -4,7 +4,7 @@
 #include "platform/engine/World.h"
 #include "platform/media/AudioSource.h"
 
-using namespace vx;
+namespace vx::game {
 
 void DestroyAfterPlay::Start() {
     source = Ref<AudioSource>(GetComponent<AudioSource>());
@@ -17,3 +17,5 @@ Sequence DestroyAfterPlay::DestroyLater(float seconds) {
     co_await Wait(seconds);
     GetWorld().Destroy(gameObject());
 }
+
+}  // namespace vx::game

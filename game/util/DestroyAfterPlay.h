@@ -8,6 +8,8 @@ namespace vx {
 class AudioSource;
 }
 
+namespace vx::game {
+
 class DestroyAfterPlay : public vx::Component {
 public:
     static constexpr float kMargin = 0.1f;  // seconds after the clip's end
@@ -19,3 +21,5 @@ public:
 private:
     vx::Sequence DestroyLater(float seconds);
 };
+
+}  // namespace vx::game

@@ -3,8 +3,10 @@
 
 #include "platform/engine/World.h"
 
-using namespace vx;
+namespace vx::game {
 
 void DestroyMobileControl::Start() {
     if (GameObject* target = onMobileToDestroy.Get()) GetWorld().Destroy(*target);
 }
+
+}  // namespace vx::game

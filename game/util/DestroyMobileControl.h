@@ -8,9 +8,13 @@ namespace vx {
 class GameObject;
 }
 
+namespace vx::game {
+
 class DestroyMobileControl : public vx::Component {
 public:
     vx::Ref<vx::GameObject> onMobileToDestroy;
 
     void Start() override;
 };
+
+}  // namespace vx::game

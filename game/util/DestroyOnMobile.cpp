@@ -3,6 +3,10 @@
 
 #include "platform/engine/World.h"
 
+namespace vx::game {
+
 void DestroyOnMobile::Start() {
     GetWorld().Destroy(gameObject());
 }
+
+}  // namespace vx::game

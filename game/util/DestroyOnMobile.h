@@ -3,7 +3,11 @@
 
 #include "platform/engine/Component.h"
 
+namespace vx::game {
+
 class DestroyOnMobile : public vx::Component {
 public:
     void Start() override;
 };
+
+}  // namespace vx::game

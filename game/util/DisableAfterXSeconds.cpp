@@ -3,7 +3,7 @@
 
 #include "platform/engine/GameObject.h"
 
-using namespace vx;
+namespace vx::game {
 
 void DisableAfterXSeconds::Update() {
     if (armed_) return;
@@ -15,3 +15,5 @@ Sequence DisableAfterXSeconds::DisableLater() {
     co_await Wait(lifeTime);
     gameObject().SetActive(false);
 }
+
+}  // namespace vx::game

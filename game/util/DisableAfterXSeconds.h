@@ -4,6 +4,8 @@
 
 #include "platform/engine/Component.h"
 
+namespace vx::game {
+
 class DisableAfterXSeconds : public vx::Component {
 public:
     float lifeTime;  // seconds
@@ -20,3 +22,5 @@ private:
     // another one every frame would only pile up sequences that all do the same thing.
     bool armed_ = false;
 };
+
+}  // namespace vx::game

@@ -3,7 +3,11 @@
 
 #include "DisableAfterXSeconds.h"
 
+namespace vx::game {
+
 class DisableAfterXSecondsV1 : public DisableAfterXSeconds {
 public:
     DisableAfterXSecondsV1() : DisableAfterXSeconds(2) {}
 };
+
+}  // namespace vx::game

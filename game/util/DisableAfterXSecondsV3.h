@@ -3,7 +3,11 @@
 
 #include "DisableAfterXSeconds.h"
 
+namespace vx::game {
+
 class DisableAfterXSecondsV3 : public DisableAfterXSeconds {
 public:
     DisableAfterXSecondsV3() : DisableAfterXSeconds(2) {}
 };
+
+}  // namespace vx::game

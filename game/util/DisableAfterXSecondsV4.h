@@ -3,7 +3,11 @@
 
 #include "DisableAfterXSeconds.h"
 
+namespace vx::game {
+
 class DisableAfterXSecondsV4 : public DisableAfterXSeconds {
 public:
     DisableAfterXSecondsV4() : DisableAfterXSeconds(3) {}
 };
+
+}  // namespace vx::game

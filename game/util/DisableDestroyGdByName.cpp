@@ -3,7 +3,7 @@
 
 #include "platform/engine/World.h"
 
-using namespace vx;
+namespace vx::game {
 
 void DisableDestroyGdByName::Update() {
     World& world = GetWorld();
@@ -17,3 +17,5 @@ void DisableDestroyGdByName::Update() {
         if (GameObject* go = s.ref->Get()) go->SetActive(false);
     }
 }
+
+}  // namespace vx::game

@@ -9,6 +9,8 @@ namespace vx {
 class GameObject;
 }
 
+namespace vx::game {
+
 class DisableDestroyGdByName : public vx::Component {
 public:
     // The objects as last found; they are looked up again every frame.
@@ -16,3 +18,5 @@ public:
 
     void Update() override;
 };
+
+}  // namespace vx::game

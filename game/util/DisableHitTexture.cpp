@@ -3,7 +3,7 @@
 
 #include "platform/engine/GameObject.h"
 
-using namespace vx;
+namespace vx::game {
 
 void DisableHitTexture::OnEnable() {
     StartSequence(HideLater());
@@ -13,3 +13,5 @@ Sequence DisableHitTexture::HideLater() {
     co_await Wait(lifeTime);
     gameObject().SetActive(false);
 }
+
+}  // namespace vx::game

@@ -3,6 +3,8 @@
 
 #include "platform/engine/Component.h"
 
+namespace vx::game {
+
 class DisableHitTexture : public vx::Component {
 public:
     float lifeTime = 0.2f;  // seconds
@@ -12,3 +14,5 @@ public:
 private:
     vx::Sequence HideLater();
 };
+
+}  // namespace vx::game

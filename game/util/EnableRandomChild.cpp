@@ -3,6 +3,10 @@
 
 #include "RandomChild.h"
 
+namespace vx::game {
+
 void EnableRandomChild::Awake() {
     RandomChild::ActivateOne(GetWorld(), transform());
 }
+
+}  // namespace vx::game

@@ -3,7 +3,11 @@
 
 #include "platform/engine/Component.h"
 
+namespace vx::game {
+
 class EnableRandomChild : public vx::Component {
 public:
     void Awake() override;
 };
+
+}  // namespace vx::game

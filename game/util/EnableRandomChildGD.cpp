@@ -4,10 +4,12 @@
 #include "RandomChild.h"
 #include "platform/engine/Transform.h"
 
-using namespace vx;
+namespace vx::game {
 
 void EnableRandomChildGD::Awake() {
     if (rootTransforms.empty()) rootTransforms.emplace_back(&transform());
     for (auto& root : rootTransforms)
         if (Transform* t = root.Get()) RandomChild::ActivateOne(GetWorld(), *t);
 }
+
+}  // namespace vx::game

@@ -10,9 +10,13 @@ namespace vx {
 class Transform;
 }
 
+namespace vx::game {
+
 class EnableRandomChildGD : public vx::Component {
 public:
     std::vector<vx::Ref<vx::Transform>> rootTransforms;  // empty: its own object
 
     void Awake() override;
 };
+
+}  // namespace vx::game

@@ -7,7 +7,7 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/UiSystem.h"
 
-using namespace vx;
+namespace vx::game {
 
 void FramesPerSecond::Start() {
     timeleft = updateInterval;
@@ -37,3 +37,5 @@ void FramesPerSecond::OnGUI() {
     Gui gui(world);
     gui.Label({float(world.screen().width) - 120, 65, 120, 80}, fps, guiStyle);
 }
+
+}  // namespace vx::game

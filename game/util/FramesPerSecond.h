@@ -6,6 +6,8 @@
 #include "platform/engine/Component.h"
 #include "platform/ui/GuiStyle.h"
 
+namespace vx::game {
+
 class FramesPerSecond : public vx::Component {
 public:
     vx::GuiStyle guiStyle;
@@ -19,3 +21,5 @@ public:
     void Update() override;
     void OnGUI() override;
 };
+
+}  // namespace vx::game

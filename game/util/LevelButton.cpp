@@ -5,7 +5,7 @@
 #include "platform/engine/ContentError.h"
 #include "platform/engine/World.h"
 
-namespace vx {
+namespace vx::game {
 
 void LevelButton::DescribeMessages(MessageTable& t) {
     t.Add("LoadLevel", &LevelButton::LoadLevel);
@@ -27,4 +27,4 @@ void LevelButton::LoadLevel() {
     GetWorld().sceneManager().LoadScene(scene);
 }
 
-}  // namespace vx
+}  // namespace vx::game

@@ -5,7 +5,7 @@
 
 #include "platform/engine/Component.h"
 
-namespace vx {
+namespace vx::game {
 
 class LevelButton : public Component {
 public:
@@ -24,4 +24,4 @@ private:
     int level_ = 1;
 };
 
-}  // namespace vx
+}  // namespace vx::game

@@ -6,7 +6,7 @@
 
 #include "platform/engine/World.h"
 
-namespace vx {
+namespace vx::game {
 
 std::array<Ref<Button>*, LevelManagerLock::kLevels> LevelManagerLock::Buttons() {
 #define VX_LEVEL_ADDRESS(n) &L##n,
@@ -45,4 +45,4 @@ void LevelManagerLock::Start() {
     }
 }
 
-}  // namespace vx
+}  // namespace vx::game

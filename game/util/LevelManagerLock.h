@@ -9,7 +9,7 @@
 #include "platform/engine/Ref.h"
 #include "platform/ui/Button.h"
 
-namespace vx {
+namespace vx::game {
 
 // The eighty button fields L1 ... L80, listed once for the members, content names and order.
 #define VX_LEVEL_BUTTONS(X)                                                                        \
@@ -43,4 +43,4 @@ private:
     std::array<Ref<Button>*, kLevels> Buttons();
 };
 
-}  // namespace vx
+}  // namespace vx::game

@@ -3,6 +3,8 @@
 
 #include "platform/engine/World.h"
 
+namespace vx::game {
+
 void LinkMobile::DescribeMessages(vx::MessageTable& t) {
     t.Add("moreGames", &LinkMobile::moreGames);
 }
@@ -10,3 +12,5 @@ void LinkMobile::DescribeMessages(vx::MessageTable& t) {
 void LinkMobile::moreGames(std::string url) {
     GetWorld().application().OpenURL(url);
 }
+
+}  // namespace vx::game

@@ -5,9 +5,13 @@
 
 #include "platform/engine/Component.h"
 
+namespace vx::game {
+
 class LinkMobile : public vx::Component {
 public:
     static void DescribeMessages(vx::MessageTable& t);
     // Only web links leave the game; the application refuses anything else.
     void moreGames(std::string url);
 };
+
+}  // namespace vx::game

@@ -3,6 +3,8 @@
 
 #include "platform/engine/World.h"
 
+namespace vx::game {
+
 void LoadSceneManager::DescribeMessages(vx::MessageTable& t) {
     t.Add("LoadSceneName", &LoadSceneManager::LoadSceneName);
 }
@@ -10,3 +12,5 @@ void LoadSceneManager::DescribeMessages(vx::MessageTable& t) {
 void LoadSceneManager::LoadSceneName(std::string scenename) {
     GetWorld().sceneManager().LoadScene(scenename);
 }
+
+}  // namespace vx::game

@@ -6,7 +6,7 @@
 #include "platform/media/AudioSource.h"
 #include "platform/render/Camera.h"
 
-using namespace vx;
+namespace vx::game {
 
 void PlaySoundScript::OnStateEnter(Animation&, AnimationState&) {
     World& world = GetWorld();
@@ -21,3 +21,5 @@ void PlaySoundScript::OnStateEnter(Animation&, AnimationState&) {
     source.Play();
     go.AddComponent<DestroyAfterPlay>();
 }
+
+}  // namespace vx::game

@@ -4,9 +4,13 @@
 #include "platform/engine/Assets.h"
 #include "platform/media/AnimationStateBehaviour.h"
 
+namespace vx::game {
+
 class PlaySoundScript : public vx::AnimationStateBehaviour {
 public:
     vx::AudioClip soundClip;
 
     void OnStateEnter(vx::Animation& animation, vx::AnimationState& entered) override;
 };
+
+}  // namespace vx::game

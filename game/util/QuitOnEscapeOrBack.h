@@ -3,7 +3,11 @@
 
 #include "platform/engine/Component.h"
 
+namespace vx::game {
+
 class QuitOnEscapeOrBack : public vx::Component {
 public:
     void Update() override;
 };
+
+}  // namespace vx::game

@@ -3,7 +3,7 @@
 
 #include "platform/engine/World.h"
 
-using namespace vx;
+namespace vx::game {
 
 void RandomChild::ActivateOne(World& world, Transform& root) {
     int count = root.childCount();
@@ -11,3 +11,5 @@ void RandomChild::ActivateOne(World& world, Transform& root) {
     int index = world.random().Range(0, count - 1);  // Range(0, 0) gives 0
     root.GetChild(index).gameObject().SetActive(true);
 }
+
+}  // namespace vx::game

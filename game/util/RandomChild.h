@@ -6,6 +6,8 @@ class Transform;
 class World;
 }  // namespace vx
 
+namespace vx::game {
+
 class RandomChild {
 public:
     // Activates one child of `root`, picked uniformly from 0 up to but excluding childCount - 1,
@@ -13,3 +15,5 @@ public:
     // A root without children is left alone.
     static void ActivateOne(vx::World& world, vx::Transform& root);
 };
+
+}  // namespace vx::game

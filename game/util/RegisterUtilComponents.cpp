@@ -27,7 +27,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "scene.h"
 
-using namespace vx;
+namespace vx::game {
 
 void RegisterUtilComponents(ComponentRegistry& registry) {
     if (registry.Find("Audio")) return;  // a second call must not rebind the fields
@@ -78,3 +78,5 @@ void RegisterUtilComponents(ComponentRegistry& registry) {
         .Field("currentVersion", &VersionChecker::currentVersion)
         .Field("popup", &VersionChecker::popup);
 }
+
+}  // namespace vx::game

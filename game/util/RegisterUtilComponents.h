@@ -5,4 +5,8 @@ namespace vx {
 class ComponentRegistry;
 }
 
+namespace vx::game {
+
 void RegisterUtilComponents(vx::ComponentRegistry& registry);
+
+}  // namespace vx::game

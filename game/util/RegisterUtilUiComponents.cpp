@@ -5,7 +5,7 @@
 #include "LevelManagerLock.h"
 #include "platform/engine/ComponentRegistry.h"
 
-namespace vx {
+namespace vx::game {
 
 void RegisterUtilUiComponents(ComponentRegistry& registry) {
     if (registry.Find("LevelManagerLock")) return;
@@ -18,4 +18,4 @@ void RegisterUtilUiComponents(ComponentRegistry& registry) {
         .Field("scene", &LevelButton::scene);
 }
 
-}  // namespace vx
+}  // namespace vx::game

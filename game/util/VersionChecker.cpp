@@ -3,6 +3,8 @@
 
 #include "platform/engine/World.h"
 
+namespace vx::game {
+
 VersionChecker* VersionChecker::instance(vx::World& world) {
     return world.Instance<VersionChecker>().Get();
 }
@@ -10,3 +12,5 @@ VersionChecker* VersionChecker::instance(vx::World& world) {
 void VersionChecker::Awake() {
     GetWorld().Instance<VersionChecker>() = vx::Ref<VersionChecker>(this);
 }
+
+}  // namespace vx::game

@@ -8,6 +8,8 @@ namespace vx {
 class GameObject;
 }
 
+namespace vx::game {
+
 class VersionChecker : public vx::Component {
 public:
     int currentVersion = 1;
@@ -18,3 +20,5 @@ public:
 
     void Awake() override;
 };
+
+}  // namespace vx::game

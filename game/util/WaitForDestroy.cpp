@@ -5,7 +5,7 @@
 #include "platform/net/Network.h"
 #include "platform/net/NetworkView.h"
 
-using namespace vx;
+namespace vx::game {
 
 void WaitForDestroy::Awake() {
     Network* net = Network::Find(GetWorld());
@@ -26,3 +26,5 @@ Sequence WaitForDestroy::DestroyForAll() {
     Network* net = Network::Find(GetWorld());
     if (view && net && view->isMine()) net->Destroy(gameObject());
 }
+
+}  // namespace vx::game

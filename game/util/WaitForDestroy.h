@@ -4,6 +4,8 @@
 
 #include "platform/engine/Component.h"
 
+namespace vx::game {
+
 class WaitForDestroy : public vx::Component {
 public:
     float lifeTime = 2;   // seconds
@@ -15,3 +17,5 @@ public:
 private:
     vx::Sequence DestroyForAll();
 };
+
+}  // namespace vx::game

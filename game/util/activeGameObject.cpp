@@ -3,7 +3,7 @@
 
 #include "platform/engine/GameObject.h"
 
-using namespace vx;
+namespace vx::game {
 
 void activeGameObject::Start() {
     StartSequence(ActivateLater());
@@ -13,3 +13,5 @@ Sequence activeGameObject::ActivateLater() {
     co_await Wait(time);
     if (GameObject* target = timerobject.Get()) target->SetActive(true);
 }
+
+}  // namespace vx::game

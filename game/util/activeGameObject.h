@@ -8,6 +8,8 @@ namespace vx {
 class GameObject;
 }
 
+namespace vx::game {
+
 class activeGameObject : public vx::Component {
 public:
     vx::Ref<vx::GameObject> timerobject;
@@ -18,3 +20,5 @@ public:
 private:
     vx::Sequence ActivateLater();
 };
+
+}  // namespace vx::game

@@ -4,7 +4,7 @@
 #include "platform/ads/AdService.h"
 #include "platform/engine/World.h"
 
-using namespace vx;
+namespace vx::game {
 
 void loadScene::DescribeMessages(MessageTable& t) {
     t.Add("loadNextScene", &loadScene::loadNextScene);
@@ -19,3 +19,5 @@ void loadScene::showBannerr() {
     if (AdMediation* ads = AdService::Get(GetWorld()))
         ads->ShowBanner(BannerPosition::Bottom, BannerType::SmartBanner);
 }
+
+}  // namespace vx::game

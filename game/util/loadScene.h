@@ -5,6 +5,8 @@
 
 #include "platform/engine/Component.h"
 
+namespace vx::game {
+
 class loadScene : public vx::Component {
 public:
     static void DescribeMessages(vx::MessageTable& t);
@@ -12,3 +14,5 @@ public:
     // A smart banner at the bottom of the screen, when the ad service is there.
     void showBannerr();
 };
+
+}  // namespace vx::game

@@ -4,7 +4,7 @@
 #include "platform/engine/World.h"
 #include "platform/net/Network.h"
 
-using namespace vx;
+namespace vx::game {
 
 void scene::DescribeMessages(MessageTable& t) {
     t.Add("loadScene", &scene::loadScene);
@@ -15,3 +15,5 @@ void scene::loadScene(std::string sceneName) {
     if (Network* net = Network::Find(world)) net->Disconnect();
     world.sceneManager().LoadScene(sceneName);
 }
+
+}  // namespace vx::game

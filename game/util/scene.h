@@ -5,8 +5,12 @@
 
 #include "platform/engine/Component.h"
 
+namespace vx::game {
+
 class scene : public vx::Component {
 public:
     static void DescribeMessages(vx::MessageTable& t);
     void loadScene(std::string sceneName);
 };
+
+}  // namespace vx::game

@@ -13,7 +13,7 @@
 #include "platform/engine/World.h"
 #include "platform/ui/UiComponents.h"
 
-namespace vx::test {
+namespace vx::game::test {
 
 // A temporary content folder and profile file, removed with the fixture.
 class AdsProfile {
@@ -62,4 +62,4 @@ inline void Run(World& world, double seconds) {
     for (int i = 0, n = int(seconds / 0.02 + 0.5); i < n; ++i) world.Step(0.02f);
 }
 
-}  // namespace vx::test
+}  // namespace vx::game::test

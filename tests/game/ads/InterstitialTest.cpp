@@ -7,7 +7,7 @@
 #include "game/ads/rewardedVideo.h"
 #include "game/common/m_PrefsHandler.h"
 
-namespace vx {
+namespace vx::game {
 namespace {
 
 constexpr const char* kScene = R"({"name": "Game", "objects": [
@@ -105,4 +105,4 @@ TEST_F(Ads, PlainRewardedVideoOnlyLogs) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::game

@@ -14,7 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/UiComponents.h"
 
-namespace vx {
+namespace vx::game {
 namespace {
 
 struct MenuMedia : ::testing::Test {
@@ -66,4 +66,4 @@ TEST_F(MenuMedia, SceneLoadsAndItsButtonsWork) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::game

@@ -3,7 +3,7 @@
 
 #include "AdsClient.h"
 
-namespace vx {
+namespace vx::game {
 namespace {
 
 TEST(bannerAd, ShowsWhileItsSceneIsOpenAndUpbannerAdOnlyHides) {
@@ -35,4 +35,4 @@ TEST(bannerAd, ShowsWhileItsSceneIsOpenAndUpbannerAdOnlyHides) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::game

@@ -7,7 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
-namespace vx {
+namespace vx::game {
 namespace {
 
 constexpr const char* kMenu = R"({"name": "Menu", "objects": [
@@ -185,4 +185,4 @@ TEST_F(Screens, PrivacyPolicyIsAgreedToOnceThenSkipped) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::game

@@ -8,7 +8,8 @@
 #include "game/common/RpcCatalogue.h"
 #include "platform/engine/World.h"
 
-using namespace vocabulary;
+using namespace vx::game;
+using namespace vx::game::vocabulary;
 
 TEST(Vocabulary, ModeStringsReadUnderscoresAsBlanks) {
     EXPECT_EQ(ModeString(ModeOptions::Wave_Survival), "Wave Survival");
@@ -79,8 +80,8 @@ TEST(RpcCatalogue, NamesTheArgumentsAndTargetsOfEveryCall) {
     ASSERT_NE(damage, nullptr);
     EXPECT_EQ(damage->args().size(), 2u);
     EXPECT_EQ(damage->args()[1], RpcArg::NetworkPlayer);
-    EXPECT_EQ(rpc::Find("ISpawned")->target, RpcTarget::AllViaServer);
-    EXPECT_EQ(rpc::Find("ApplyDamage")->target, RpcTarget::AllBuffered);
+    EXPECT_EQ(rpc::Find("ISpawned")->target, RpcRecipients::AllViaServer);
+    EXPECT_EQ(rpc::Find("ApplyDamage")->target, RpcRecipients::AllBuffered);
     EXPECT_EQ(rpc::Find("Nope"), nullptr);
     EXPECT_EQ(keys::room::kOnlineLobbyKeys.size(), 7u);
 }

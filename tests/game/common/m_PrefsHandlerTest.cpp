@@ -5,6 +5,7 @@
 #include "platform/engine/World.h"
 
 using vx::World;
+using vx::game::m_PrefsHandler;
 
 namespace {
 World MakeWorld() {

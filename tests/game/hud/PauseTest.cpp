@@ -8,6 +8,7 @@
 #include "platform/ui/UiSystem.h"
 
 using namespace vx;
+using namespace vx::game;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "platform/engine/World.h"
 
 using namespace vx;
+using namespace vx::game;
 
 TEST(CountDown, CountsDownPastZeroAndRestartsGameTime) {
     WorldOptions opts;

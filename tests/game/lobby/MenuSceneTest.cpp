@@ -15,6 +15,7 @@
 #include "platform/ui/UiSystem.h"
 
 using namespace vx;
+using namespace vx::game;
 
 namespace {
 

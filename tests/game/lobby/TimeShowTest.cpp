@@ -11,6 +11,7 @@
 #include "platform/engine/World.h"
 
 using namespace vx;
+using namespace vx::game;
 namespace fs = std::filesystem;
 
 namespace {

@@ -14,6 +14,7 @@
 #include "platform/ui/UiComponents.h"
 
 using namespace vx;
+using namespace vx::game;
 namespace fs = std::filesystem;
 
 namespace {

@@ -6,7 +6,7 @@
 #include "game/util/DestroyAfterPlay.h"
 #include "platform/media/AudioSource.h"
 
-namespace vx {
+namespace vx::game {
 namespace {
 
 struct AudioFixture : ::testing::Test {
@@ -105,4 +105,4 @@ TEST_F(AudioFixture, SoundObjectWithoutASourceStillGoesAway) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::game

@@ -8,7 +8,7 @@
 #include "game/util/DisableHitTexture.h"
 #include "game/util/activeGameObject.h"
 
-namespace vx {
+namespace vx::game {
 namespace {
 
 TEST(DisableHitTexture, ShowsAFullLifetimeAfterEveryActivation) {
@@ -60,4 +60,4 @@ TEST(activeGameObject, ActivatesItsTargetAfterItsTime) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::game

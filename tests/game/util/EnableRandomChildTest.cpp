@@ -7,7 +7,7 @@
 #include "game/util/EnableRandomChild.h"
 #include "game/util/EnableRandomChildGD.h"
 
-namespace vx {
+namespace vx::game {
 namespace {
 
 // Builds a root with `n` inactive children and returns it.
@@ -63,4 +63,4 @@ TEST(EnableRandomChildGD, PicksOneChildPerRootAndDefaultsToItsOwnObject) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::game

@@ -5,7 +5,7 @@
 #include "game/util/FramesPerSecond.h"
 #include "platform/ui/UiSystem.h"
 
-namespace vx {
+namespace vx::game {
 namespace {
 
 TEST(FramesPerSecond, ShowsTheAverageRateEveryHalfSecond) {
@@ -35,4 +35,4 @@ TEST(FramesPerSecond, APausedGameDoesNotPoisonTheAverage) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::game

@@ -9,6 +9,7 @@
 #include "platform/ui/UiComponents.h"
 
 using namespace vx;
+using namespace vx::game;
 
 namespace {
 

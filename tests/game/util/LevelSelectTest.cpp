@@ -14,6 +14,7 @@
 #include "platform/ui/UiPointer.h"
 
 using namespace vx;
+using namespace vx::game;
 
 namespace {
 

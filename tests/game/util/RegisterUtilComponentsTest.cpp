@@ -10,7 +10,7 @@
 #include "platform/media/AudioSource.h"
 #include "platform/render/Camera.h"
 
-namespace vx {
+namespace vx::game {
 namespace {
 
 TEST(UtilComponents, DestroyersRemoveTheirTargetsOnTime) {
@@ -125,4 +125,4 @@ TEST(UtilComponents, VersionCheckerPublishesItself) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::game

@@ -1,2 +1,2 @@
 vx_add_test(util_ui_tests SOURCES LevelManagerLockTest.cpp LevelSelectTest.cpp
-  LIBS vx_game_util_ui vx_physics vx_render)
+  LIBS vx_game_util vx_physics vx_render)

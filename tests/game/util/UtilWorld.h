@@ -8,7 +8,7 @@
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/UiComponents.h"
 
-namespace vx::test {
+namespace vx::game::test {
 
 inline WorldOptions UtilOptions() {
     WorldOptions o;
@@ -37,4 +37,4 @@ struct UtilWorld {
     }
 };
 
-}  // namespace vx::test
+}  // namespace vx::game::test

@@ -8,7 +8,7 @@
 #include "platform/net/NetworkView.h"
 #include "tests/platform/net/RoomFixture.h"
 
-namespace vx {
+namespace vx::game {
 namespace {
 
 class WaitForDestroyRoom : public testing::RoomOfWorlds {
@@ -76,4 +76,4 @@ TEST(WaitForDestroy, OutsideARoomItIsALocalDestruction) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::game
