@@ -11,12 +11,12 @@
 
 namespace vx {
 template <>
-struct EnumNames<gunType> {
-    static constexpr std::array<std::pair<gunType, std::string_view>, 4> values{{
-        {gunType::MACHINE_GUN, "MACHINE_GUN"},
-        {gunType::GRENADE_LAUNCHER, "GRENADE_LAUNCHER"},
-        {gunType::SHOTGUN, "SHOTGUN"},
-        {gunType::KNIFE, "KNIFE"},
+struct EnumNames<game::gunType> {
+    static constexpr std::array<std::pair<game::gunType, std::string_view>, 4> values{{
+        {game::gunType::MACHINE_GUN, "MACHINE_GUN"},
+        {game::gunType::GRENADE_LAUNCHER, "GRENADE_LAUNCHER"},
+        {game::gunType::SHOTGUN, "SHOTGUN"},
+        {game::gunType::KNIFE, "KNIFE"},
     }};
 };
 }  // namespace vx

@@ -22,6 +22,9 @@ constexpr std::string_view kTakeInSound = "Sounds/TakeIn";
 }
 
 void WeaponManager::Awake() {
+    // A match started without the menu (offline launch, tests) still has the stored loadout.
+    if (!r_PlayerWeaponHelper::instance(GetWorld()))
+        GetWorld().CreateGameObject("r_PlayerWeaponHelper").AddComponent<r_PlayerWeaponHelper>();
     if (allWeapons.empty() && buildFromTable) BuildFromTable();
     for (Transform* child : transform().children()) child->gameObject().SetActive(true);
     for (auto* w : gameObject().GetComponentsInChildren<WeaponScript>(true))

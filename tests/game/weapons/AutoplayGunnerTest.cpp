@@ -5,6 +5,7 @@
 
 #include "WeaponFixture.h"
 #include "game/autoplay/AutoplayGunner.h"
+#include "game/common/MatchEventLog.h"
 #include "game/player/FPSMouseLook.h"
 #include "game/player/RegisterPlayerComponents.h"
 #include "game/weapons/WeaponManager.h"
