@@ -15,6 +15,8 @@
 namespace {
 
 using namespace vx;
+using game::ClientOptions;
+using game::CreateGameWorld;
 
 constexpr float kFrame = 1.0f / 60;
 constexpr int kRemotes = 15;

@@ -19,6 +19,8 @@
 
 using namespace vx;
 using game::RoomMultiplayerMenu;
+using game::ClientOptions;
+using game::CreateGameWorld;
 
 namespace {
 
