@@ -1,6 +1,9 @@
 // MatchLauncher: the offline room as a mission button makes it, or a room on the service.
 #include "MatchLauncher.h"
 
+#include <chrono>
+#include <thread>
+
 #include "RoomMultiplayerMenu.h"
 #include "game/common/AllowedWeapons.h"
 #include "game/common/GameKeys.h"
@@ -41,10 +44,14 @@ RoomOptions OnlineRoom(const MatchLaunch& launch) {
     return o;
 }
 
-// Steps the World until `done`, at most `seconds` of frames.
+// Steps the World until `done`, at most `seconds`; a room service answers in real time, so
+// online each frame also waits its length.
 template <class F>
-bool StepUntil(World& world, int seconds, F&& done) {
-    for (int i = 0; i < seconds * 60 && !done(); ++i) world.Step(1.0f / 60);
+bool StepUntil(World& world, bool realTime, int seconds, F&& done) {
+    for (int i = 0; i < seconds * 60 && !done(); ++i) {
+        world.Step(1.0f / 60);
+        if (realTime) std::this_thread::sleep_for(std::chrono::microseconds(16667));
+    }
     return done();
 }
 
@@ -62,13 +69,13 @@ bool LaunchMatch(World& world, const MatchLaunch& launch, std::string& error) {
         net.CreateRoom(network_names::OfflineRoomName(world.random()), OfflineRoom(launch));
     } else {
         if (!net.connected()) net.ConnectUsingSettings(net.settings().gameVersion);
-        if (!StepUntil(world, launch.maxSeconds, [&] { return net.connected(); })) {
+        if (!StepUntil(world, true, launch.maxSeconds, [&] { return net.connected(); })) {
             error = "no connection to the room service";
             return false;
         }
         net.JoinOrCreateRoom(launch.map + ": " + launch.mode, OnlineRoom(launch));
     }
-    if (!StepUntil(world, launch.maxSeconds, [&] { return net.inRoom(); })) {
+    if (!StepUntil(world, !launch.offline, launch.maxSeconds, [&] { return net.inRoom(); })) {
         error = "could not enter a room";
         return false;
     }
@@ -82,6 +89,8 @@ bool LaunchMatch(World& world, const MatchLaunch& launch, std::string& error) {
         error = "the map \"" + launch.map + "\" has no match controller";
         return false;
     }
+    // A spectator watches from the room camera, as before anyone picks a team.
+    if (launch.team == "Spectators") return true;
     menu->isPaused = false;  // straight into play: no team menu in front
     menu->SpawnPlayer(launch.team);
     return true;

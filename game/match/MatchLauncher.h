@@ -14,7 +14,7 @@ struct MatchLaunch {
     std::string map = "Royale";
     bool offline = true;
     std::string mode = "DM";       // online only: offline rooms are always "DM"
-    std::string team = "Team_1";   // "Spectators" leaves the overview camera on
+    std::string team = "Team_1";   // "Spectators": nobody spawns, the room camera stays on
     std::string nickname = "Player [1]";
     int kills = 10;                // "RoundKills"
     int maxSeconds = 10;           // online: how long to wait for the service and the room

@@ -14,6 +14,7 @@
 #include "platform/engine/World.h"
 #include "platform/net/Network.h"
 #include "platform/net/NetworkView.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace vx::game {
 
@@ -173,6 +174,9 @@ void RoomMultiplayerMenu::Start() {
         for (GameObject* p : world.FindGameObjectsWithTag("waveSpawn"))
             AISpawnPoints.push_back(Ref(p));
     world.render().fog = IsZombieMode(gameMode);
+    // Looked up once: bot spawning runs every frame and the scene walk is not free.
+    if (auto* bots = world.FindObjectOfType<IMatchBots>())
+        bots_ = Ref<Component>(dynamic_cast<Component*>(bots));
     if (gameMode == "GunGame")
         if (auto* gunGame = world.FindObjectOfType<IGunGameSetup>()) gunGame->SetUpGunGame();
 }
@@ -227,6 +231,10 @@ bool RoomMultiplayerMenu::SpawnInto(const AllTeams& team, int slot, Network& net
         path.empty() ? nullptr : net.Instantiate(path, point->position(), point->rotation(), 0);
     if (!character) return false;
     character->SetName(net.nickname());
+    // The figure is for the others to see; from inside it, it would only cover the view.
+    if (Transform* body = character->transform().Find("Body"))
+        for (MeshRenderer* r : body->gameObject().GetComponentsInChildren<MeshRenderer>(true))
+            r->SetEnabled(false);
     Player = Ref(character);
     MatchEventLog::Of(world).Write(
         "spawn", LocalActor(net),
@@ -239,7 +247,7 @@ void RoomMultiplayerMenu::Update() {
     Network& net = Network::Of(world);
     if (!isLeaving) {
         if (net.isMasterClient())
-            if (auto* bots = world.FindObjectOfType<IMatchBots>()) bots->SpawnBotsOnMaster();
+            if (auto* bots = dynamic_cast<IMatchBots*>(bots_.Get())) bots->SpawnBotsOnMaster();
         if (world.input().GetKeyDown(KeyCode::P)) ToggleFullScreen();
         if (GameObject* helper = enableHelper.Get()) helper->SetActive(!isPaused);
         world.input().SetCursorLocked(!isPaused);

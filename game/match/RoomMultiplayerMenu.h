@@ -92,6 +92,7 @@ private:
     bool offline_ = false;
     int actor_ = 0;  // our actor number in the room, kept for the line that says we left
     bool sceneChangeStarted_ = false;
+    Ref<Component> bots_;  // the bot spawner, when the scene has one
 };
 
 }  // namespace vx::game

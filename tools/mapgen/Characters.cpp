@@ -10,19 +10,16 @@ namespace {
 Json Part(const std::string& name, V3 at, const char* shape, V3 size, const char* color,
           bool hitBox) {
     Json o = {{"name", name}, {"position", Json::array({at[0], at[1], at[2]})}};
-    Json size3 = Json::array({size[0], size[1], size[2]});
-    Json comps = Json::array();
+    Json comps = Json::array({{{"type", "Shape"},
+                               {"kind", shape},
+                               {"size", Json::array({size[0], size[1], size[2]})}}});
     if (hitBox) {
         std::string s = shape;
-        if (s == "box")
-            comps.push_back({{"type", "BoxCollider"}, {"size", size3}});
-        else if (s == "sphere")
-            comps.push_back({{"type", "SphereCollider"}, {"radius", size[0] * 0.5f}});
-        else
-            comps.push_back(
-                {{"type", "CapsuleCollider"}, {"radius", size[0] * 0.5f}, {"height", size[1]}});
+        comps.push_back({{"type", s == "box"      ? "BoxCollider"
+                                  : s == "sphere" ? "SphereCollider"
+                                                  : "CapsuleCollider"}});
     }
-    comps.push_back({{"type", "MeshRenderer"}, {"shape", shape}, {"size", size3}, {"color", color}});
+    comps.push_back({{"type", "MeshRenderer"}, {"color", color}});
     o["components"] = comps;
     return o;
 }

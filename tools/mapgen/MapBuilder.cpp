@@ -42,15 +42,11 @@ Json MapBuilder::Solid(const std::string& name, V3 centre, V3 size, const char* 
                        float yaw) const {
     Json o = {{"name", name}, {"position", Vec(centre)}};
     if (yaw != 0) o["rotation"] = Vec({0, yaw, 0});
-    Json collider = std::string(shape) == "box"
-                        ? Json{{"type", "BoxCollider"}, {"size", Vec(size)}}
-                        : Json{{"type", "MeshCollider"}, {"shape", shape}, {"size", Vec(size)}};
-    o["components"] = Json::array({collider,
-                                   {{"type", "MeshRenderer"},
-                                    {"shape", shape},
-                                    {"size", Vec(size)},
-                                    {"color", look.color},
-                                    {"material", look.material}}});
+    // One Shape; the collider, the renderer and the navigation mesh all read it.
+    o["components"] = Json::array(
+        {{{"type", "Shape"}, {"kind", shape}, {"size", Vec(size)}},
+         {{"type", std::string(shape) == "box" ? "BoxCollider" : "MeshCollider"}},
+         {{"type", "MeshRenderer"}, {"color", look.color}, {"material", look.material}}});
     return o;
 }
 
@@ -81,22 +77,13 @@ void MapBuilder::Stairs(const std::string& name, V3 bottom, float width, float r
 
 void MapBuilder::Decor(const std::string& name, V3 centre, V3 size, Look look) {
     Json o = Solid(name, centre, size, "box", look, 0);
-    o["components"].erase(0);
+    o["components"].erase(1);  // no collider
     Current().push_back(o);
 }
 
 void MapBuilder::Cylinder(const std::string& name, V3 centre, float diameter, float height,
                           Look look) {
-    Json o = {{"name", name}, {"position", Vec(centre)}};
-    o["components"] = Json::array({{{"type", "MeshCollider"},
-                                    {"shape", "cylinder"},
-                                    {"size", Vec({diameter, height, diameter})}},
-                                   {{"type", "MeshRenderer"},
-                                    {"shape", "cylinder"},
-                                    {"size", Vec({diameter, height, diameter})},
-                                    {"color", look.color},
-                                    {"material", look.material}}});
-    Current().push_back(o);
+    Current().push_back(Solid(name, centre, {diameter, height, diameter}, "cylinder", look, 0));
 }
 
 void MapBuilder::Ground(Look floor, Look walls, float wallHeight) {
@@ -205,8 +192,7 @@ Json MapBuilder::Finish(const char* sky, const char* ambient, const char* fog) {
               {"navigation",
                {{"agentRadius", 0.4}, {"agentHeight", 1.8}, {"agentClimb", 0.3},
                 {"agentSlope", 40}, {"cellSize", 0.25}}},
-              {"look", {{"sky", sky}, {"ambient", ambient}, {"fog", fog}}},
-              {"bounds", {{"size", Vec({sizeX_, 30, sizeZ_})}, {"floor", -5}}}}},
+              {"look", {{"sky", sky}, {"ambient", ambient}, {"fog", fog}}}}},
             {"objects", objects_}};
 }
 

@@ -45,7 +45,7 @@ public:
                     float intensity);
     void Sun(V3 eulerDegrees, const char* color, float intensity);
     void RoomCamera(V3 position, V3 eulerDegrees);
-    // The music, the match controller, and the scene settings (sky, navigation, bounds).
+    // The music, the match controller, and the scene settings (sky, navigation).
     Json Finish(const char* sky, const char* ambient, const char* fog);
 
 private:

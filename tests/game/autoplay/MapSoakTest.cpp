@@ -8,6 +8,7 @@
 
 #include "AutoplayFixture.h"
 #include "game/GameSetup.h"
+#include "game/match/MatchLauncher.h"
 #include "platform/engine/Resources.h"
 
 namespace vx::game::test {
@@ -85,23 +86,28 @@ TEST_F(MapSoak, TheNavigationMeshJoinsEverySpawnPointToEveryOther) {
     }
 }
 
+// The match is started as the command line starts it: an offline room, the map, the player
+// spawned into a team by the match controller.
 TEST_F(MapSoak, TenMinutesOfPlayAtEveryFrameRateInEveryMap) {
     for (auto& m : maps)
         for (float fps : {30.0f, 60.0f, 144.0f}) {
             SCOPED_TRACE(testing::Message() << m.name << " at " << fps << " fps");
-            MapWorld w(m.name, uint64_t(fps));
-            ASSERT_TRUE(w.loaded);
-            auto spawns = w.Spawns(m);
-            ASSERT_FALSE(spawns.empty());
-            Transform* spawn = spawns[size_t(fps) % spawns.size()];
-            GameObject* body = w.world.resources().Instantiate(
-                "Characters/Team1/Player1", spawn->position(), spawn->rotation());
+            SoakWorld w{uint64_t(fps)};
+            SetUpGameWorld(w.world, {});
+            MatchLaunch launch;
+            launch.map = m.name;
+            launch.team = fps == 60 ? "Team_2" : "Team_1";
+            std::string error;
+            ASSERT_TRUE(LaunchMatch(w.world, launch, error)) << error;
+            w.world.Step(1 / fps);
+            GameObject* body = w.world.FindWithTag("Player");
             ASSERT_NE(body, nullptr);
             auto* motor = body->GetComponent<FPScontroller>();
             ASSERT_NE(motor, nullptr);
             Autoplay& autoplay = Autoplay::Attach(w.world, uint64_t(fps) * 31 + m.name.size());
             EXPECT_EQ(w.Soak(*motor, autoplay, kSoakSeconds, fps), "");
-            EXPECT_GT(autoplay.summary().distanceWalked, kSoakSeconds * 2.5) << autoplay.summary().Text(m.name);
+            EXPECT_GT(autoplay.summary().distanceWalked, kSoakSeconds * 2.5)
+                << autoplay.summary().Text(m.name);
         }
 }
 

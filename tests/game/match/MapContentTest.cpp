@@ -16,6 +16,7 @@
 #include "platform/net/Network.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/MeshRenderer.h"
 
 using namespace vx;
 using game::RoomMultiplayerMenu;
@@ -103,6 +104,13 @@ std::string BrokenRule(World& world, game::FPScontroller& motor, game::Autoplay&
     return "";
 }
 
+// Ten minutes of play; the sanitizer build, many times slower, plays the first two.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr float kSoakSeconds = 120;
+#else
+constexpr float kSoakSeconds = 600;
+#endif
+
 TEST_P(ShippedMap, SimulatedPlayersPlayTenMinutesAtEveryFrameRateWithoutLeavingTheMap) {
     for (float fps : {30.0f, 60.0f, 144.0f}) {
         SCOPED_TRACE(fps);
@@ -119,12 +127,12 @@ TEST_P(ShippedMap, SimulatedPlayersPlayTenMinutesAtEveryFrameRateWithoutLeavingT
             game::FPScontroller>();
         auto& autoplay = game::Autoplay::Attach(*world, static_cast<uint64_t>(fps) + 11);
         std::string broken;
-        for (int i = 0, n = static_cast<int>(600 * fps); i < n && broken.empty(); ++i) {
+        for (int i = 0, n = static_cast<int>(kSoakSeconds * fps); i < n && broken.empty(); ++i) {
             world->Step(1 / fps);
             broken = BrokenRule(*world, motor, autoplay);
         }
         EXPECT_EQ(broken, "");
-        EXPECT_GT(autoplay.summary().distanceWalked, 1500);
+        EXPECT_GT(autoplay.summary().distanceWalked, kSoakSeconds * 2.5f);
     }
 }
 
@@ -151,7 +159,11 @@ TEST(ShippedCharacters, EveryTemplateIsFitToPlayAndSpawnsOnRoyale) {
         ASSERT_TRUE(menu.Player) << team;
         EXPECT_TRUE(menu.Player->transform().Find("CameraMount"));
     }
-    EXPECT_EQ(menu.Player->transform().Find("Body")->childCount() > 5, true);
+    // The figure is there for the others; its own player sees through it.
+    GameObject& body = menu.Player->transform().Find("Body")->gameObject();
+    EXPECT_GT(body.transform().childCount(), 5);
+    for (MeshRenderer* r : body.GetComponentsInChildren<MeshRenderer>(true))
+        EXPECT_FALSE(r->enabled());
 }
 
 TEST(CharacterCheck, RefusesBrokenBodiesWithFileObjectAndField) {

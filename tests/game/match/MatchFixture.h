@@ -24,13 +24,19 @@ public:
     std::string GunsAllowed(int i) const override { return guns.at(static_cast<size_t>(i)); }
 };
 
-class FakeHud : public Component, public game::IMatchHud {
+// Stands in for the HUD, the bot spawner and GunGame, counting what the controller asks.
+class FakeLaterParts : public Component,
+                       public game::IMatchHud,
+                       public game::IMatchBots,
+                       public game::IGunGameSetup {
 public:
     std::string mode;
-    int tabHidden = 0, removed = 0;
+    int tabHidden = 0, removed = 0, botFrames = 0, gunGameSetUps = 0;
     void SetupGameMode(const std::string& m) override { mode = m; }
     void RemovePlayerFromList(const NetworkPlayer*) override { ++removed; }
     void HideMainMenuTab() override { ++tabHidden; }
+    void SpawnBotsOnMaster() override { ++botFrames; }
+    void SetUpGunGame() override { ++gunGameSetUps; }
 };
 
 // What the lobby does on joining: hold messages until the map's controller is up.
@@ -52,7 +58,14 @@ protected:
     // The least a body needs: controller, "Capsule", three hit boxes, a camera mount.
     static nlohmann::json Character(const std::string& name) {
         auto collider = [](const char* n, const char* type, const char* tag = "Untagged") {
-            return nlohmann::json{{"name", n}, {"tag", tag}, {"components", {{{"type", type}}}}};
+            std::string kind = std::string(type) == "BoxCollider"      ? "box"
+                               : std::string(type) == "SphereCollider" ? "sphere"
+                                                                       : "capsule";
+            return nlohmann::json{
+                {"name", n},
+                {"tag", tag},
+                {"components",
+                 {{{"type", "Shape"}, {"kind", kind}, {"size", {0.4, 0.8, 0.4}}}, {{"type", type}}}}};
         };
         return {{"name", name},
                 {"components", {{{"type", "NetworkView"}}, {{"type", "CharacterController"}}}},
@@ -86,7 +99,7 @@ protected:
                 {"objects",
                  {spawns, {{"name", "RoomCamera"}}, {{"name", "MusicShooting"}},
                   {{"name", "MusicZombies"}}, {{"name", "Helper"}, {"tag", "EnableHelper"}},
-                  {{"name", "Hud"}, {"components", {{{"type", "FakeHud"}}}}},
+                  {{"name", "Hud"}, {"components", {{{"type", "FakeLaterParts"}}}}},
                   {{"name", "Wave1"}, {"tag", "waveSpawn"}}, network}}};
     }
 
@@ -100,7 +113,7 @@ protected:
         RegisterPhysicsComponents(w.registry());
         InstallPhysics(w);
         w.registry().Register<FakeWaves>("FakeWaves");
-        w.registry().Register<FakeHud>("FakeHud");
+        w.registry().Register<FakeLaterParts>("FakeLaterParts");
         GameObject& lobby = w.CreateGameObject("Lobby");
         lobby.AddComponent<HoldMessagesOnJoin>();
         w.DontDestroyOnLoad(lobby);

@@ -44,6 +44,10 @@ TEST_F(MatchController, MasterResetsScoresAndSwitchesWavesOffWhileAJoinerOnlyRes
     EXPECT_EQ(Prop(joiner, "TeamName"), NetValue("Spectators"));
     EXPECT_EQ(Prop(joiner, "Kills"), NetValue(0));
     EXPECT_EQ(Prop(joiner, "Deaths"), NetValue(0));
+    // Bots are the master's duty alone.
+    EXPECT_GT(master.FindObjectOfType<FakeLaterParts>()->botFrames, 0);
+    EXPECT_EQ(joiner.FindObjectOfType<FakeLaterParts>()->botFrames, 0);
+    EXPECT_EQ(master.FindObjectOfType<FakeLaterParts>()->gunGameSetUps, 0);
     // The master's buffered DisableWave reached the joiner too.
     EXPECT_FALSE(master.FindObjectOfType<FakeWaves>(true)->enabled());
     EXPECT_FALSE(joiner.FindObjectOfType<FakeWaves>(true)->enabled());
@@ -155,8 +159,8 @@ TEST_F(MatchController, SpawnPlayerPutsTheCharacterAtATeamPointAndHidesTheOvervi
     EXPECT_EQ(body->transform().position(), Vector3(-10, 0, 0));
     EXPECT_EQ(Prop(w, "TeamName"), NetValue("Team_2"));
     EXPECT_FALSE(w.Find("RoomCamera"));
-    EXPECT_EQ(w.FindObjectOfType<FakeHud>()->tabHidden, 1);
-    EXPECT_EQ(w.FindObjectOfType<FakeHud>()->mode, "TDM");
+    EXPECT_EQ(w.FindObjectOfType<FakeLaterParts>()->tabHidden, 1);
+    EXPECT_EQ(w.FindObjectOfType<FakeLaterParts>()->mode, "TDM");
     // Spawning again replaces the character; team 1 has no "Player1" in the profile, so its
     // default is used.
     Ref<GameObject> first(body);
@@ -261,6 +265,8 @@ TEST_F(MatchController, MusicAndFogFollowTheMode) {
         EXPECT_EQ(Menu(w).audioZombieMode->activeSelf(), c.zombies) << c.mode;
         EXPECT_EQ(Menu(w).audioTdmDm->activeSelf(), !c.zombies) << c.mode;
         EXPECT_EQ(Menu(w).AISpawnPoints.size(), 1u);  // the scene's "waveSpawn" points
+        EXPECT_EQ(w.FindObjectOfType<FakeLaterParts>()->gunGameSetUps,
+                  std::string(c.mode) == "GunGame" ? 1 : 0);
     }
 }
 
