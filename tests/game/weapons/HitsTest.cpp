@@ -69,8 +69,9 @@ TEST_F(HitsTest, AiBulletHurtsAPlayerOnlyOnItsCapsule) {
     capsule.transform().SetParent(&root.transform());
     Bullet& b = Fire({0, 1, 0}, {0, 1, 8}, false);
     b.firedByAi = true;
+    float expected = b.AIDamageMin;  // the bullet is gone after its hit
     Run(0.1);
-    EXPECT_EQ(health->ice, (std::vector<float>{b.AIDamageMin}));
+    EXPECT_EQ(health->ice, (std::vector<float>{expected}));
 }
 
 TEST(ExplosionFalloff, FullAtTheCentreNothingAtTheEdgeAndNoDivisionByAZeroRadius) {
