@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     bool phone = false;
     int benchFrames = 0;
     app.set_version_flag("--version", std::string("vortanex ") + VX_VERSION);
-    app.add_option("--scene", scene, "Scene to load from content/scenes")->capture_default_str();
+    auto* sceneOption = app.add_option("--scene", scene, "Scene to load from content/scenes")->capture_default_str();
     auto* framesOption = app.add_option("--frames", frames, "Frames to run (headless: 300)")
                              ->capture_default_str()
                              ->check(CLI::NonNegativeNumber);
@@ -196,7 +196,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    bool match = mapOption->count() > 0 || offline;
+    // --offline alone plays a match; with --scene it opens that scene without a room service.
+    bool match = mapOption->count() > 0 || (offline && sceneOption->count() == 0);
     if (match) {
         vx::game::MatchLaunch launch;
         launch.map = map.empty() ? "Royale" : map;
