@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     app.add_option("--service-port", servicePort, "Loopback port of the embedded room service")
         ->capture_default_str()
         ->check(CLI::Range(0, 65535));
-    app.add_flag("--offline", offline, "Play without any room service (on --map, Royale by default)");
+    app.add_flag("--offline", offline, "Play without any room service");
     std::string map, team = "Team_1", events;
     bool autoplay = false;
     auto* mapOption =
@@ -196,11 +196,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // --offline alone plays a match; with --scene it opens that scene without a room service.
-    bool match = mapOption->count() > 0 || (offline && sceneOption->count() == 0);
+    bool match = mapOption->count() > 0;
     if (match) {
         vx::game::MatchLaunch launch;
-        launch.map = map.empty() ? "Royale" : map;
+        launch.map = map;
         launch.offline = offline;
         launch.team = team;
         std::string error;

@@ -35,6 +35,7 @@ std::unique_ptr<World> OfflineGame() {
     RoomOptions room;
     room.customRoomProperties.Set("GameMode", std::string("TDM"));
     net.CreateRoom("Offline1", room);
+    for (int i = 0; i < 10 && !net.inRoom(); ++i) world->Step(0.02f);
     return world;
 }
 

@@ -143,6 +143,7 @@ protected:
         RoomOptions o;
         o.customRoomProperties = props;
         net.CreateRoom("Offline1234", o);
+        for (int i = 0; i < 10 && !net.inRoom(); ++i) w.Step(kFrame);
         EXPECT_TRUE(net.inRoom());
         EXPECT_TRUE(w.sceneManager().LoadSceneFromJson("TestMap", Map(), "TestMap.json"));
         w.Step(kFrame);
