@@ -7,17 +7,11 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/MeshRenderer.h"
+#include "QuietOptions.h"
 
 using namespace vx;
 
-namespace {
-WorldOptions QuietOptions(const char* name) {
-    WorldOptions o;
-    o.name = name;
-    o.logToConsole = false;
-    return o;
-}
-}  // namespace
+using test::QuietOptions;
 
 TEST(SceneCollector, DrawsEnabledRenderersOnActiveObjectsOnly) {
     World w(QuietOptions("draw"));

@@ -4,17 +4,11 @@
 #include "frontend/SdlInput.h"
 #include "platform/engine/World.h"
 #include "platform/input/Input.h"
+#include "QuietOptions.h"
 
 using namespace vx;
 
-namespace {
-WorldOptions QuietOptions(const char* name) {
-    WorldOptions o;
-    o.name = name;
-    o.logToConsole = false;
-    return o;
-}
-}  // namespace
+using test::QuietOptions;
 
 namespace {
 
