@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ContentContext.h"
+#include "ContentRepeat.h"
 
 namespace vx {
 
@@ -46,7 +47,7 @@ private:
 
     World& world_;
     int depth_ = 0;
-    int repeatBudget_ = 10000;  // objects this load may still make by repeating (kMaxRepeated)
+    int repeatBudget_ = kMaxRepeated;  // objects this load may still make by repeating
 };
 
 }  // namespace vx
