@@ -30,6 +30,27 @@ double Ms(Clock::time_point a, Clock::time_point b) {
 
 }  // namespace
 
+// SDL's own messages go into the World's log, in the program's one line format, while the
+// frontend is open; the function SDL had before comes back after.
+struct FrontendApp::SdlLogRoute {
+    SDL_LogOutputFunction previous = nullptr;
+    void* previousData = nullptr;
+
+    explicit SdlLogRoute(Log& log) {
+        SDL_LogGetOutputFunction(&previous, &previousData);
+        SDL_LogSetOutputFunction(&Forward, &log);
+    }
+    ~SdlLogRoute() { SDL_LogSetOutputFunction(previous, previousData); }
+
+    static void Forward(void* log, int, SDL_LogPriority priority, const char* message) {
+        LogLevel level = priority >= SDL_LOG_PRIORITY_ERROR  ? LogLevel::Error
+                         : priority >= SDL_LOG_PRIORITY_WARN ? LogLevel::Warning
+                         : priority >= SDL_LOG_PRIORITY_INFO ? LogLevel::Info
+                                                             : LogLevel::Debug;
+        static_cast<Log*>(log)->Write(level, std::string("SDL: ") + message);
+    }
+};
+
 struct FrontendApp::Parts {
     std::unique_ptr<GameWindow> window;
     std::unique_ptr<SceneRenderer> scene;
@@ -59,6 +80,7 @@ FrontendApp::~FrontendApp() {
 
 bool FrontendApp::Open(const FrontendOptions& options, std::string& error) {
     options_ = options;
+    if (!sdlLog_) sdlLog_ = std::make_unique<SdlLogRoute>(world_.log());
     auto parts = std::make_unique<Parts>();
     bool offscreen = !options.screenshot.empty() || options.benchmark;
     WindowOptions w = options.window;

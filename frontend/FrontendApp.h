@@ -37,12 +37,14 @@ public:
 
 private:
     struct Parts;
+    struct SdlLogRoute;
     bool PollEvents();
     void SyncScreen();
     void ReportSoundProblems();
 
     World& world_;
     FrontendOptions options_;
+    std::unique_ptr<SdlLogRoute> sdlLog_;
     std::unique_ptr<Parts> parts_;
     FrameSplit split_;
 };

@@ -3,11 +3,35 @@
 
 #include <cstring>
 
+#include <dlfcn.h>
+
 #include <SDL2/SDL.h>
 
 namespace vx {
 
+namespace {
+
+// ALSA's error handler type (alsa/error.h), declared here so no ALSA headers are needed.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err,
+                                  const char* fmt, ...);
+
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card ALSA prints its own failed configuration steps to stderr (eight lines
+// before SDL gives up); the game says it once, in its log. SDL loads ALSA at run time, so the
+// library is reached the same way; it stays loaded, so the handler holds when SDL loads it too.
+void SilenceAlsa() {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+    if (!alsa) return;  // no ALSA on this system: nothing to silence
+    using SetHandler = int (*)(AlsaErrorHandler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&IgnoreAlsaError);
+}
+
+}  // namespace
+
 std::unique_ptr<SdlAudio> SdlAudio::Open(std::string& error) {
+    SilenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;

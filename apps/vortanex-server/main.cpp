@@ -1,5 +1,4 @@
 // vortanex-server: the room service on a UDP port, configured from the command line or a file.
-#include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 #include <CLI/CLI.hpp>
 
@@ -13,6 +12,7 @@
 #include "net/protocol/Regions.h"
 #include "net/server/ServerHost.h"
 #include "net/server/SettingsFile.h"
+#include "platform/engine/Log.h"
 
 namespace {
 
@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> regions;
     double statusEvery = 5.0;
     auto& s = options.settings;
+    app.set_version_flag("--version", std::string("vortanex-server ") + VX_VERSION);
     app.add_option("--host", options.host, "Listen address")->capture_default_str();
     app.add_option("--port", options.port, "UDP port (0: any free port)")->capture_default_str();
     app.add_option("--ports", options.ports,
@@ -92,7 +93,8 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
-    spdlog::set_default_logger(spdlog::stdout_logger_mt("vortanex-server"));
+    // Standard output: scripts and tests read the "listening on" line from it.
+    spdlog::set_default_logger(vx::MakeConsoleLogger("vortanex-server", vx::LogStream::Stdout));
     spdlog::flush_on(spdlog::level::info);
     if (!config.empty()) {
         vx::net::ServiceSettings fromFile;

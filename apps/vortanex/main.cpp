@@ -1,5 +1,4 @@
 // vortanex: the game client's command line: a window when a display is there, else headless.
-#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 #include <CLI/CLI.hpp>
 
@@ -10,6 +9,7 @@
 #include "frontend/FrontendApp.h"
 #include "game/GameSetup.h"
 #include "net/server/ServerHost.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/SceneManager.h"
 
@@ -18,7 +18,7 @@ namespace {
 // With no service configured, the client hosts one on loopback so online modes work at once and
 // other clients on this machine can join. It runs on its own thread and logs on its own logger.
 std::unique_ptr<vx::net::ServerHost> StartEmbeddedService(std::uint16_t port) {
-    auto logger = spdlog::stderr_color_mt("service");
+    std::shared_ptr<spdlog::logger> logger = vx::MakeConsoleLogger("service");
     auto log = [logger](vx::net::ServiceLogLevel level, const std::string& line) {
         if (level == vx::net::ServiceLogLevel::Warning)
             logger->warn("{}", line);
@@ -141,6 +141,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 65535));
     app.add_flag("--offline", offline, "Play without any room service");
     CLI11_PARSE(app, argc, argv);
+    // Anything that logs through spdlog's default logger writes the program's one format too.
+    spdlog::set_default_logger(vx::MakeConsoleLogger("vortanex"));
 
     vx::game::ClientOptions options;
     options.name = "vortanex";

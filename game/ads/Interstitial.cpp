@@ -1,6 +1,7 @@
 // Interstitial: ad requests and their callbacks.
 #include "Interstitial.h"
 
+#include "PromptQueue.h"
 #include "RankReward.h"
 #include "platform/ads/AdService.h"
 #include "platform/engine/World.h"
@@ -22,8 +23,12 @@ void Interstitial::Start() {
 
 Sequence Interstitial::ShowOnStart() {
     co_await Wait(kStartDelay);
-    if (AdMediation* ads = AdService::Get(GetWorld())) ads->ShowInterstitial();
-    GetWorld().log().Info("Interstitial show on start");
+    // The start-up prompts are answered first; the ad covers the screen only after them.
+    World& world = GetWorld();
+    if (!PromptQueue::IsTurnOf(world, PromptTurn::StartAd))
+        co_await Until([&world] { return PromptQueue::IsTurnOf(world, PromptTurn::StartAd); });
+    if (AdMediation* ads = AdService::Get(world)) ads->ShowInterstitial();
+    world.log().Info("Interstitial show on start");
 }
 
 void Interstitial::exitShowAds() {

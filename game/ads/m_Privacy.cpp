@@ -1,6 +1,7 @@
 // m_Privacy: "buttonStateTrue" / "buttonStateFalse" hold 1 until the player answers, then 0.
 #include "m_Privacy.h"
 
+#include "PromptQueue.h"
 #include "platform/ads/AdService.h"
 #include "platform/engine/World.h"
 
@@ -23,6 +24,7 @@ void m_Privacy::DescribeMessages(MessageTable& t) {
 }
 
 void m_Privacy::Awake() {
+    PromptQueue::Enter(GetWorld(), PromptTurn::Privacy, privacyPannel);
     AdMediation* ads = AdService::Get(GetWorld());
     if (ads && ads->UserConsentWasSet()) ads->Initialize();
 }

@@ -22,6 +22,7 @@ public:
 
     static void DescribeMessages(vx::MessageTable& t);
 
+    void Awake() override;
     void Start() override;
 
     void OkRateNow();
@@ -30,6 +31,9 @@ public:
 
 private:
     void SetPrompt(bool shown);
+    // Shows the prompt once no earlier start-up prompt (the privacy question) is open.
+    void ShowInTurn();
+    vx::Sequence WaitForTurn();
 };
 
 }  // namespace vx::game

@@ -7,15 +7,10 @@
 namespace vx::net {
 
 ClientSession::ClientSession(Transport& transport, ClientSettings settings)
-    : transport_(transport), settings_(std::move(settings)) {}
+    : Session(std::move(settings)), transport_(transport) {}
 
 ClientSession::~ClientSession() {
     if (peer_ != kNoPeer) transport_.Disconnect(peer_);
-}
-
-bool ClientSession::IsConnected() const {
-    return state_ != ClientState::Uninitialized && state_ != ClientState::Connecting &&
-           state_ != ClientState::Disconnecting && state_ != ClientState::Disconnected;
 }
 
 bool ClientSession::Connect(const std::string& address, const std::string& gameVersion,
@@ -121,123 +116,6 @@ void ClientSession::OnReceived(const std::vector<std::uint8_t>& bytes) {
     }
 }
 
-bool ClientSession::PollEvent(ClientEvent& out) {
-    while (!queue_.empty()) {
-        Queued q = std::move(queue_.front());
-        queue_.pop_front();
-        if (auto* e = std::get_if<ClientEvent>(&q)) {
-            if (std::holds_alternative<DisconnectedEvent>(*e)) {
-                room_.reset();
-                rooms_.clear();
-            }
-            out = std::move(*e);
-            return true;
-        }
-        if (auto e = Apply(std::get<Message>(q))) {
-            out = std::move(*e);
-            return true;
-        }
-    }
-    return false;
-}
-
-void ClientSession::ApplyJoined(const RoomJoined& j) {
-    RoomView v;
-    v.name = j.name;
-    v.localActor = j.actor;
-    v.master = j.master;
-    v.maxPlayers = j.maxPlayers;
-    v.open = j.open;
-    v.visible = j.visible;
-    v.hasPassword = j.hasPassword;
-    v.lobbyKeys = j.lobbyKeys;
-    v.properties = j.properties;
-    for (const auto& p : j.players) v.players[p.actor] = p;
-    room_ = std::move(v);
-    lastRoom_ = j.name;
-    lastActor_ = j.actor;
-    lastToken_ = j.token;
-    nextViewId_ = 1;
-    nextSceneViewId_ = 1;
-    state_ = ClientState::Joined;
-}
-
-std::optional<ClientEvent> ClientSession::Apply(Message& m) {
-    if (auto* r = std::get_if<Refused>(&m)) {
-        const bool create = r->op == OpCodeOf<vx::net::CreateRoom>();
-        const bool join =
-            r->op == OpCodeOf<vx::net::JoinRoom>() || r->op == OpCodeOf<vx::net::RejoinRoom>();
-        if ((create || join) && state_ == ClientState::Joining) state_ = ClientState::Connected;
-        if (create) return CreateRoomFailedEvent{r->code, r->text};
-        if (join) return JoinRoomFailedEvent{r->code, r->text};
-        return OperationRefusedEvent{r->op, r->code, r->text};
-    }
-    if (std::holds_alternative<LobbyJoined>(m)) {
-        if (state_ == ClientState::JoiningLobby) state_ = ClientState::JoinedLobby;
-        return JoinedLobbyEvent{};
-    }
-    if (auto* l = std::get_if<vx::net::RoomList>(&m)) {
-        if (l->full) rooms_.clear();
-        for (auto& info : l->rooms) {
-            std::erase_if(rooms_, [&](const RoomInfo& r) { return r.name == info.name; });
-            if (!info.removed) rooms_.push_back(std::move(info));
-        }
-        return RoomListEvent{};
-    }
-    if (auto* j = std::get_if<RoomJoined>(&m)) {
-        ApplyJoined(*j);
-        return JoinedRoomEvent{j->created, j->rejoined};
-    }
-    if (std::holds_alternative<RoomLeft>(m)) {
-        room_.reset();
-        state_ = ClientState::Connected;
-        return LeftRoomEvent{};
-    }
-    if (!room_) return std::nullopt;  // room events that outlived the room
-    auto& room = *room_;
-    if (auto* p = std::get_if<PlayerJoined>(&m)) {
-        room.players[p->player.actor] = p->player;
-        return PlayerEnteredEvent{p->player.actor};
-    }
-    if (auto* p = std::get_if<PlayerLeft>(&m)) {
-        if (p->inactive)
-            room.players[p->actor].inactive = true;
-        else
-            room.players.erase(p->actor);
-        return PlayerLeftEvent{p->actor, p->inactive};
-    }
-    if (auto* p = std::get_if<vx::net::SetRoomProperty>(&m)) {
-        SetProperty(room.properties, p->property.key, p->property.value);
-        return RoomPropertyEvent{p->sender, p->property.key};
-    }
-    if (auto* p = std::get_if<vx::net::SetPlayerProperty>(&m)) {
-        auto it = room.players.find(p->actor);
-        if (it != room.players.end())
-            SetProperty(it->second.properties, p->property.key, p->property.value);
-        return PlayerPropertyEvent{p->actor, p->property.key};
-    }
-    if (auto* p = std::get_if<vx::net::SetNickname>(&m)) {
-        auto it = room.players.find(p->actor);
-        if (it != room.players.end()) it->second.nickname = p->nickname;
-        return NicknameEvent{p->actor};
-    }
-    if (auto* p = std::get_if<SetMaster>(&m)) {
-        room.master = p->actor;
-        return MasterSwitchedEvent{p->actor};
-    }
-    if (auto* p = std::get_if<vx::net::SetRoomFlags>(&m)) {
-        if (p->open) room.open = *p->open;
-        if (p->visible) room.visible = *p->visible;
-        if (p->maxPlayers) room.maxPlayers = *p->maxPlayers;
-        return RoomFlagsEvent{};
-    }
-    if (auto* p = std::get_if<vx::net::Rpc>(&m)) return std::move(*p);
-    if (auto* p = std::get_if<vx::net::Instantiate>(&m)) return std::move(*p);
-    if (auto* p = std::get_if<vx::net::Destroy>(&m)) return *p;
-    if (auto* p = std::get_if<vx::net::State>(&m)) return std::move(*p);
-    return std::nullopt;
-}
-
 bool ClientSession::JoinLobby() {
     if (!Ready() || room_ || state_ == ClientState::Joining) return false;
     state_ = ClientState::JoiningLobby;
@@ -332,25 +210,9 @@ bool ClientSession::SendRpc(std::int32_t viewId, const std::string& method, Valu
     vx::net::Rpc call{0, viewId, method, std::move(args), target, targetActor, buffered, 0};
     // Calls that include this client run here at once; only the server-ordered
     // variant comes back from the service.
-    const bool local = target == RpcTarget::All ||
-                       (target == RpcTarget::MasterClient && IsMasterClient()) ||
-                       (target == RpcTarget::Actor && targetActor == LocalActor());
-    if (local) {
-        vx::net::Rpc mine = call;
-        mine.sender = LocalActor();
-        mine.serverTime = ServerTime();
-        queue_.push_back(ClientEvent(std::move(mine)));
-    }
+    if (RunsHere(target, targetActor)) QueueForSelf(call);
     Queue(std::move(call));
     return true;
-}
-
-std::int32_t ClientSession::AllocateViewId(bool sceneObject) {
-    if (!room_) return 0;
-    const std::int32_t per = settings_.viewIdsPerActor;
-    if (sceneObject) return nextSceneViewId_ < per ? nextSceneViewId_++ : 0;
-    if (nextViewId_ >= per) return 0;
-    return room_->localActor * per + nextViewId_++;
 }
 
 bool ClientSession::Instantiate(const std::string& prefab, std::vector<std::int32_t> viewIds,

@@ -1,59 +1,100 @@
-// ComponentType: what the World knows of one component class: its name, the frame callbacks it
-// overrides and its message handlers.
+// ComponentType: what the World knows of one component class: its name, the callbacks it
+// overrides, its message handlers and its remote calls.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
-#include <unordered_map>
 
 #include "Component.h"
 #include "Messages.h"
 
 namespace vx {
 
-enum CallbackBits : uint32_t {
-    kCallsUpdate = 1u << 0,
-    kCallsFixedUpdate = 1u << 1,
-    kCallsLateUpdate = 1u << 2,
-    kCallsOnGUI = 1u << 3,
+class RpcTable;
+
+// The callbacks the World and its subsystems call only on types that override them.
+enum class Callback : uint8_t {
+    Update,
+    FixedUpdate,
+    LateUpdate,
+    OnGUI,
+    OnTriggerEnter,
+    OnTriggerStay,
+    OnTriggerExit,
+    OnCollisionEnter,
+    OnCollisionExit,
+    OnControllerColliderHit,
+    OnConnectedToMaster,
+    OnJoinedLobby,
+    OnLeftLobby,
+    OnReceivedRoomListUpdate,
+    OnCreatedRoom,
+    OnJoinedRoom,
+    OnLeftRoom,
+    OnCreateRoomFailed,
+    OnJoinRoomFailed,
+    OnConnectionFailed,
+    OnDisconnected,
+    OnPlayerConnected,
+    OnPlayerDisconnected,
+    OnMasterClientSwitched,
+    OnRoomPropertiesChanged,
+    OnPlayerPropertiesChanged,
+    OnNetworkInstantiate,
+    Count
 };
+inline constexpr std::size_t kCallbackCount = static_cast<std::size_t>(Callback::Count);
+
+constexpr uint64_t CallbackBit(Callback c) {
+    return uint64_t{1} << static_cast<unsigned>(c);
+}
 
 struct ComponentType {
     std::string name;
     std::type_index type = typeid(void);
-    uint32_t callbacks = 0;
+    uint64_t callbacks = 0;  // CallbackBit of each overridden callback
     MessageTable messages;
-    // Tables other layers keep per type (the network layer's remote-call table), by their type.
-    std::unordered_map<std::type_index, std::shared_ptr<const void>> traits;
+    // The type's remote calls (its static DescribeRpcs); the network layer builds the table
+    // the first time it needs it and keeps it here, the one table of the type.
+    void (*describeRpcs)(RpcTable&) = nullptr;
+    mutable std::shared_ptr<const RpcTable> rpcs;
 
-    template <class X>
-    const X* Trait() const {
-        auto it = traits.find(typeid(X));
-        return it == traits.end() ? nullptr : static_cast<const X*>(it->second.get());
-    }
+    bool Overrides(Callback c) const { return (callbacks & CallbackBit(c)) != 0; }
 };
-
-// Other layers overload this for the component types they know more about; it is found by
-// argument-dependent lookup when a type is first described, so engine code never names them.
-inline void ExtendComponentType(ComponentType&, const void*) {}
 
 namespace detail {
 // `&T::Update` names Component::Update exactly when T does not override it.
+#define VX_OVERRIDES(name)                                              \
+    (std::is_same_v<decltype(&T::name), decltype(&Component::name)> ? 0 \
+                                                                    : CallbackBit(Callback::name))
 template <class T>
-constexpr uint32_t CallbackMask() {
-    uint32_t m = 0;
-    if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kCallsUpdate;
-    if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kCallsFixedUpdate;
-    if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kCallsLateUpdate;
-    if (!std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>) m |= kCallsOnGUI;
-    return m;
+constexpr uint64_t CallbackMask() {
+    return VX_OVERRIDES(Update) | VX_OVERRIDES(FixedUpdate) | VX_OVERRIDES(LateUpdate) |
+           VX_OVERRIDES(OnGUI) | VX_OVERRIDES(OnTriggerEnter) | VX_OVERRIDES(OnTriggerStay) |
+           VX_OVERRIDES(OnTriggerExit) | VX_OVERRIDES(OnCollisionEnter) |
+           VX_OVERRIDES(OnCollisionExit) | VX_OVERRIDES(OnControllerColliderHit) |
+           VX_OVERRIDES(OnConnectedToMaster) | VX_OVERRIDES(OnJoinedLobby) |
+           VX_OVERRIDES(OnLeftLobby) | VX_OVERRIDES(OnReceivedRoomListUpdate) |
+           VX_OVERRIDES(OnCreatedRoom) | VX_OVERRIDES(OnJoinedRoom) | VX_OVERRIDES(OnLeftRoom) |
+           VX_OVERRIDES(OnCreateRoomFailed) | VX_OVERRIDES(OnJoinRoomFailed) |
+           VX_OVERRIDES(OnConnectionFailed) | VX_OVERRIDES(OnDisconnected) |
+           VX_OVERRIDES(OnPlayerConnected) | VX_OVERRIDES(OnPlayerDisconnected) |
+           VX_OVERRIDES(OnMasterClientSwitched) | VX_OVERRIDES(OnRoomPropertiesChanged) |
+           VX_OVERRIDES(OnPlayerPropertiesChanged) | VX_OVERRIDES(OnNetworkInstantiate);
 }
+#undef VX_OVERRIDES
 
 template <class T>
 concept HasMessages = requires(MessageTable& t) {
     T::DescribeMessages(t);
+};
+
+template <class T>
+concept HasRpcs = requires(RpcTable& t) {
+    T::DescribeRpcs(t);
 };
 
 std::string Demangle(const char* mangled);
@@ -66,7 +107,8 @@ ComponentType MakeComponentType(std::string name = {}) {
     t.type = typeid(T);
     t.callbacks = detail::CallbackMask<T>();
     if constexpr (detail::HasMessages<T>) T::DescribeMessages(t.messages);
-    ExtendComponentType(t, static_cast<T*>(nullptr));
+    if constexpr (detail::HasRpcs<T>)
+        t.describeRpcs = [](RpcTable& table) { T::DescribeRpcs(table); };
     return t;
 }
 

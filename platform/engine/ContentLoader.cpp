@@ -86,7 +86,7 @@ GameObject& ContentLoader::BuildNode(const Json& node, Transform* parent, Conten
     if (node.contains("overrides"))
         WithField(ctx, "overrides", [&] { throw FieldError("overrides need a template"); });
 
-    GameObject& go = world_.NewObject(name, parent, false);
+    GameObject& go = world_.NewObject(BuildKey{}, name, parent, false);
     bool isRoot = ctx.root == nullptr && parent == nullptr;
     if (isRoot) ctx.sceneRoots.push_back(&go);
     try {
@@ -210,7 +210,7 @@ void ContentLoader::AddComponents(const Json& list, GameObject& go, ContentConte
         if (item.contains("enabled"))
             WithField(ctx, "enabled",
                       [&] { FieldCodec<bool>::Read(item["enabled"], enabled, ctx); });
-        go.AddComponent(std::move(c), world_.TypeFor(entry->type, entry->makeType));
+        go.AddComponent(std::move(c), *entry);
         if (!enabled) ref.SetEnabled(false);
         built.push_back({&item, entry, &ref});
     }
@@ -250,6 +250,10 @@ void ContentLoader::ApplyOverrides(const Json& overrides, GameObject& go, Conten
     }
     ctx.objectPath = base;
     ctx.component.clear();
+}
+
+void ContentLoader::Wake(GameObject& root) {
+    world_.FinishBuild(BuildKey{}, root);
 }
 
 GameObject& ContentLoader::BuildResolved(const Json& node, Transform* parent, ContentContext& ctx) {

@@ -25,6 +25,8 @@ public:
     GameObject& BuildTree(const nlohmann::json& node, Transform* parent, ContentContext& ctx);
     // Builds a tree and resolves its references (ctx.root becomes the tree); not yet awake.
     GameObject& BuildResolved(const nlohmann::json& node, Transform* parent, ContentContext& ctx);
+    // Awakes and enables a tree built here, once the caller has finished placing it.
+    void Wake(GameObject& root);
     // Fills `scene` (not yet active) from a scene file's "objects"; throws ContentError.
     std::vector<GameObject*> BuildScene(const nlohmann::json& doc, const std::string& file);
     // Writes a live tree as a content node; references leaving the tree go to ctx.externals.

@@ -17,10 +17,14 @@ void GameObject::Attach(std::unique_ptr<Component> c, const ComponentType& type)
     GetWorld().AttachComponent(*this, std::move(c), type);
 }
 
-Component& GameObject::AddComponent(std::unique_ptr<Component> c, const ComponentType& type) {
+Component& GameObject::AddComponent(std::unique_ptr<Component> c, const ComponentEntry& entry) {
     Component& ref = *c;
-    Attach(std::move(c), type);
+    Attach(std::move(c), TypeOf(entry.type, entry.makeType));
     return ref;
+}
+
+const ComponentType& GameObject::TypeOf(std::type_index type, ComponentType (*make)()) const {
+    return GetWorld().TypeOf(type, make);
 }
 
 Component* GameObject::GetComponent(std::string_view typeName) const {

@@ -17,9 +17,7 @@ namespace vx {
 
 class Scene;
 class World;
-
-const ComponentType& LookupComponentType(World& world, std::type_index type,
-                                         ComponentType (*make)());
+struct ComponentEntry;
 
 class GameObject : public Object {
 public:
@@ -47,12 +45,11 @@ public:
     T& AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
-        Attach(std::move(c),
-               LookupComponentType(GetWorld(), typeid(T), [] { return MakeComponentType<T>(); }));
+        Attach(std::move(c), TypeOf(typeid(T), [] { return MakeComponentType<T>(); }));
         return ref;
     }
-    // Adds an already built component whose type is described by `type` (content loading).
-    Component& AddComponent(std::unique_ptr<Component> c, const ComponentType& type);
+    // Adds a component the registry entry made (content loading).
+    Component& AddComponent(std::unique_ptr<Component> c, const ComponentEntry& entry);
 
     template <class T>
     T* GetComponent() const {
@@ -111,6 +108,7 @@ private:
     GameObject(std::string name) : name_(std::move(name)), transform_(*this) {}
 
     void Attach(std::unique_ptr<Component> c, const ComponentType& type);
+    const ComponentType& TypeOf(std::type_index type, ComponentType (*make)()) const;
     void OnParentChanged();
     bool Deliver(std::string_view method, const MessageArg& arg);
     template <class T>

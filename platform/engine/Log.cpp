@@ -6,13 +6,26 @@
 
 namespace vx {
 
-Log::Log(std::string name, bool toConsole) : console_(toConsole) {
-    // Loggers are created unregistered so two Worlds never share one through spdlog's registry.
-    auto sink = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
-    logger_ = std::make_shared<spdlog::logger>(std::move(name), std::move(sink));
-    logger_->set_pattern("[%n] %^%l%$: %v");
-    logger_->set_level(spdlog::level::debug);
+namespace {
+// Time of day, the logger's name (which World or service), the level, the text.
+constexpr const char* kLinePattern = "%H:%M:%S.%e [%n] %^%l%$: %v";
+}  // namespace
+
+std::shared_ptr<spdlog::logger> MakeConsoleLogger(std::string name, LogStream stream) {
+    spdlog::sink_ptr sink;
+    if (stream == LogStream::Stdout)
+        sink = std::make_shared<spdlog::sinks::stdout_color_sink_mt>();
+    else
+        sink = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+    // Unregistered, so two Worlds of one name never share a logger through spdlog's registry.
+    auto logger = std::make_shared<spdlog::logger>(std::move(name), std::move(sink));
+    logger->set_pattern(kLinePattern);
+    logger->set_level(spdlog::level::debug);
+    return logger;
 }
+
+Log::Log(std::string name, bool toConsole)
+    : logger_(MakeConsoleLogger(std::move(name))), console_(toConsole) {}
 
 Log::~Log() = default;
 

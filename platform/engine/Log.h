@@ -16,6 +16,13 @@ namespace vx {
 
 enum class LogLevel { Debug, Info, Warning, Error };
 
+enum class LogStream { Stdout, Stderr };
+
+// Every console logger of a program comes from here (the Worlds', the embedded room service's,
+// the server's), so the whole process writes one line format.
+std::shared_ptr<spdlog::logger> MakeConsoleLogger(std::string name,
+                                                  LogStream stream = LogStream::Stderr);
+
 struct LogLine {
     LogLevel level;
     std::string text;

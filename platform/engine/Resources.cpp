@@ -120,10 +120,11 @@ GameObject* Resources::Instantiate(const Template& t, std::optional<Vector3> pos
                                    std::optional<Quaternion> rotation, Transform* parent) {
     try {
         ContentContext ctx{world_, t.file()};
-        GameObject& go = ContentLoader(world_).BuildResolved(t.root(), parent, ctx);
+        ContentLoader loader(world_);
+        GameObject& go = loader.BuildResolved(t.root(), parent, ctx);
         if (position) go.transform().SetPosition(*position);
         if (rotation) go.transform().SetRotation(*rotation);
-        world_.FinishBuild(go);
+        loader.Wake(go);
         return &go;
     } catch (const ContentError& e) {
         world_.log().Errorf("Instantiate(\"{}\") failed: {}", t.path(), e.what());

@@ -44,7 +44,7 @@ bool SceneManager::LoadScene(const std::string& name) {
         world_.log().Errorf("Scene \"{}\" couldn't be loaded: no such scene", name);
         return false;
     }
-    pending_.push_back({name, std::make_shared<AsyncOperation>(), {}, 0});
+    pending_.push_back({name, std::make_shared<AsyncOperation>(), {}, 0, FileFor(name)});
     return true;
 }
 
@@ -57,7 +57,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
         return op;
     }
     // Marked async by a held operation: it reads on one frame end and switches on a later one.
-    pending_.push_back({name, op, {}, -1});
+    pending_.push_back({name, op, {}, -1, FileFor(name)});
     return op;
 }
 
@@ -73,27 +73,37 @@ bool SceneManager::LoadSceneNow(const std::string& name) {
 
 bool SceneManager::LoadSceneFromJson(const std::string& name, const nlohmann::json& doc,
                                      const std::string& file) {
+    if (world_.frameLocked()) {
+        pending_.push_back({name, std::make_shared<AsyncOperation>(), doc, 1, file});
+        return true;
+    }
+    return Switch(name, doc, file);
+}
+
+bool SceneManager::Switch(const std::string& name, const nlohmann::json& doc,
+                          const std::string& file) {
     auto scene = std::make_unique<Scene>(name);
     if (doc.is_object() && doc.contains("settings")) scene->SetSettings(doc["settings"]);
     Scene& target = *scene;
-    world_.SetBuildTarget(&target);
+    world_.SetBuildTarget(BuildKey{}, &target);
+    ContentLoader loader(world_);
     std::vector<GameObject*> roots;
     try {
-        roots = ContentLoader(world_).BuildScene(doc, file);
+        roots = loader.BuildScene(doc, file);
     } catch (const ContentError& e) {
-        world_.SetBuildTarget(nullptr);
+        world_.SetBuildTarget(BuildKey{}, nullptr);
         world_.log().Errorf("Scene \"{}\" couldn't be loaded: {}", name, e.what());
         return false;
     }
-    world_.SetBuildTarget(nullptr);
-    world_.InstallScene(std::move(scene));
+    world_.SetBuildTarget(BuildKey{}, nullptr);
+    world_.InstallScene(BuildKey{}, std::move(scene));
     const auto& settings = target.settings();
     world_.time().fixedDeltaTime =
         settings.contains("fixedDeltaTime") && settings["fixedDeltaTime"].is_number()
             ? std::max(0.001f, settings["fixedDeltaTime"].get<float>())
             : 0.02f;
-    for (GameObject* r : roots) world_.FinishBuild(*r);
-    world_.NotifySceneLoaded();
+    for (GameObject* r : roots) loader.Wake(*r);
+    world_.NotifySceneLoaded(BuildKey{});
     world_.log().Infof("Loaded scene \"{}\" with {} objects", name, target.ObjectCount());
     return true;
 }
@@ -127,7 +137,7 @@ void SceneManager::ApplyPendingLoads() {
                 continue;
             }
         }
-        bool ok = LoadSceneFromJson(p.name, p.doc, FileFor(p.name));
+        bool ok = Switch(p.name, p.doc, p.file);
         p.op->progress = 1;
         p.op->isDone = true;
         p.op->failed = !ok;

@@ -29,6 +29,8 @@ public:
     bool LoadScene(const std::string& name);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
     // Switches at once (start-up, tools, tests); false with a log line on a broken file.
+    // Asked for while the World steps a frame, the file is read now and the switch waits for
+    // the frame's end, like LoadScene; errors in the objects are then logged there.
     bool LoadSceneNow(const std::string& name);
     bool LoadSceneFromJson(const std::string& name, const nlohmann::json& doc,
                            const std::string& file);
@@ -43,7 +45,9 @@ private:
         std::shared_ptr<AsyncOperation> op;
         nlohmann::json doc;
         int stage = 0;  // 0: to read, 1: read, waiting to activate
+        std::string file;
     };
+    bool Switch(const std::string& name, const nlohmann::json& doc, const std::string& file);
     std::string FileFor(const std::string& name) const;
     bool ReadScene(const std::string& name, nlohmann::json& doc, std::string& error) const;
 

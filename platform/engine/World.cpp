@@ -48,17 +48,12 @@ World::~World() {
     // Tear everything down with callbacks, so components release what they hold in order.
     for (Scene* s : {activeScene_.get(), persistentScene_.get()}) {
         std::vector<GameObject*> roots = s->GetRootGameObjects();
-        for (GameObject* r : roots) DestroyImmediate(*r);
+        for (GameObject* r : roots) FreeNow(*r);
     }
     subsystems_.clear();
 }
 
-const ComponentType& LookupComponentType(World& world, std::type_index type,
-                                         ComponentType (*make)()) {
-    return world.TypeFor(type, make);
-}
-
-const ComponentType& World::TypeFor(std::type_index type, ComponentType (*make)()) {
+const ComponentType& World::TypeOf(std::type_index type, ComponentType (*make)()) {
     auto& slot = types_[type];
     if (!slot) slot = std::make_unique<ComponentType>(make());
     return *slot;
@@ -71,7 +66,11 @@ Scene& World::SceneFor(Transform* parent) {
     return buildTarget_ ? *buildTarget_ : *activeScene_;
 }
 
-GameObject& World::NewObject(std::string name, Transform* parent, bool built) {
+GameObject& World::NewObject(BuildKey, std::string name, Transform* parent, bool built) {
+    return MakeObject(std::move(name), parent, built);
+}
+
+GameObject& World::MakeObject(std::string name, Transform* parent, bool built) {
     Scene& scene = SceneFor(parent);
     auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
     GameObject& go = *owned;
@@ -89,7 +88,7 @@ GameObject& World::NewObject(std::string name, Transform* parent, bool built) {
 }
 
 GameObject& World::CreateGameObject(std::string name, Transform* parent) {
-    return NewObject(std::move(name), parent, true);
+    return MakeObject(std::move(name), parent, true);
 }
 
 GameObject& World::Instantiate(GameObject& original, std::optional<Vector3> position,
@@ -130,10 +129,8 @@ void World::AttachComponent(GameObject& go, std::unique_ptr<Component> c,
     comp.type_ = &type;
     comp.id_ = objects_.Add(&comp);
     go.components_.push_back(std::move(c));
-    if (type.callbacks & kCallsUpdate) updateList_.push_back(&comp);
-    if (type.callbacks & kCallsFixedUpdate) fixedList_.push_back(&comp);
-    if (type.callbacks & kCallsLateUpdate) lateList_.push_back(&comp);
-    if (type.callbacks & kCallsOnGUI) guiList_.push_back(&comp);
+    for (size_t i = 0; i < kCallbackCount; ++i)
+        if (type.Overrides(static_cast<Callback>(i))) listeners_[i].push_back(&comp);
     pendingStart_.push_back(&comp);
     if (go.built_ && go.activeInHierarchy_) AwakeAndEnable(comp);
 }
@@ -263,6 +260,15 @@ void World::ProcessDelayedDestroys() {
 }
 
 void World::DestroyImmediate(GameObject& object) {
+    // A tree that never woke was added behind every walk and never seen by one: it may go.
+    if (locked_ && object.built_) {
+        Destroy(object);
+        return;
+    }
+    FreeNow(object);
+}
+
+void World::FreeNow(GameObject& object) {
     MarkDestroying(object);
     std::vector<GameObject*> tree;
     CollectTree(object, tree);
@@ -277,12 +283,17 @@ void World::FreeTree(std::vector<GameObject*>& tree) {
             Disable(c);
             if (c.awoken_) Invoke(c, &Component::OnDestroy, "OnDestroy");
         }
+    uint64_t kinds = 0;
+    for (GameObject* go : tree) {
+        go->freeing_ = true;
+        for (auto& c : go->components_) kinds |= c->type_->callbacks;
+    }
     auto dying = [](Component* c) {
         return c->gameObject_->destroying_ && c->gameObject_->freeing_;
     };
-    for (GameObject* go : tree) go->freeing_ = true;
-    for (auto* list : {&updateList_, &fixedList_, &lateList_, &guiList_, &pendingStart_})
-        std::erase_if(*list, dying);
+    for (size_t i = 0; i < kCallbackCount; ++i)
+        if (kinds & CallbackBit(static_cast<Callback>(i))) std::erase_if(listeners_[i], dying);
+    std::erase_if(pendingStart_, dying);
     for (GameObject* go : tree)
         for (auto& c : go->components_) objects_.Remove(c->id_);
     GameObject& top = *tree.front();
@@ -312,11 +323,7 @@ void World::FlushDestroys() {
             if (!c || c->gameObject_->destroying_) continue;  // goes with its object
             Disable(*c);
             if (c->awoken_) Invoke(*c, &Component::OnDestroy, "OnDestroy");
-            for (auto* list : {&updateList_, &fixedList_, &lateList_, &guiList_, &pendingStart_})
-                std::erase(*list, c);
-            objects_.Remove(c->id_);
-            auto& owned = c->gameObject_->components_;
-            std::erase_if(owned, [c](auto& p) { return p.get() == c; });
+            Forget(*c);
         }
         for (auto& ref : objs) {
             GameObject* go = ref.Get();
@@ -335,6 +342,15 @@ void World::FlushDestroys() {
     }
     for (Scene* s : {activeScene_.get(), persistentScene_.get()})
         std::erase_if(s->objects_, [](auto& p) { return !p; });
+}
+
+void World::Forget(Component& c) {
+    for (size_t i = 0; i < kCallbackCount; ++i)
+        if (c.type_->Overrides(static_cast<Callback>(i))) std::erase(listeners_[i], &c);
+    std::erase(pendingStart_, &c);
+    objects_.Remove(c.id_);
+    auto& owned = c.gameObject_->components_;
+    std::erase_if(owned, [&c](auto& p) { return p.get() == &c; });  // deletes it
 }
 
 // ---------------------------------------------------------------- lookups
@@ -386,16 +402,21 @@ void World::ForEachComponent(const std::function<void(Component&)>& f) {
         if (Component* c = r.Get(); c && !c->destroying_) f(*c);
 }
 
+std::vector<Ref<Component>> World::ListenersOf(Callback callback) const {
+    const auto& list = listeners_[static_cast<size_t>(callback)];
+    return std::vector<Ref<Component>>(list.begin(), list.end());
+}
+
 // ---------------------------------------------------------------- scenes
 
-void World::InstallScene(std::unique_ptr<Scene> scene) {
+void World::InstallScene(BuildKey, std::unique_ptr<Scene> scene) {
     for (auto& s : subsystems_) s->OnSceneUnloading(*activeScene_);
     std::vector<GameObject*> roots = activeScene_->GetRootGameObjects();
-    for (GameObject* r : roots) DestroyImmediate(*r);
+    for (GameObject* r : roots) FreeNow(*r);
     activeScene_ = std::move(scene);
 }
 
-void World::NotifySceneLoaded() {
+void World::NotifySceneLoaded(BuildKey) {
     for (auto& s : subsystems_) s->OnSceneLoaded(*activeScene_);
 }
 
@@ -435,7 +456,7 @@ void World::PhysicsPhase() {
         physicsAccumulator_ -= step;
         RunStarts();
         time_.inPhysicsStep = true;
-        RunPass(fixedList_, &Component::FixedUpdate, "FixedUpdate");
+        RunPass(List(Callback::FixedUpdate), &Component::FixedUpdate, "FixedUpdate");
         for (auto& s : subsystems_) s->OnPhysicsStep(step);
         for (auto& s : subsystems_) s->OnPhysicsContacts();
         time_.inPhysicsStep = false;
@@ -446,6 +467,12 @@ void World::PhysicsPhase() {
 }
 
 void World::Step(float frameTime) {
+    // Immediate loads and destructions asked for from here on wait for phase 9.
+    struct Lock {
+        bool& flag;
+        explicit Lock(bool& f) : flag(f) { flag = true; }
+        ~Lock() { flag = false; }
+    } lock(locked_);
     float real = std::clamp(frameTime, 0.0f, time_.maximumDeltaTime);
     float scaled = real * std::max(0.0f, time_.timeScale);
     time_.unscaledDeltaTime = real;
@@ -461,14 +488,14 @@ void World::Step(float frameTime) {
         for (auto& s : subsystems_) s->OnDispatchNetwork();
     PhysicsPhase();  // 3
     RunStarts();     // 4
-    RunPass(updateList_, &Component::Update, "Update");
+    RunPass(List(Callback::Update), &Component::Update, "Update");
     for (auto& s : subsystems_) s->OnUpdate(scaled);
-    scheduler_.ResumeTimed();                                  // 5
-    RunPass(lateList_, &Component::LateUpdate, "LateUpdate");  // 6
+    scheduler_.ResumeTimed();                                                   // 5
+    RunPass(List(Callback::LateUpdate), &Component::LateUpdate, "LateUpdate");  // 6
     for (auto& s : subsystems_) s->OnLateUpdate(scaled);
     for (auto& s : subsystems_) s->OnSerializeNetwork();  // 7
     for (auto& s : subsystems_) s->OnGuiBegin();          // 8
-    RunPass(guiList_, &Component::OnGUI, "OnGUI");
+    RunPass(List(Callback::OnGUI), &Component::OnGUI, "OnGUI");
     for (auto& s : subsystems_) s->OnGuiEnd();
     scheduler_.ResumeEndOfFrame();
     ProcessDelayedDestroys();  // 9

@@ -2,6 +2,7 @@
 // published instances, per-World statics and engine subsystems, stepped frame by frame.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +32,14 @@
 
 namespace vx {
 
+// Only the content loader and the scene manager make one, so the World's builder calls (objects
+// not yet awake, scene switches) stay out of game code, which builds through those two.
+class BuildKey {
+    friend class ContentLoader;
+    friend class SceneManager;
+    BuildKey() = default;
+};
+
 struct WorldOptions {
     std::string name = "world";
     uint64_t seed = 1;
@@ -48,6 +57,9 @@ public:
 
     // Runs one frame of `frameTime` real seconds, in the engine's fixed order.
     void Step(float frameTime);
+    // True while Step runs: immediate destruction and immediate scene loads wait for the
+    // frame's end, so no walk of the frame sees its lists change under it.
+    bool frameLocked() const { return locked_; }
 
     Log& log() { return log_; }
     Time& time() { return time_; }
@@ -79,6 +91,8 @@ public:
     // Destruction happens at the end of the frame (or after `delay` scaled seconds).
     void Destroy(GameObject& object, float delay = 0);
     void Destroy(Component& component, float delay = 0);
+    // At once outside a frame; inside one (frameLocked) an awake tree goes at the frame's end.
+    void DestroyImmediate(GameObject& object);
     void DontDestroyOnLoad(GameObject& object);
 
     Scene& ActiveScene() { return *activeScene_; }
@@ -119,8 +133,17 @@ public:
         persistentScene_->ForEachObject(f);
         activeScene_->ForEachObject(f);
     }
-    // Calls f on every live component (network callbacks reach every implementer this way).
+    // Calls f on every live component.
     void ForEachComponent(const std::function<void(Component&)>& f);
+    // Calls f on each live component of an active object whose type overrides `callback`, in
+    // the order they were added. Handles are taken first: f may create and destroy objects.
+    template <class F>
+    void ForEachListener(Callback callback, F&& f) {
+        for (auto& ref : ListenersOf(callback))
+            if (Component* c = ref.Get();
+                c && !c->IsDestroying() && c->gameObject().activeInHierarchy())
+                f(*c);
+    }
 
     // --- per-World state that the game treats as static ---
     template <class S>
@@ -150,17 +173,14 @@ public:
         return nullptr;
     }
 
-    const ComponentType& TypeFor(std::type_index type, ComponentType (*make)());
-
-    // --- used by content loading and the scene manager ---
-    GameObject& NewObject(std::string name, Transform* parent, bool built);
-    void FinishBuild(GameObject& root);         // Awake and enable a freshly built tree
-    void DestroyImmediate(GameObject& object);  // no deferral; for failed loads and unloads
+    // --- builder calls: content loading and the scene manager only ---
+    GameObject& NewObject(BuildKey, std::string name, Transform* parent, bool built);
+    void FinishBuild(BuildKey, GameObject& root) { FinishBuild(root); }  // Awake and enable
     // New root objects go into `scene` until reset to null (a scene being loaded).
-    void SetBuildTarget(Scene* scene) { buildTarget_ = scene; }
+    void SetBuildTarget(BuildKey, Scene* scene) { buildTarget_ = scene; }
     // Unloads the active scene and makes `scene` active; its objects wake afterwards.
-    void InstallScene(std::unique_ptr<Scene> scene);
-    void NotifySceneLoaded();
+    void InstallScene(BuildKey, std::unique_ptr<Scene> scene);
+    void NotifySceneLoaded(BuildKey);
 
 private:
     friend class GameObject;
@@ -175,6 +195,13 @@ private:
         Ref<Component> component;
     };
 
+    const ComponentType& TypeOf(std::type_index type, ComponentType (*make)());
+    GameObject& MakeObject(std::string name, Transform* parent, bool built);
+    void FinishBuild(GameObject& root);
+    void FreeNow(GameObject& object);
+    std::vector<Ref<Component>> ListenersOf(Callback callback) const;
+    std::vector<Component*>& List(Callback c) { return listeners_[static_cast<size_t>(c)]; }
+    void Forget(Component& c);
     void AttachComponent(GameObject& go, std::unique_ptr<Component> c, const ComponentType& type);
     void RefreshActive(GameObject& go);
     void AwakeAndEnable(Component& c);
@@ -216,13 +243,15 @@ private:
     std::unordered_map<std::type_index, std::shared_ptr<void>> statics_;
     std::vector<std::unique_ptr<WorldSubsystem>> subsystems_;
 
-    std::vector<Component*> updateList_, fixedList_, lateList_, guiList_;
+    // Per callback, the components whose type overrides it, in the order they were added.
+    std::array<std::vector<Component*>, kCallbackCount> listeners_;
     std::vector<Component*> pendingStart_;
     std::vector<Ref<GameObject>> pendingDestroyObjects_;
     std::vector<Ref<Component>> pendingDestroyComponents_;
     std::vector<DelayedDestroy> delayedDestroys_;
     double physicsAccumulator_ = 0;
     Scene* buildTarget_ = nullptr;
+    bool locked_ = false;
 };
 
 }  // namespace vx

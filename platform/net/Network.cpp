@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "net/client/ClientSession.h"
+#include "net/client/OfflineSession.h"
 #include "net/protocol/Regions.h"
 #include "net/transport/EnetTransport.h"
 
@@ -42,49 +43,55 @@ Network& Network::Of(World& world) {
 
 void Network::SetOfflineMode(bool on) {
     if (on == offline_) return;
-    if (on && session_ && session_->IsConnected()) {
-        world_.log().Warning("Switching to offline mode: disconnecting from the service");
-        Disconnect();
+    if (session_ && session_->IsConnected()) {
+        world_.log().Warningf("Switching {} offline mode: the current connection is dropped",
+                              on ? "to" : "out of");
+        // Its end is heard in the next network phase, as any disconnect would be.
+        switchedFrom_ = Retired{welcomed_, !knownNames_.empty()};
+        session_->Disconnect();
     }
-    if (!on && offlineConnected_) {
-        if (offlineRoom_) LeaveRoom();
-        offlineConnected_ = false;
+    if (!knownNames_.empty()) {
+        DestroyAllNetObjects();
+        ForgetRoom();
     }
+    session_.reset();
+    rooms_.clear();
+    joinOrCreate_.reset();
     offline_ = on;
-    if (on) {
-        offlineConnected_ = true;
-        Notify([](Component& c) { c.OnConnectedToMaster(); });
-    }
+    if (on) StartConnect(gameVersion_);
 }
 
 bool Network::EnsureSession() {
     if (session_) return true;
+    net::ClientSettings cs;
+    cs.nickname = nickname_;
+    if (offline_) {
+        session_ = std::make_unique<net::OfflineSession>(cs);
+        session_->Update(world_.time().unscaledTime);
+        return true;
+    }
     transport_ = settings_.transport;
     if (!transport_) {
         std::string error;
-        ownTransport_ = net::EnetTransport::Open({}, &error);
+        if (!ownTransport_) ownTransport_ = net::EnetTransport::Open({}, &error);
         if (!ownTransport_) {
             world_.log().Errorf("Cannot open a socket for the service: {}", error);
             return false;
         }
         transport_ = ownTransport_.get();
     }
-    net::ClientSettings cs;
-    cs.nickname = nickname_;
     session_ = std::make_unique<net::ClientSession>(*transport_, cs);
     return true;
 }
 
 bool Network::StartConnect(const std::string& gameVersion) {
     gameVersion_ = gameVersion;
-    if (offline_) {
-        if (!offlineConnected_) SetOfflineMode(true);
-        return true;
-    }
     if (!EnsureSession()) {
-        Notify([](Component& c) { c.OnConnectionFailed(DisconnectCause::ConnectFailed); });
+        Notify(Callback::OnConnectionFailed, &Component::OnConnectionFailed,
+               DisconnectCause::ConnectFailed);
         return false;
     }
+    if (offline_ && session_->IsConnected()) return true;
     const std::string address =
         settings_.serverAddress + ":" + std::to_string(settings_.serverPort);
     const std::string target = settings_.transport ? settings_.serverAddress : address;
@@ -112,21 +119,12 @@ bool Network::ConnectToRegion(int code) {
 }
 
 void Network::Disconnect() {
-    if (offline_) {
-        if (!offlineConnected_) return;
-        if (offlineRoom_) LeaveRoom();
-        offlineConnected_ = false;
-        Notify([](Component& c) { c.OnDisconnected(DisconnectCause::ClosedByClient); });
-        return;
-    }
     if (!session_ || connectionState() == ConnectionState::Disconnected) return;
     disconnectAsked_ = true;
     session_->Disconnect();
 }
 
 ConnectionState Network::connectionState() const {
-    if (offline_)
-        return offlineConnected_ ? ConnectionState::Connected : ConnectionState::Disconnected;
     if (!session_) return ConnectionState::Disconnected;
     switch (session_->State()) {
         case net::ClientState::Uninitialized:
@@ -142,10 +140,6 @@ ConnectionState Network::connectionState() const {
 }
 
 std::string Network::connectionStateDetailed() const {
-    if (offline_) {
-        if (!offlineConnected_) return "Disconnected";
-        return offlineRoom_ ? "Joined" : "Connected";
-    }
     return session_ ? session_->StateName() : "Uninitialized";
 }
 
@@ -157,43 +151,25 @@ std::string Network::regionName() const {
 // ---------------------------------------------------------------- lobby
 
 bool Network::JoinLobby() {
-    if (offline_) return false;
     return session_ && session_->JoinLobby();
 }
 
 bool Network::LeaveLobby() {
-    if (offline_ || !session_) return false;
+    if (!session_) return false;
     const bool was = insideLobby();
     if (!session_->LeaveLobby()) return false;
     rooms_.clear();
-    if (was) Notify([](Component& c) { c.OnLeftLobby(); });
+    if (was) Notify(Callback::OnLeftLobby, &Component::OnLeftLobby);
     return true;
 }
 
 bool Network::insideLobby() const {
-    return !offline_ && session_ && session_->State() == net::ClientState::JoinedLobby;
+    return session_ && session_->State() == net::ClientState::JoinedLobby;
 }
 
 // ---------------------------------------------------------------- rooms
 
 bool Network::CreateRoom(const std::string& name, const RoomOptions& options) {
-    if (offline_) {
-        if (!offlineConnected_ || offlineRoom_) {
-            world_.log().Warning("CreateRoom: not connected, or already in a room");
-            return false;
-        }
-        OfflineRoom r;
-        r.room.name = name;
-        r.room.customProperties = options.customRoomProperties;
-        r.room.maxPlayers = options.maxPlayers;
-        r.room.open = options.isOpen;
-        r.room.visible = options.isVisible;
-        r.room.playerCount = 1;
-        offlineRoom_ = std::move(r);
-        Notify([](Component& c) { c.OnCreatedRoom(); });
-        Notify([](Component& c) { c.OnJoinedRoom(); });
-        return true;
-    }
     if (!session_ || !session_->CreateRoom(name, ToWireOptions(options))) {
         world_.log().Warning("CreateRoom: not connected, or already in a room");
         return false;
@@ -202,19 +178,11 @@ bool Network::CreateRoom(const std::string& name, const RoomOptions& options) {
 }
 
 bool Network::JoinRoom(const std::string& name, const std::string& password) {
-    if (offline_) {
-        if (!offlineConnected_ || offlineRoom_) return false;
-        OfflineRoom r;
-        r.room.name = name;
-        r.room.playerCount = 1;
-        offlineRoom_ = std::move(r);
-        Notify([](Component& c) { c.OnJoinedRoom(); });
-        return true;
-    }
     return session_ && session_->JoinRoom(name, password);
 }
 
 bool Network::JoinOrCreateRoom(const std::string& name, const RoomOptions& options) {
+    // Offline no room exists to join: it is made.
     if (offline_) return CreateRoom(name, options);
     // Join first; a room that does not exist is then created (see the join failure).
     if (!JoinRoom(name, options.password)) return false;
@@ -223,24 +191,14 @@ bool Network::JoinOrCreateRoom(const std::string& name, const RoomOptions& optio
 }
 
 bool Network::RejoinRoom(const std::string& name) {
-    if (offline_) return false;
     return session_ && session_->RejoinRoom(name);
 }
 
 bool Network::LeaveRoom(bool becomeInactive) {
-    if (offline_) {
-        if (!offlineRoom_) return false;
-        DestroyAllNetObjects();
-        offlineRoom_.reset();
-        ForgetRoom();
-        Notify([](Component& c) { c.OnLeftRoom(); });
-        return true;
-    }
     return session_ && session_->LeaveRoom(becomeInactive);
 }
 
 bool Network::inRoom() const {
-    if (offline_) return offlineRoom_.has_value();
     return OnlineRoom() != nullptr && session_->State() == net::ClientState::Joined;
 }
 
@@ -249,10 +207,6 @@ const net::RoomView* Network::OnlineRoom() const {
 }
 
 std::optional<NetworkRoom> Network::room() const {
-    if (offline_) {
-        if (!offlineRoom_) return std::nullopt;
-        return offlineRoom_->room;
-    }
     const net::RoomView* r = OnlineRoom();
     if (!r) return std::nullopt;
     NetworkRoom out;
@@ -266,14 +220,6 @@ std::optional<NetworkRoom> Network::room() const {
 }
 
 bool Network::SetRoomCustomProperty(const std::string& key, NetValue value) {
-    if (offline_) {
-        if (!offlineRoom_) return false;
-        offlineRoom_->room.customProperties.SetValue(key, value);
-        PropertyTable changed;
-        changed.SetValue(key, std::move(value));
-        Notify([&](Component& c) { c.OnRoomPropertiesChanged(changed); });
-        return true;
-    }
     return session_ && session_->SetRoomProperty(key, std::move(value));
 }
 
@@ -284,40 +230,27 @@ bool Network::SetRoomCustomProperties(const PropertyTable& changes) {
 }
 
 bool Network::SetRoomOpen(bool open) {
-    if (offline_) return offlineRoom_ && (offlineRoom_->room.open = open, true);
     return session_ && session_->SetRoomFlags(open, std::nullopt);
 }
 
 bool Network::SetRoomVisible(bool visible) {
-    if (offline_) return offlineRoom_ && (offlineRoom_->room.visible = visible, true);
     return session_ && session_->SetRoomFlags(std::nullopt, visible);
 }
 
 bool Network::SetRoomMaxPlayers(int maxPlayers) {
     const auto m = static_cast<std::uint8_t>(std::clamp(maxPlayers, 0, 255));
-    if (offline_) return offlineRoom_ && (offlineRoom_->room.maxPlayers = m, true);
     return session_ && session_->SetRoomFlags(std::nullopt, std::nullopt, m);
 }
 
 // ---------------------------------------------------------------- players
 
 int Network::LocalActor() const {
-    if (offline_) return offlineRoom_ ? kOfflineActor : 0;
     return session_ ? session_->LocalActor() : 0;
 }
 
 NetworkPlayer Network::PlayerById(int actor) const {
     NetworkPlayer p;
     p.ID = actor;
-    if (offline_) {
-        if (actor == kOfflineActor && offlineRoom_) {
-            p.nickname = nickname_;
-            p.isLocal = true;
-            p.isMasterClient = true;
-            p.customProperties = offlineRoom_->localProperties;
-        }
-        return p;
-    }
     const net::RoomView* r = OnlineRoom();
     if (!r) return p;
     p.isLocal = actor != 0 && actor == r->localActor;
@@ -342,10 +275,6 @@ NetworkPlayer Network::player() const {
 
 std::vector<NetworkPlayer> Network::playerList() const {
     std::vector<NetworkPlayer> out;
-    if (offline_) {
-        if (offlineRoom_) out.push_back(PlayerById(kOfflineActor));
-        return out;
-    }
     if (const net::RoomView* r = OnlineRoom())
         for (const auto& [actor, info] : r->players) out.push_back(PlayerById(actor));
     return out;
@@ -358,18 +287,15 @@ std::vector<NetworkPlayer> Network::otherPlayers() const {
 }
 
 NetworkPlayer Network::masterClient() const {
-    if (offline_) return PlayerById(offlineRoom_ ? kOfflineActor : 0);
     const net::RoomView* r = OnlineRoom();
     return PlayerById(r ? r->master : 0);
 }
 
 bool Network::isMasterClient() const {
-    if (offline_) return offlineRoom_.has_value();
     return session_ && session_->IsMasterClient();
 }
 
 bool Network::SetMasterClient(const NetworkPlayer& next) {
-    if (offline_) return next.ID == kOfflineActor;
     if (!isMasterClient()) {
         world_.log().Warning("SetMasterClient: only the master client hands the role on");
         return false;
@@ -383,15 +309,6 @@ void Network::SetNickname(const std::string& nickname) {
 }
 
 bool Network::SetPlayerCustomProperty(const std::string& key, NetValue value) {
-    if (offline_) {
-        if (!offlineRoom_) return false;
-        offlineRoom_->localProperties.SetValue(key, value);
-        PropertyTable changed;
-        changed.SetValue(key, std::move(value));
-        const NetworkPlayer me = PlayerById(kOfflineActor);
-        Notify([&](Component& c) { c.OnPlayerPropertiesChanged(me, changed); });
-        return true;
-    }
     return session_ && session_->SetPlayerProperty(key, std::move(value));
 }
 
@@ -404,17 +321,17 @@ bool Network::SetPlayerCustomProperties(const PropertyTable& changes) {
 // ---------------------------------------------------------------- clock
 
 double Network::time() const {
-    if (offline_ || !session_) return world_.time().unscaledTime;
+    if (!session_) return world_.time().unscaledTime;
     return session_->ServerTime();
 }
 
 int Network::GetPing() const {
-    return session_ && !offline_ ? static_cast<int>(session_->RoundTripMs() + 0.5) : 0;
+    return session_ ? static_cast<int>(session_->RoundTripMs() + 0.5) : 0;
 }
 
 int Network::serializationRate() const {
     if (serializationOverride_ > 0) return serializationOverride_;
-    if (session_ && !offline_ && session_->IsConnected() && session_->SendRate() > 0)
+    if (session_ && session_->IsConnected() && session_->SendRate() > 0)
         return session_->SendRate();
     return settings_.serializationRate;
 }

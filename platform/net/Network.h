@@ -1,6 +1,6 @@
 // Network: the room-service client of one World: connection, lobby, rooms, players and
 // properties, the master client, the clock, offline mode, network-instantiated objects, views,
-// remote calls and state streams. Callbacks reach every component that implements them.
+// remote calls and state streams. Callbacks reach the components whose type overrides them.
 #pragma once
 
 #include <map>
@@ -24,7 +24,7 @@
 namespace vx {
 
 namespace net {
-class ClientSession;
+class Session;
 class Transport;
 struct RoomView;
 struct RoomOptions;
@@ -56,7 +56,8 @@ public:
 
     // --- connection ---
     bool offlineMode() const { return offline_; }
-    // On: the client counts as connected at once, without any service.
+    // On: the client counts as connected at once, without any service; its room is a room of
+    // one whose callbacks and calls come in the network phase, as online.
     void SetOfflineMode(bool on);
     bool ConnectUsingSettings(const std::string& gameVersion);
     // Region codes 0, 1, 2, 3, 5, 11: "eu", "us", "asia", "jp", "au", "ru".
@@ -133,7 +134,6 @@ public:
     void SendRpcTo(NetworkView& view, const std::string& method, int actor, NetValueArray args);
     void RegisterView(NetworkView& view);
     void UnregisterView(NetworkView& view);
-    RpcRegistry& rpcs() { return world_.Statics<RpcRegistry>(); }
 
     // --- WorldSubsystem ---
     void OnInputSampled() override;
@@ -142,22 +142,19 @@ public:
     void OnSceneLoaded(Scene& scene) override;
 
 private:
-    static constexpr int kOfflineActor = 1;  // the one player of an offline room
-
     struct NetObject {
         Ref<GameObject> object;
         int owner = 0;  // 0: the room
         std::vector<int> viewIds;
     };
+    // What the session left behind by a switch of mode still has to tell.
+    struct Retired {
+        bool wasConnected = false;
+        bool inRoom = false;
+    };
     struct PendingCreate {
         std::string name;
         RoomOptions options;
-    };
-    struct OfflineRoom {
-        NetworkRoom room;
-        PropertyTable localProperties;
-        int nextViewId = 1;
-        int nextSceneViewId = 1;
     };
 
     static net::RoomOptions ToWireOptions(const RoomOptions& options);
@@ -165,12 +162,10 @@ private:
     bool StartConnect(const std::string& gameVersion);
     const net::RoomView* OnlineRoom() const;
     int LocalActor() const;
-    // Network callbacks go to the components of active objects.
-    template <class F>
-    void Notify(F&& f) {
-        world_.ForEachComponent([&](Component& c) {
-            if (c.gameObject().activeInHierarchy()) f(c);
-        });
+    // A network callback goes to the components of active objects whose type overrides it.
+    template <class... P, class... A>
+    void Notify(Callback callback, void (Component::*method)(P...), const A&... args) {
+        world_.ForEachListener(callback, [&](Component& c) { (c.*method)(args...); });
     }
 
     // Events, in arrival order.
@@ -200,8 +195,7 @@ private:
     int AllocateViewId(bool sceneObject);
     void RunRpc(NetworkView& view, const std::string& method, const NetValueArray& args, int sender,
                 double timestamp);
-    void RunOffline(NetworkView& view, const std::string& method, RpcTarget target, int actor,
-                    const NetValueArray& args);
+    void Spawned(GameObject& root, const NetworkMessageInfo& info);
     void DestroyAllNetObjects();
     void SerializeViews();
     void ForgetRoom();
@@ -210,10 +204,9 @@ private:
     NetworkSettings settings_;
     std::unique_ptr<net::Transport> ownTransport_;
     net::Transport* transport_ = nullptr;
-    std::unique_ptr<net::ClientSession> session_;
+    std::unique_ptr<net::Session> session_;  // online or offline, made on first use
     bool offline_ = false;
-    bool offlineConnected_ = false;
-    std::optional<OfflineRoom> offlineRoom_;
+    std::optional<Retired> switchedFrom_;
     bool welcomed_ = false;
     bool disconnectAsked_ = false;
     std::string gameVersion_;
@@ -232,11 +225,5 @@ private:
 void InstallNetwork(World& world, NetworkSettings settings = {});
 // Lets content name NetworkView.
 void RegisterNetComponents(ComponentRegistry& registry);
-// Registers T's remote-call table (its `DescribeRpcs`) ahead of time; a type that has one is
-// also picked up by itself the first time the World meets it.
-template <class T>
-void RegisterRpcs(World& world) {
-    world.Statics<RpcRegistry>().Register<T>();
-}
 
 }  // namespace vx

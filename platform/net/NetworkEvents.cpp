@@ -58,11 +58,17 @@ const char* DisconnectCauseName(DisconnectCause cause) {
 void Network::OnInputSampled() {
     // The link is serviced every frame, also while delivery is paused: received messages
     // queue inside the session and the clock keeps running.
-    if (session_ && !offline_) session_->Update(world_.time().unscaledTime);
+    if (session_) session_->Update(world_.time().unscaledTime);
 }
 
 void Network::OnDispatchNetwork() {
-    if (!session_ || offline_) return;
+    if (auto r = std::exchange(switchedFrom_, std::nullopt)) {
+        if (r->inRoom) Notify(Callback::OnLeftRoom, &Component::OnLeftRoom);
+        if (r->wasConnected)
+            Notify(Callback::OnDisconnected, &Component::OnDisconnected,
+                   DisconnectCause::ClosedByClient);
+    }
+    if (!session_) return;
     // A callback may pause delivery (a scene about to load): what follows waits its turn.
     while (world_.isMessageQueueRunning && DispatchOne()) {
     }
@@ -79,7 +85,7 @@ bool Network::DispatchOne() {
             } else if constexpr (std::is_same_v<E, net::DisconnectedEvent>) {
                 OnDisconnected(CauseOf(e.reason, welcomed_, disconnectAsked_), e.text);
             } else if constexpr (std::is_same_v<E, net::JoinedLobbyEvent>) {
-                Notify([](Component& c) { c.OnJoinedLobby(); });
+                Notify(Callback::OnJoinedLobby, &Component::OnJoinedLobby);
             } else if constexpr (std::is_same_v<E, net::RoomListEvent>) {
                 OnRoomList();
             } else if constexpr (std::is_same_v<E, net::JoinedRoomEvent>) {
@@ -88,7 +94,7 @@ bool Network::DispatchOne() {
             } else if constexpr (std::is_same_v<E, net::CreateRoomFailedEvent>) {
                 const NetworkFailure f = FailureOf(e.code, e.text);
                 world_.log().Warningf("Creating the room failed: {}", f.message);
-                Notify([&](Component& c) { c.OnCreateRoomFailed(f); });
+                Notify(Callback::OnCreateRoomFailed, &Component::OnCreateRoomFailed, f);
             } else if constexpr (std::is_same_v<E, net::JoinRoomFailedEvent>) {
                 auto pending = std::exchange(joinOrCreate_, std::nullopt);
                 if (pending && e.code == net::Refusal::RoomNotFound &&
@@ -96,7 +102,7 @@ bool Network::DispatchOne() {
                     return;
                 const NetworkFailure f = FailureOf(e.code, e.text);
                 world_.log().Warningf("Joining the room failed: {}", f.message);
-                Notify([&](Component& c) { c.OnJoinRoomFailed(f); });
+                Notify(Callback::OnJoinRoomFailed, &Component::OnJoinRoomFailed, f);
             } else if constexpr (std::is_same_v<E, net::LeftRoomEvent>) {
                 OnLeft();
             } else if constexpr (std::is_same_v<E, net::PlayerEnteredEvent>) {
@@ -132,7 +138,7 @@ bool Network::DispatchOne() {
 
 void Network::OnConnected() {
     welcomed_ = true;
-    Notify([](Component& c) { c.OnConnectedToMaster(); });
+    Notify(Callback::OnConnectedToMaster, &Component::OnConnectedToMaster);
 }
 
 void Network::OnDisconnected(DisconnectCause cause, const std::string& text) {
@@ -145,13 +151,13 @@ void Network::OnDisconnected(DisconnectCause cause, const std::string& text) {
     if (wasInRoom) {
         DestroyAllNetObjects();
         ForgetRoom();
-        Notify([](Component& c) { c.OnLeftRoom(); });
+        Notify(Callback::OnLeftRoom, &Component::OnLeftRoom);
     }
     if (!text.empty()) world_.log().Warningf("Disconnected: {}", text);
     if (wasConnected)
-        Notify([&](Component& c) { c.OnDisconnected(cause); });
+        Notify(Callback::OnDisconnected, &Component::OnDisconnected, cause);
     else
-        Notify([&](Component& c) { c.OnConnectionFailed(cause); });
+        Notify(Callback::OnConnectionFailed, &Component::OnConnectionFailed, cause);
 }
 
 void Network::OnRoomList() {
@@ -166,7 +172,7 @@ void Network::OnRoomList() {
         info.customProperties = PropertyTable(r.properties);
         rooms_.push_back(std::move(info));
     }
-    Notify([](Component& c) { c.OnReceivedRoomListUpdate(); });
+    Notify(Callback::OnReceivedRoomListUpdate, &Component::OnReceivedRoomListUpdate);
 }
 
 void Network::RememberPlayers() {
@@ -177,14 +183,14 @@ void Network::RememberPlayers() {
 void Network::OnJoined(bool created) {
     RememberPlayers();
     nextSerialize_ = 0;
-    if (created) Notify([](Component& c) { c.OnCreatedRoom(); });
-    Notify([](Component& c) { c.OnJoinedRoom(); });
+    if (created) Notify(Callback::OnCreatedRoom, &Component::OnCreatedRoom);
+    Notify(Callback::OnJoinedRoom, &Component::OnJoinedRoom);
 }
 
 void Network::OnLeft() {
     DestroyAllNetObjects();
     ForgetRoom();
-    Notify([](Component& c) { c.OnLeftRoom(); });
+    Notify(Callback::OnLeftRoom, &Component::OnLeftRoom);
 }
 
 void Network::ForgetRoom() {
@@ -195,18 +201,18 @@ void Network::ForgetRoom() {
 void Network::OnPlayerEntered(int actor) {
     RememberPlayers();
     const NetworkPlayer p = PlayerById(actor);
-    Notify([&](Component& c) { c.OnPlayerConnected(p); });
+    Notify(Callback::OnPlayerConnected, &Component::OnPlayerConnected, p);
 }
 
 void Network::OnPlayerLeft(int actor, bool inactive) {
     NetworkPlayer p = PlayerById(actor);
     p.isInactive = inactive;
-    Notify([&](Component& c) { c.OnPlayerDisconnected(p); });
+    Notify(Callback::OnPlayerDisconnected, &Component::OnPlayerDisconnected, p);
 }
 
 void Network::OnMasterSwitched(int actor) {
     const NetworkPlayer p = PlayerById(actor);
-    Notify([&](Component& c) { c.OnMasterClientSwitched(p); });
+    Notify(Callback::OnMasterClientSwitched, &Component::OnMasterClientSwitched, p);
 }
 
 void Network::OnRoomProperty(const std::string& key) {
@@ -214,14 +220,14 @@ void Network::OnRoomProperty(const std::string& key) {
     const net::RoomView* r = OnlineRoom();
     if (const NetValue* v = r ? net::FindProperty(r->properties, key) : nullptr)
         changed.SetValue(key, *v);
-    Notify([&](Component& c) { c.OnRoomPropertiesChanged(changed); });
+    Notify(Callback::OnRoomPropertiesChanged, &Component::OnRoomPropertiesChanged, changed);
 }
 
 void Network::OnPlayerProperty(int actor, const std::string& key) {
     const NetworkPlayer p = PlayerById(actor);
     PropertyTable changed;
     if (const NetValue* v = p.customProperties.Find(key)) changed.SetValue(key, *v);
-    Notify([&](Component& c) { c.OnPlayerPropertiesChanged(p, changed); });
+    Notify(Callback::OnPlayerPropertiesChanged, &Component::OnPlayerPropertiesChanged, p, changed);
 }
 
 }  // namespace vx

@@ -70,16 +70,6 @@ void Network::OnSceneLoaded(Scene& scene) {
 // ---------------------------------------------------------------- instantiate and destroy
 
 int Network::AllocateViewId(bool sceneObject) {
-    if (offline_) {
-        if (!offlineRoom_) return 0;
-        if (sceneObject)
-            return offlineRoom_->nextSceneViewId < kViewIdsPerActor
-                       ? offlineRoom_->nextSceneViewId++
-                       : 0;
-        return offlineRoom_->nextViewId < kViewIdsPerActor
-                   ? kViewIdsPerActor + offlineRoom_->nextViewId++
-                   : 0;
-    }
     if (!session_) return 0;
     // The session counts from 1 for each new master and each rejoin; skip ids that views of
     // earlier masters, earlier stays or the scene itself already hold.
@@ -147,14 +137,20 @@ GameObject* Network::Spawn(const std::string& path, Vector3 position, Quaternion
         return nullptr;
     }
     // Sent before the new object wakes, so calls its Awake makes follow the object.
-    if (!offline_)
-        session_->Instantiate(path, ids, ToWire(position), ToWire(rotation),
-                              static_cast<std::uint8_t>(group), data, sceneObject);
+    session_->Instantiate(path, ids, ToWire(position), ToWire(rotation),
+                          static_cast<std::uint8_t>(group), data, sceneObject);
     objects_[ids.front()] = NetObject{Ref<GameObject>(root), owner, ids};
-    world_.FinishBuild(*root);
-    NetworkMessageInfo info{player(), time(), root->GetComponent<NetworkView>()};
-    for (auto& c : root->components()) c->OnNetworkInstantiate(info);
+    Spawned(*root, NetworkMessageInfo{player(), time(), root->GetComponent<NetworkView>()});
     return root;
+}
+
+void Network::Spawned(GameObject& root, const NetworkMessageInfo& info) {
+    ContentLoader(world_).Wake(root);
+    std::vector<Ref<Component>> heard;
+    for (auto& c : root.components())
+        if (c->Type().Overrides(Callback::OnNetworkInstantiate)) heard.emplace_back(c.get());
+    for (auto& ref : heard)
+        if (Component* c = ref.Get(); c && !c->IsDestroying()) c->OnNetworkInstantiate(info);
 }
 
 GameObject* Network::Instantiate(const std::string& path, Vector3 position, Quaternion rotation,
@@ -181,9 +177,8 @@ void Network::OnInstantiate(const net::Instantiate& m) {
                              m.group, m.data, nullptr, m.sceneObject);
     if (!root) return;
     objects_[ids.front()] = NetObject{Ref<GameObject>(root), owner, ids};
-    world_.FinishBuild(*root);
-    NetworkMessageInfo info{PlayerById(m.sender), m.serverTime, root->GetComponent<NetworkView>()};
-    for (auto& c : root->components()) c->OnNetworkInstantiate(info);
+    Spawned(*root, NetworkMessageInfo{PlayerById(m.sender), m.serverTime,
+                                      root->GetComponent<NetworkView>()});
 }
 
 bool Network::Destroy(GameObject& object) {
@@ -206,7 +201,7 @@ bool Network::Destroy(GameObject& object) {
         world_.log().Warningf("Network destroy of '{}': owned by another player", object.name());
         return false;
     }
-    if (!offline_) session_->Destroy(it->first);
+    session_->Destroy(it->first);
     if (GameObject* go = obj.object.Get()) world_.Destroy(*go);
     objects_.erase(it);
     return true;
@@ -236,10 +231,6 @@ void Network::SendRpc(NetworkView& view, const std::string& method, RpcTarget ta
     }
     if (!inRoom()) {
         world_.log().Warningf("RPC \"{}\" outside a room", method);
-        return;
-    }
-    if (offline_) {
-        RunOffline(view, method, target, 0, args);
         return;
     }
     using T = net::RpcTarget;
@@ -279,20 +270,7 @@ void Network::SendRpcTo(NetworkView& view, const std::string& method, int actor,
                               actor);
         return;
     }
-    if (offline_) {
-        RunOffline(view, method, RpcTarget::All, actor, args);
-        return;
-    }
     session_->SendRpc(view.viewID(), method, std::move(args), net::RpcTarget::Actor, false, actor);
-}
-
-void Network::RunOffline(NetworkView& view, const std::string& method, RpcTarget target, int actor,
-                         const NetValueArray& args) {
-    // Alone in the room: every target but the others means this client.
-    const bool self = actor != 0
-                          ? actor == kOfflineActor
-                          : target != RpcTarget::Others && target != RpcTarget::OthersBuffered;
-    if (self) RunRpc(view, method, args, LocalActor(), time());
 }
 
 void Network::OnRpc(const net::Rpc& call) {
@@ -308,7 +286,6 @@ void Network::OnRpc(const net::Rpc& call) {
 void Network::RunRpc(NetworkView& view, const std::string& method, const NetValueArray& args,
                      int sender, double timestamp) {
     const NetworkMessageInfo info{PlayerById(sender), timestamp, &view};
-    const RpcRegistry& registry = rpcs();
     // A handler may destroy the object; the log names it as it was.
     const std::string objectName = view.gameObject().name();
     const int viewId = view.viewID();
@@ -318,8 +295,7 @@ void Network::RunRpc(NetworkView& view, const std::string& method, const NetValu
     for (auto& ref : targets) {
         Component* c = ref.Get();
         if (!c || c->IsDestroying()) continue;
-        const RpcTable* table = registry.Find(typeid(*c));
-        if (!table) table = c->Type().Trait<RpcTable>();
+        const RpcTable* table = RpcTableOf(c->Type());
         const RpcTable::Handler* h = table ? table->Find(method) : nullptr;
         if (!h) continue;
         found = true;
@@ -336,12 +312,11 @@ void Network::RunRpc(NetworkView& view, const std::string& method, const NetValu
 // ---------------------------------------------------------------- state streams
 
 void Network::OnSerializeNetwork() {
-    if (session_ && !offline_) {
-        if (inRoom()) SerializeViews();
-        // What this frame sent leaves now, not with the next frame's polling.
-        session_->Flush();
-        transport_->Flush();
-    }
+    if (!session_) return;
+    if (inRoom()) SerializeViews();
+    // What this frame sent leaves now, not with the next frame's polling.
+    session_->Flush();
+    if (transport_ && !offline_) transport_->Flush();
 }
 
 void Network::SerializeViews() {

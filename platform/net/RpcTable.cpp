@@ -13,3 +13,17 @@ std::string RpcCountError(std::size_t got, std::size_t wanted) {
 }
 
 }  // namespace vx::detail
+
+namespace vx {
+
+const RpcTable* RpcTableOf(const ComponentType& type) {
+    if (!type.describeRpcs) return nullptr;
+    if (!type.rpcs) {
+        auto table = std::make_shared<RpcTable>();
+        type.describeRpcs(*table);
+        type.rpcs = std::move(table);
+    }
+    return type.rpcs.get();
+}
+
+}  // namespace vx

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
-#include <typeindex>
 #include <unordered_map>
 #include <utility>
 
@@ -86,36 +85,8 @@ private:
     std::unordered_map<std::string, Handler> handlers_;
 };
 
-template <class T>
-concept HasRpcs = requires(RpcTable& t) {
-    T::DescribeRpcs(t);
-};
-
-// A component type's own call table, picked up the first time a World meets the type.
-template <class T>
-requires HasRpcs<T>
-void ExtendComponentType(ComponentType& type, T*) {
-    auto table = std::make_shared<RpcTable>();
-    T::DescribeRpcs(*table);
-    type.traits[typeid(RpcTable)] = std::move(table);
-}
-
-// The call tables of every component type a World knows; kept in the World's statics.
-class RpcRegistry {
-public:
-    template <class T>
-    requires HasRpcs<T>
-    void Register() {
-        auto [it, fresh] = tables_.try_emplace(typeid(T));
-        if (fresh) T::DescribeRpcs(it->second);
-    }
-    const RpcTable* Find(std::type_index type) const {
-        auto it = tables_.find(type);
-        return it == tables_.end() ? nullptr : &it->second;
-    }
-
-private:
-    std::unordered_map<std::type_index, RpcTable> tables_;
-};
+// The table of a component type, built from its DescribeRpcs the first time it is asked for
+// and kept with the type; null when the type answers no calls.
+const RpcTable* RpcTableOf(const ComponentType& type);
 
 }  // namespace vx

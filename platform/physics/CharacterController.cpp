@@ -65,7 +65,8 @@ uint32_t CharacterController::Move(const Vector3& motion) {
     // The object is placed before anyone hears of the contacts, so handlers see the final pose.
     Ref<CharacterController> self(this);
     std::vector<Ref<Component>> receivers;
-    for (auto& c : gameObject().components()) receivers.emplace_back(c.get());
+    for (auto& c : gameObject().components())
+        if (c->Type().Overrides(Callback::OnControllerColliderHit)) receivers.emplace_back(c.get());
     for (auto& hit : result.hits) {
         hit.controller = this;
         for (auto& r : receivers) {

@@ -29,7 +29,7 @@ void InstallPhysics(World& world) {
 }
 
 Vector3 Physics::gravity() const {
-    return detail::FromBt(impl_->dynamics().getGravity());
+    return impl_->Gravity();
 }
 
 void Physics::SetGravity(const Vector3& g) {
@@ -38,7 +38,7 @@ void Physics::SetGravity(const Vector3& g) {
         world_.log().Error("Physics.SetGravity: gravity must be finite");
         return;
     }
-    impl_->dynamics().setGravity(detail::ToBt(g));
+    impl_->SetGravity(g);
 }
 
 bool Physics::IsStepping() const {

@@ -17,6 +17,7 @@ void Dropdown::Awake() {
 }
 
 void Dropdown::SetValue(int v) {
+    pending_.reset();  // a value set by code or the player outranks the content's
     int next = Clamp(v);
     if (next == value_) return;
     value_ = next;
@@ -26,6 +27,7 @@ void Dropdown::SetValue(int v) {
 }
 
 void Dropdown::SetValueWithoutNotify(int v) {
+    pending_.reset();
     value_ = Clamp(v);
     RefreshShownValue();
 }

@@ -36,7 +36,8 @@ public:
     // Picks entry `index` of the open list and closes it.
     void Choose(int index);
     void OnPointerClick(Vector2 local) override { expanded_ ? Hide() : Show(); }
-    // Content sets the value before or after the entries; it is applied once both are known.
+    // Content sets the value before or after the entries; it is applied once both are known,
+    // unless code has set a value first (a controller restoring a saved setting wins).
     void SetContentValue(int v) { pending_ = v; }
     void Awake() override;
 

@@ -19,7 +19,13 @@ void Slider::Awake() {
     pending_.reset();
 }
 
+void Slider::SetValueWithoutNotify(float v) {
+    pending_.reset();
+    value_ = Constrain(v);
+}
+
 void Slider::SetValue(float v) {
+    pending_.reset();  // a value set by code or the player outranks the content's
     float next = Constrain(v);
     if (next == value_) return;
     value_ = next;

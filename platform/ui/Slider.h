@@ -18,7 +18,7 @@ public:
     float value() const { return value_; }
     // Clamped to the range (rounded when wholeNumbers); notifies only when it changes.
     void SetValue(float v);
-    void SetValueWithoutNotify(float v) { value_ = Constrain(v); }
+    void SetValueWithoutNotify(float v);
     float normalizedValue() const;
     void SetNormalizedValue(float t);
 
@@ -31,7 +31,8 @@ public:
     bool wholeNumbers() const { return whole_; }
     void SetWholeNumbers(bool on);
 
-    // Content sets the value before or after the range; it is applied once both are known.
+    // Content sets the value before or after the range; it is applied once both are known,
+    // unless code has set a value first (a controller restoring a saved setting wins).
     void SetContentValue(float v) {
         pending_ = v;
         value_ = Constrain(v);

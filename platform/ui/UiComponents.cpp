@@ -31,6 +31,7 @@ void RegisterLayout(ComponentRegistry& r) {
     r.Register<Canvas>("Canvas")
         .Field("scaleMode", &Canvas::scaleMode)
         .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("screenMatchMode", &Canvas::screenMatchMode)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Field("scaleFactor", &Canvas::scaleFactor)
         .Field("sortingOrder", &Canvas::sortingOrder);

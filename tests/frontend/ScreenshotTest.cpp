@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -16,12 +17,16 @@
 
 #include <stb/stb_image.h>
 
+#include "frontend/FrontendApp.h"
 #include "frontend/GameWindow.h"
 #include "frontend/SceneRenderer.h"
+#include "game/GameSetup.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
 #include "platform/media/Light.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/RectTransform.h"
 
 namespace fs = std::filesystem;
 
@@ -83,7 +88,7 @@ public:
             std::string d = ":" + std::to_string(n);
             pid_ = fork();
             if (pid_ == 0) {
-                execl(xvfb.c_str(), "Xvfb", d.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
+                execl(xvfb.c_str(), "Xvfb", d.c_str(), "-screen", "0", "2400x1200x24", "-nolisten",
                       "tcp", static_cast<char*>(nullptr));
                 _exit(127);
             }
@@ -172,8 +177,8 @@ TEST_F(Screenshot, TheMenuDrawsItsWidgetsAtTheirRectangles) {
     ASSERT_EQ(Shoot(VX_FRONTEND_FIXTURES, "FrontendMenu", out, 1280, 720), 0) << LogOf(out);
     Png p = Read(out);
     ASSERT_EQ(p.width, 1280);
-    // The 800 x 600 layout scales by about 1.39 here (halfway between 1.6 for the width and 1.2
-    // for the height, on a log scale): the 260 x 70 button spans about x 460..820, y 312..408.
+    // The 800 x 600 layout scales by 1.2 here (the smaller of the width's 1.6 and the height's
+    // 1.2, so all of it stays on screen): the 260 x 70 button spans x 484..796, y 318..402.
     const unsigned char* button = p.At(640 - 150, 360);
     const unsigned char* background = p.At(640 - 300, 360);
     EXPECT_GT(button[0], 180) << "orange button left of its label";
@@ -211,6 +216,81 @@ TEST_F(Screenshot, TheGameContentScenesRender) {
             colours.insert(p.rgba[i] << 16 | p.rgba[i + 1] << 8 | p.rgba[i + 2]);
         EXPECT_GT(colours.size(), 3u) << scene << " is not blank";
     }
+}
+
+// The shipped menu with its level panel open, drawn in this process at a 720p window and at a
+// wide phone's shape: the title and the Back button are on the picture where the layout says.
+// With VX_SHOTS_DIR set the pictures are kept there.
+TEST_F(Screenshot, TheLevelPanelFitsA720pWindowAndAWidePhone) {
+    setenv("DISPLAY", VirtualDisplay::display.c_str(), 1);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const char* keep = std::getenv("VX_SHOTS_DIR");
+    struct Shape {
+        int w, h;
+        const char* file;
+    } shapes[] = {{1280, 720, "levels-1280x720.png"}, {2340, 1080, "levels-2340x1080.png"}};
+    for (const Shape& s : shapes) {
+        vx::game::ClientOptions options;
+        options.name = "shots";
+        options.logToConsole = false;
+        options.network.offlineMode = true;
+        auto world = vx::game::CreateGameWorld(options);
+        ASSERT_TRUE(world->sceneManager().LoadSceneNow("Menu"));
+        vx::Transform* panel = world->Find("Canvas")->transform().Find("LevelSelect");
+        ASSERT_NE(panel, nullptr);
+        panel->gameObject().SetActive(true);
+        fs::path out = (keep ? fs::path(keep) : dir_) / s.file;
+        vx::FrontendOptions f;
+        f.window.width = s.w, f.window.height = s.h;
+        f.screenshot = out.string();
+        f.frames = 3;
+        vx::FrontendApp app(*world);
+        std::string error;
+        ASSERT_TRUE(app.Open(f, error)) << error;
+        ASSERT_EQ(app.Run(), 0);
+        Png p = Read(out);
+        ASSERT_EQ(p.width, s.w) << s.file;
+        vx::Vector2 screen{float(p.width), float(p.height)};
+        auto rect = [&](const char* path) {
+            return panel->Find(path)->gameObject().GetComponent<vx::RectTransform>()->ScreenRect(
+                screen);
+        };
+        vx::UiRect back = rect("Back"), title = rect("Title");
+        ASSERT_GE(title.y, 0) << s.file;
+        ASSERT_LE(back.yMax(), p.height) << s.file;
+        // Left of the Back label: the button's own blue-grey (#3A4A66).
+        const unsigned char* b = p.At(int(back.x + 4), int(back.y + back.height / 2));
+        EXPECT_NEAR(b[0], 0x3A, 12) << s.file;
+        EXPECT_NEAR(b[2], 0x66, 12) << s.file;
+        bool white = false;  // the title's letters
+        for (int x = int(title.x); x < int(title.xMax()); ++x)
+            for (int y = int(title.y); y < int(title.yMax()); ++y)
+                white |= p.At(x, y)[0] > 200 && p.At(x, y)[1] > 200 && p.At(x, y)[2] > 200;
+        EXPECT_TRUE(white) << s.file;
+    }
+}
+
+// ALSA pointed at a device no machine has fails as a machine without a sound card does. What
+// the program writes to stderr is then its own log only, in its one format, with one warning.
+TEST_F(Screenshot, WithoutASoundDeviceOnlyTheGamesOwnWarningIsWritten) {
+    fs::path out = dir_ / "silent.png", err = dir_ / "silent.err";
+    std::string cmd = "DISPLAY=" + VirtualDisplay::display +
+                      " LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=alsa AUDIODEV=vx-no-such-device"
+                      " ASAN_OPTIONS=detect_leaks=0 '" +
+                      std::string(VX_VORTANEX_BINARY) + "' --content '" + VX_FRONTEND_FIXTURES +
+                      "' --scene FrontendArena --offline --profile '" + dir_.string() +
+                      "' --screenshot '" + out.string() + "' --frames 3 --width 320 --height 180" +
+                      " > /dev/null 2> '" + err.string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream f(err);
+    const std::regex ours(R"(\d\d:\d\d:\d\d\.\d{3} \[[^\]]+\] (debug|info|warning|error): .*)");
+    int warnings = 0;
+    for (std::string line; std::getline(f, line);) {
+        EXPECT_TRUE(std::regex_match(line, ours)) << "not the game's own: " << line;
+        warnings += line.find("no audio device") != std::string::npos;
+    }
+    EXPECT_EQ(warnings, 1);
 }
 
 TEST(WithoutADisplay, TheGameRunsHeadlessAndAPictureFailsCleanlyIfAtAll) {

@@ -118,12 +118,14 @@ bool Alive(Collider* c) {
     return c && !c->IsDestroying() && !c->gameObject().IsDestroying();
 }
 
-// The components that hear about a collider's contacts: its object's, and its body's object's.
-std::vector<Ref<Component>> Receivers(Collider& c) {
+// The components that hear about a collider's contacts: those of its object, and of its body's
+// object, whose type overrides the callback.
+std::vector<Ref<Component>> Receivers(Collider& c, Callback callback) {
     std::vector<Ref<Component>> out;
     auto add = [&](GameObject& go) {
         if (!go.activeInHierarchy()) return;
-        for (auto& comp : go.components()) out.emplace_back(comp.get());
+        for (auto& comp : go.components())
+            if (comp->Type().Overrides(callback)) out.emplace_back(comp.get());
     };
     add(c.gameObject());
     if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &c.gameObject())
@@ -146,6 +148,10 @@ Collision MakeCollision(const ContactPair& p, Collider& other, bool receiverIsA)
 }  // namespace
 
 void BulletWorld::DeliverContacts() {
+    // By Event::Kind.
+    constexpr Callback kHeardBy[] = {Callback::OnTriggerEnter, Callback::OnTriggerStay,
+                                     Callback::OnTriggerExit, Callback::OnCollisionEnter,
+                                     Callback::OnCollisionExit};
     auto events = std::move(events_);
     events_.clear();
     for (auto& ev : events) {
@@ -154,7 +160,7 @@ void BulletWorld::DeliverContacts() {
             Collider* other = toA ? ev.pair.b.Get() : ev.pair.a.Get();
             // Checked again before every call: an earlier callback may have destroyed either.
             if (!Alive(self) || !Alive(other)) continue;
-            for (auto& r : Receivers(*self)) {
+            for (auto& r : Receivers(*self, kHeardBy[ev.kind])) {
                 Component* comp = r.Get();
                 if (!comp || comp->IsDestroying() || !Alive(self) || !Alive(other)) continue;
                 try {

@@ -109,6 +109,8 @@ public:
     std::set<std::pair<uint64_t, uint64_t>> ignoredPairs;
 
     btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
+    Vector3 Gravity() const { return FromBt(dynamics_->getGravity()); }
+    void SetGravity(const Vector3& g) { dynamics_->setGravity(ToBt(g)); }
     World& world() { return world_; }
     bool stepping = false;
 

@@ -8,9 +8,11 @@
 #include <string>
 
 #include "game/ads/RegisterAdsComponents.h"
+#include "game/util/RegisterUtilComponents.h"
 #include "platform/ads/AdService.h"
 #include "platform/ads/HouseAdProvider.h"
 #include "platform/engine/World.h"
+#include "platform/media/MediaSystem.h"
 #include "platform/ui/UiComponents.h"
 
 namespace vx::game::test {
@@ -30,6 +32,8 @@ public:
         std::ofstream(dir_ / "scenes" / (name + ".json")) << json;
     }
     std::string prefsFile() const { return (dir_ / "prefs.db").string(); }
+    // Later starts read the game's own content instead of the scenes written here.
+    void UseShippedContent() { shipped_ = true; }
 
     // One start of the game: a new World on the same profile, the scene loaded and one frame run.
     std::unique_ptr<World> Start(const std::string& scene,
@@ -37,12 +41,14 @@ public:
         WorldOptions o;
         o.name = "client";
         o.logToConsole = false;
-        o.contentDir = dir_.string();
+        o.contentDir = shipped_ ? std::string() : dir_.string();
         o.prefs = SqlitePreferenceStore::Open(prefsFile(), &storeLog_);
         auto world = std::make_unique<World>(std::move(o));
         house(*world).mode = mode;
         RegisterUiComponents(world->registry());
         RegisterAdsComponents(world->registry());
+        RegisterMediaComponents(world->registry());  // the shipped menus play sound
+        RegisterUtilComponents(world->registry());
         if (!world->sceneManager().LoadSceneNow(scene)) return nullptr;
         world->Step(0.02f);
         return world;
@@ -55,6 +61,7 @@ public:
 private:
     static inline int counter_ = 0;
     std::filesystem::path dir_;
+    bool shipped_ = false;
     Log storeLog_{"prefs", false};  // outlives every store opened on it
 };
 

@@ -50,9 +50,10 @@ TEST_F(MenuMedia, SceneLoadsAndItsButtonsWork) {
     EXPECT_NE(Audio::instance(world), nullptr);
     EXPECT_TRUE(house.bannerShown());
     EXPECT_NE(world.Find("Canvas/Privacy"), nullptr);
-    EXPECT_NE(world.Find("Canvas/Rating"), nullptr);
+    EXPECT_EQ(world.Find("Canvas/Rating"), nullptr);  // its turn comes after the question
 
     Press("Canvas/Privacy/Accept");
+    world.Step(0.02f);
     Press("Canvas/Rating/Later");
     EXPECT_EQ(world.Find("Canvas/Privacy"), nullptr);
     EXPECT_EQ(world.Find("Canvas/Rating"), nullptr);

@@ -54,14 +54,16 @@ struct Screens : ::testing::Test {
     }
 };
 
-TEST_F(Screens, FirstStartOffersConsentAndRatingAndRecordsNoAnswer) {
+TEST_F(Screens, FirstStartOffersConsentThenRatingAndRecordsNoAnswer) {
     auto w = Start();
     EXPECT_TRUE(Shown(*w, "Canvas/Privacy"));
-    EXPECT_TRUE(Shown(*w, "Canvas/Rating"));
+    EXPECT_FALSE(Shown(*w, "Canvas/Rating"));  // its turn comes once the question is answered
     EXPECT_EQ(w->prefs().GetInt("buttonStateTrue", -1), 1);
     EXPECT_EQ(w->prefs().GetInt("buttonStateFalse", -1), 1);
     EXPECT_EQ(w->prefs().GetInt("rateTrue", -1), 1);
     EXPECT_EQ(Calls(*w), std::vector<std::string>{});
+    Press(*w, "Canvas/Privacy/Refuse");
+    EXPECT_TRUE(Shown(*w, "Canvas/Rating"));
 }
 
 TEST_F(Screens, AcceptingTakesEffectAtTheNextStart) {
@@ -146,6 +148,7 @@ TEST_F(Screens, RatingAnswersDecideLaterStarts) {
         fresh.WriteScene("Menu", kMenu);
         {
             auto w = fresh.Start("Menu");
+            Press(*w, "Canvas/Privacy/Accept");
             Press(*w, c.button);
             EXPECT_FALSE(Shown(*w, "Canvas/Rating")) << c.button;
             EXPECT_TRUE(w->log().Contains(c.log)) << c.button;
@@ -160,6 +163,7 @@ TEST_F(Screens, RatingAnswersDecideLaterStarts) {
 
 TEST_F(Screens, RateNowOpensTheStorePage) {
     auto w = Start();
+    Press(*w, "Canvas/Privacy/Accept");
     Press(*w, "Canvas/Rating/Now");
     EXPECT_EQ(w->application().openedUrls(), std::vector<std::string>{"https://example.org/store"});
 }

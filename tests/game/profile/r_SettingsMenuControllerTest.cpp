@@ -39,6 +39,17 @@ std::unique_ptr<World> MakeWorld(std::unique_ptr<PreferenceStore> prefs = nullpt
     return world;
 }
 
+// The controller on its own object, pointed at the panel's widgets.
+void AddController(World& world, Panel& p) {
+    p.menu = &world.CreateGameObject("Controller").AddComponent<r_SettingsMenuController>();
+    p.menu->m_QualityDropdown = Ref<Dropdown>(p.quality);
+    p.menu->m_SensivitySlider = Ref<Slider>(p.sens);
+    p.menu->m_VolumeSlider = Ref<Slider>(p.volume);
+    p.menu->m_Shadows = Ref<Toggle>(p.shadows);
+    p.menu->m_Fog = Ref<Toggle>(p.fog);
+    p.menu->m_Parent = Ref<GameObject>(p.parent);
+}
+
 Panel MakePanel(World& world) {
     Panel p{};
     GameObject& parent = world.CreateGameObject("Settings");
@@ -54,20 +65,53 @@ Panel MakePanel(World& world) {
     p.volume->SetRange(0, 1);
     p.shadows = &widget("Shadows").AddComponent<Toggle>();
     p.fog = &widget("Fog").AddComponent<Toggle>();
-    GameObject& holder = world.CreateGameObject("Controller");
-    p.menu = &holder.AddComponent<r_SettingsMenuController>();
-    p.menu->m_QualityDropdown = Ref<Dropdown>(p.quality);
-    p.menu->m_SensivitySlider = Ref<Slider>(p.sens);
-    p.menu->m_VolumeSlider = Ref<Slider>(p.volume);
-    p.menu->m_Shadows = Ref<Toggle>(p.shadows);
-    p.menu->m_Fog = Ref<Toggle>(p.fog);
-    p.menu->m_Parent = Ref<GameObject>(&parent);
+    AddController(world, p);
     return p;
 }
 
 std::string Key(const char* name) {
     return m_PrefsHandler::Key(name);
 }
+
+template <class T>
+T* Widget(GameObject& panel, const char* name) {
+    Transform* t = panel.transform().Find(name);
+    return t ? t->gameObject().GetComponent<T>() : nullptr;
+}
+
+// The shipped panel as the menu holds it: hidden until the player opens it, so its widgets
+// wake only then, after the controller has restored the saved values into them.
+Panel MakeShippedPanel(World& world) {
+    RegisterUiComponents(world.registry());
+    GameObject& shelf = world.CreateGameObject("Settings");
+    shelf.SetActive(false);
+    GameObject* panel =
+        world.resources().Instantiate("Menu/SettingsPanel", {}, {}, &shelf.transform());
+    EXPECT_NE(panel, nullptr);
+    if (!panel) return {};
+    Panel p{Widget<Dropdown>(*panel, "Quality"),
+            Widget<Slider>(*panel, "Sens"),
+            Widget<Slider>(*panel, "Volume"),
+            Widget<Toggle>(*panel, "Shadows"),
+            Widget<Toggle>(*panel, "Fog"),
+            &shelf,
+            nullptr};
+    AddController(world, p);
+    return p;
+}
+
+struct TempFile {
+    fs::path path;
+    explicit TempFile(const char* stem)
+        : path(fs::temp_directory_path() /
+               (std::string(stem) + "_" + std::to_string(::getpid()) + ".db")) {
+        Remove();
+    }
+    ~TempFile() { Remove(); }
+    void Remove() {
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path.string() + suffix);
+    }
+};
 
 }  // namespace
 
@@ -98,11 +142,9 @@ TEST(r_SettingsMenuController, FirstStartStoresAndAppliesTheDefaults) {
 }
 
 TEST(r_SettingsMenuController, ChoicesMadeBeforeARestartAreAppliedAndShownAfterIt) {
-    fs::path file =
-        fs::temp_directory_path() / ("vx_settings_" + std::to_string(::getpid()) + ".db");
-    fs::remove(file);
+    TempFile file("vx_settings");
     {
-        auto world = MakeWorld(SqlitePreferenceStore::Open(file.string(), nullptr));
+        auto world = MakeWorld(SqlitePreferenceStore::Open(file.path.string(), nullptr));
         Panel p = MakePanel(*world);
         world->Step(0.02f);
         p.quality->SetValue(2);  // the player's choices, through the widgets
@@ -112,7 +154,7 @@ TEST(r_SettingsMenuController, ChoicesMadeBeforeARestartAreAppliedAndShownAfterI
         p.fog->SetIsOn(true);
         world->Step(0.02f);  // the frame end makes the writes durable
     }
-    auto world = MakeWorld(SqlitePreferenceStore::Open(file.string(), nullptr));
+    auto world = MakeWorld(SqlitePreferenceStore::Open(file.path.string(), nullptr));
     Panel p = MakePanel(*world);
     world->Step(0.02f);
     EXPECT_EQ(world->quality().level, 2);
@@ -125,9 +167,42 @@ TEST(r_SettingsMenuController, ChoicesMadeBeforeARestartAreAppliedAndShownAfterI
     EXPECT_EQ(world->quality().shadowCascades, 0);
     EXPECT_TRUE(p.fog->isOn());
     EXPECT_TRUE(world->render().fog);
-    fs::remove(file);
-    fs::remove(file.string() + "-wal");
-    fs::remove(file.string() + "-shm");
+}
+
+TEST(r_SettingsMenuController, TheShippedHiddenPanelShowsTheSavedChoicesWhenOpenedAfterARestart) {
+    TempFile file("vx_settings_shipped");
+    {
+        auto world = MakeWorld(SqlitePreferenceStore::Open(file.path.string(), nullptr));
+        Panel p = MakeShippedPanel(*world);
+        ASSERT_NE(p.quality, nullptr);
+        world->Step(0.02f);
+        p.menu->ShowPauseParent(true);
+        world->Step(0.02f);
+        p.quality->SetValue(1);
+        p.sens->SetValue(8);
+        p.volume->SetValue(0.4f);
+        p.shadows->SetIsOn(false);
+        p.fog->SetIsOn(true);
+        p.menu->ShowPauseParent(false);
+        world->Step(0.02f);
+    }
+    auto world = MakeWorld(SqlitePreferenceStore::Open(file.path.string(), nullptr));
+    Panel p = MakeShippedPanel(*world);
+    ASSERT_NE(p.quality, nullptr);
+    world->Step(0.02f);
+    EXPECT_TRUE(world->log().Contains("Loaded Quality = 1"));
+    p.menu->ShowPauseParent(true);  // the widgets wake now, after the controller's Start
+    world->Step(0.02f);
+    EXPECT_EQ(p.quality->value(), 1);
+    EXPECT_EQ(p.quality->captionText.Get() ? p.quality->captionText->text : "", "Low");
+    EXPECT_FLOAT_EQ(p.sens->value(), 8);
+    EXPECT_FLOAT_EQ(p.volume->value(), 0.4f);
+    EXPECT_FALSE(p.shadows->isOn());
+    EXPECT_TRUE(p.fog->isOn());
+    // Showing the panel stored nothing over the saved values.
+    EXPECT_EQ(world->prefs().GetInt(Key("quality"), -1), 1);
+    EXPECT_FLOAT_EQ(world->prefs().GetFloat(Key("sens"), -1), 8);
+    EXPECT_EQ(world->quality().level, 1);
 }
 
 TEST(r_SettingsMenuController, StoredSwitchesAndQualityFallBackAsThePanelExpects) {

@@ -1,5 +1,9 @@
 // The frame order is part of the engine's contract; this pins it down.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/engine/World.h"
 
@@ -132,4 +136,94 @@ TEST(FrameOrder, ComponentAddedDuringUpdateStartsNextFrameBeforeItsFirstUpdate) 
     ASSERT_GE(trace.size(), 2u);
     EXPECT_EQ(trace[0], "Start");
     EXPECT_EQ(trace[1], "Update");
+}
+
+namespace {
+
+// Notes its object's Update and OnDestroy in the World's trace.
+struct Traced : Component {
+    void Update() override { Note("Update"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+    void Note(const std::string& what) {
+        GetWorld().Statics<Trace>().events.push_back(gameObject().name() + " " + what);
+    }
+};
+
+// On its first Update, loads a scene at once or destroys `victim` at once.
+struct MidFrame : Component {
+    bool load = false;
+    Ref<GameObject> victim;
+    bool done = false;
+    void Update() override {
+        if (std::exchange(done, true)) return;
+        if (load)
+            EXPECT_TRUE(GetWorld().sceneManager().LoadSceneNow("Next"));
+        else
+            GetWorld().DestroyImmediate(*victim);
+    }
+};
+
+}  // namespace
+
+// The builder calls stay with the content loader and the scene manager.
+static_assert(!std::is_default_constructible_v<BuildKey>);
+
+TEST(LockedFrame, ImmediateLoadOrDestroyFromAnUpdateWaitsForTheFrameEnd) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("vx-locked-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes/Next.json") << R"({"objects": [{"name": "Fresh"}]})";
+
+    for (bool load : {true, false}) {
+        SCOPED_TRACE(load ? "LoadSceneNow" : "DestroyImmediate");
+        World world(
+            WorldOptions{.name = "locked", .contentDir = dir.string(), .logToConsole = false});
+        auto& trace = world.Statics<Trace>().events;
+        GameObject& early = world.CreateGameObject("Early");
+        early.AddComponent<Traced>();
+        auto& actor = world.CreateGameObject("Actor").AddComponent<MidFrame>();
+        actor.load = load;
+        actor.victim = Ref<GameObject>(&early);
+        // Walked after the actor, and survives the load: the walk must not lose it.
+        GameObject& keeper = world.CreateGameObject("Keeper");
+        keeper.AddComponent<Traced>();
+        world.DontDestroyOnLoad(keeper);
+        Ref<GameObject> earlyRef(&early), keeperRef(&keeper);
+
+        world.Step(0.01f);
+        EXPECT_EQ(trace,
+                  (std::vector<std::string>{"Early Update", "Keeper Update", "Early OnDestroy"}));
+        EXPECT_FALSE(earlyRef);
+        ASSERT_TRUE(keeperRef);
+        EXPECT_EQ(world.ActiveScene().name(), load ? "Next" : "Untitled");
+        EXPECT_EQ(world.Find("Fresh") != nullptr, load);
+
+        // Outside a frame nothing walks: the destruction is immediate.
+        world.DestroyImmediate(keeper);
+        EXPECT_FALSE(keeperRef);
+    }
+    fs::remove_all(dir);
+}
+
+TEST(Listeners, AreTheTypesThatOverrideTheCallback) {
+    struct Listener : Component {
+        void OnJoinedRoom() override {}
+    };
+    struct Inherits : Listener {};
+    struct Deaf : Component {
+        void Update() override {}
+    };
+    World world(WorldOptions{.logToConsole = false});
+    GameObject& go = world.CreateGameObject("a");
+    go.AddComponent<Deaf>();
+    auto& listener = go.AddComponent<Listener>();
+    auto& inherits = go.AddComponent<Inherits>();
+    world.CreateGameObject("off").AddComponent<Listener>().gameObject().SetActive(false);
+
+    std::vector<Component*> heard;
+    world.ForEachListener(Callback::OnJoinedRoom, [&](Component& c) { heard.push_back(&c); });
+    EXPECT_EQ(heard, (std::vector<Component*>{&listener, &inherits}));
+    heard.clear();
+    world.ForEachListener(Callback::OnLeftRoom, [&](Component& c) { heard.push_back(&c); });
+    EXPECT_TRUE(heard.empty());
 }

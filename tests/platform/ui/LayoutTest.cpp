@@ -1,6 +1,8 @@
 // RectTransform and Canvas: screen rectangles from anchors, pivots and the canvas scale.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "UiTestWorld.h"
 
 using namespace vx;
@@ -36,6 +38,7 @@ TEST(Canvas, ScalesTheReferenceLayoutToPhoneAndDesktopScreens) {
     auto* canvas = canvasObject.GetComponent<Canvas>();
     canvas->scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     canvas->referenceResolution = {800, 600};
+    canvas->screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     canvas->matchWidthOrHeight = 1;  // follow the height
     GameObject& button = MakeWidget(*world, canvasObject, "B", 0, 0, 100, 50);
     auto* rt = button.GetComponent<RectTransform>();
@@ -48,4 +51,25 @@ TEST(Canvas, ScalesTheReferenceLayoutToPhoneAndDesktopScreens) {
     EXPECT_EQ(rt->ScreenRect({1000, 300}), (UiRect{950, 0, 50, 25}));
     canvas->matchWidthOrHeight = 0.5f;  // 2x width, 0.5x height average to 1 in log space
     EXPECT_FLOAT_EQ(canvas->ScaleFor({1600, 300}), 1.0f);
+}
+
+TEST(Canvas, ExpandKeepsAReferenceSizedPanelWholeOnEveryScreenShape) {
+    auto world = MakeUiWorld();
+    GameObject& canvasObject = world->CreateGameObject("Canvas");
+    canvasObject.AddComponent<Canvas>();  // the defaults: scale with the screen, 800 x 600
+    canvasObject.AddComponent<RectTransform>();
+    GameObject& panel = MakeWidget(*world, canvasObject, "Panel", 0, 0, 800, 600);
+    auto* rt = panel.GetComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0.5f};
+    for (Vector2 screen : {Vector2{800, 600}, Vector2{1280, 720}, Vector2{1560, 720},
+                           Vector2{2340, 1080}, Vector2{1024, 768}, Vector2{720, 1280}}) {
+        UiRect r = rt->ScreenRect(screen);
+        EXPECT_GE(r.x, -0.01f) << screen.x << " x " << screen.y;
+        EXPECT_GE(r.y, -0.01f) << screen.x << " x " << screen.y;
+        EXPECT_LE(r.xMax(), screen.x + 0.01f) << screen.x << " x " << screen.y;
+        EXPECT_LE(r.yMax(), screen.y + 0.01f) << screen.x << " x " << screen.y;
+        // As large as it can be: it spans the screen's width or its height.
+        EXPECT_TRUE(std::abs(r.width - screen.x) < 0.01f || std::abs(r.height - screen.y) < 0.01f)
+            << screen.x << " x " << screen.y;
+    }
 }

@@ -47,6 +47,36 @@ TEST(Slider, ContentValueWaitsForTheRangeWhateverTheFieldOrder) {
     EXPECT_EQ(s.value(), 5);
 }
 
+// A hidden panel's widgets wake when first shown; a value code set before then must survive it.
+TEST(ContentValue, AValueSetByCodeBeforeAHiddenWidgetWakesIsKept) {
+    struct Case {
+        const char* what;
+        bool notify;
+    } cases[] = {{"without notify", false}, {"with notify", true}};
+    for (auto& c : cases) {
+        auto world = MakeUiWorld();
+        GameObject& hidden = world->CreateGameObject("Hidden");
+        hidden.SetActive(false);
+        auto& slider = world->CreateGameObject("S", &hidden.transform()).AddComponent<Slider>();
+        slider.SetMaxValue(10);
+        slider.SetContentValue(5);
+        auto& drop = world->CreateGameObject("D", &hidden.transform()).AddComponent<Dropdown>();
+        drop.AddOptions({"Low", "Medium", "High"});
+        drop.SetContentValue(2);
+        if (c.notify) {
+            slider.SetValue(8);
+            drop.SetValue(0);
+        } else {
+            slider.SetValueWithoutNotify(8);
+            drop.SetValueWithoutNotify(0);
+        }
+        slider.SetMaxValue(9);  // a later range change keeps the code's value too
+        hidden.SetActive(true);
+        EXPECT_EQ(slider.value(), 8) << c.what;
+        EXPECT_EQ(drop.value(), 0) << c.what;
+    }
+}
+
 TEST(Dropdown, ClampsToItsEntriesAndShowsTheChoice) {
     auto world = MakeUiWorld();
     GameObject& go = world->CreateGameObject("D");

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <map>
 
-#include "Physics.h"
-#include "detail/BulletWorld.h"
+#include "BulletWorld.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
+#include "platform/physics/Physics.h"
 
 namespace vx {
 
