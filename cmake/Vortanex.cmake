@@ -57,3 +57,32 @@ function(vx_add_test name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "VX_CONTENT_DIR=${VX_CONTENT_DIR}")
 endfunction()
 
+
+# Every target defined under dir, depth first.
+function(vx_collect_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    vx_collect_targets(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# vx_unity_libraries(dir...): the static libraries under each dir compile as unity builds,
+# eight sources to a unit, whoever wrote their CMakeLists.txt. A source that cannot share a
+# unit (it defines what a neighbour defines too) is better fixed than listed; until then
+# SKIP_UNITY_BUILD_INCLUSION on it keeps it apart.
+function(vx_unity_libraries)
+  vx_collect_targets(${CMAKE_SOURCE_DIR} targets)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    get_target_property(src ${t} SOURCE_DIR)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+    foreach(dir ${ARGN})
+      if(type STREQUAL "STATIC_LIBRARY" AND (rel STREQUAL dir OR rel MATCHES "^${dir}/"))
+        set_target_properties(${t} PROPERTIES UNITY_BUILD ON)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
