@@ -19,6 +19,7 @@ glm::vec4 ToVec(const Color& c) {
 
 void AddRenderer(const MeshRenderer& r, std::vector<DrawItem>& out) {
     glm::vec4 color = ToVec(r.color);
+    size_t first = out.size();
     switch (r.shape) {
         case MeshShape::Box:
             out.push_back({UnitMesh::Box, r.ShapeMatrix(), color, r.castShadows});
@@ -39,6 +40,7 @@ void AddRenderer(const MeshRenderer& r, std::vector<DrawItem>& out) {
             break;
         }
     }
+    for (size_t i = first; i < out.size(); ++i) out[i].material = static_cast<int>(r.material);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ struct DrawItem {
     glm::mat4 model{1};  // unit mesh (extents -0.5..0.5) to world
     glm::vec4 color{1};
     bool castShadows = true;
+    int material = 0;  // SurfaceMaterial: the pattern laid over the colour
 };
 
 class SceneCollector {

@@ -6,6 +6,8 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "SceneLook.h"
+#include "SurfacePatterns.h"
 #include "UnitMeshes.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Transform.h"
@@ -35,7 +37,7 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
+const char* kLitFragmentHead = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vLight;
@@ -71,10 +73,16 @@ float Lit() {
             sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 0.75, p.z - bias));
     return sum * 0.25;
 }
+)";
+
+const char* kLitFragmentMain = R"(
 void main() {
     vec3 n = normalize(vNormal);
+    float shine;
+    vec3 base = Surface(uColor.rgb, vWorld, n, shine);
     float diffuse = max(dot(n, -uSunDirection), 0.0);
-    vec3 light = uAmbient + uSunColor * diffuse * Lit();
+    float sunLit = Lit();
+    vec3 light = uAmbient + uSunColor * diffuse * sunLit;
     for (int i = 0; i < uLightCount; ++i) {
         vec3 toLight = uLightPosition[i].xyz - vWorld;
         float d = length(toLight);
@@ -85,7 +93,11 @@ void main() {
         float cone = dot(-l, uLightCone[i].xyz) >= uLightCone[i].w ? 1.0 : 0.0;
         light += uLightColor[i] * max(dot(n, l), 0.0) * falloff * cone;
     }
-    vec3 color = uColor.rgb * light;
+    vec3 color = base * light;
+    if (shine > 0.0) {
+        vec3 h = normalize(normalize(uCameraPosition - vWorld) - uSunDirection);
+        color += uSunColor * shine * pow(max(dot(n, h), 0.0), 48.0) * sunLit;
+    }
     if (uFog != 0) {
         float d = distance(vWorld, uCameraPosition);
         float f = clamp((uFogEnd - d) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
@@ -169,7 +181,8 @@ glm::mat4 SceneRenderer::ShadowMatrix(const glm::vec3& focus, float distance,
 }
 
 bool SceneRenderer::Init(std::string& error) {
-    if (!lit_.Build(kLitVertex, kLitFragment, error)) return false;
+    std::string fragment = std::string(kLitFragmentHead) + kSurfacePatterns + kLitFragmentMain;
+    if (!lit_.Build(kLitVertex, fragment.c_str(), error)) return false;
     if (!depth_.Build(kDepthVertex, kDepthFragment, error)) return false;
     UploadMeshes();
     gl_.GenTextures(1, &shadowTexture_);
@@ -227,6 +240,7 @@ void SceneRenderer::DrawItems(GlProgram& program, const std::vector<DrawItem>& i
         if (!shadowPass) {
             program.Set("uNormalMatrix", glm::mat3(glm::inverseTranspose(item.model)));
             program.Set("uColor", item.color);
+            program.Set("uMaterial", item.material);
         }
         gl_.BindVertexArray(m.vao);
         gl_.DrawArrays(GL_TRIANGLES, 0, m.count);
@@ -268,6 +282,10 @@ SceneRenderer::View SceneRenderer::OverviewView(const std::vector<DrawItem>& ite
 }
 
 void SceneRenderer::Render(World& world, int width, int height) {
+    if (&world.ActiveScene() != lookedAt_) {  // a new scene brings its own sky and air
+        lookedAt_ = &world.ActiveScene();
+        ApplySceneLook(world);
+    }
     const RenderSettings& rs = world.render();
     gl_.Viewport(0, 0, width, height);
     gl_.ClearColor(rs.skyColor.r, rs.skyColor.g, rs.skyColor.b, 1);

@@ -67,6 +67,7 @@ private:
     int shadowSize_ = 1024;
     size_t lastDrawCount_ = 0;
     bool warnedNoCamera_ = false;
+    const void* lookedAt_ = nullptr;  // the scene whose look was last applied
 };
 
 }  // namespace vx

@@ -1,23 +1,121 @@
-// libFuzzer target: any bytes through the packet reader, and what it accepts back again.
+// libFuzzer target: any bytes through the packet reader and back, through a client session
+// as a message from the service, and through the handshake guard as a datagram.
+#include <enet/enet.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <span>
+#include <vector>
 
+#include "net/client/ClientSession.h"
 #include "net/protocol/PacketReader.h"
 #include "net/protocol/PacketWriter.h"
+#include "net/transport/HandshakeGuard.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::span<const std::uint8_t> bytes(data, size);
-    for (const auto& limits : {vx::net::WireLimits{}, vx::net::ClientWireLimits()}) {
-        auto r = vx::net::PacketReader::Read(bytes, limits);
+namespace {
+
+using namespace vx::net;
+
+// Whatever was accepted must encode and read back the same way.
+void ReadAndReadBack(std::span<const std::uint8_t> bytes) {
+    for (const auto& limits : {WireLimits{}, ClientWireLimits()}) {
+        auto r = PacketReader::Read(bytes, limits);
         if (!r.Ok()) continue;
-        // Whatever was accepted must encode and read back the same way.
-        auto again = vx::net::PacketReader::Read(vx::net::PacketWriter::Encode(r.seq, r.messages),
-                                                 vx::net::ClientWireLimits());
+        auto again =
+            PacketReader::Read(PacketWriter::Encode(r.seq, r.messages), ClientWireLimits());
         if (!again.Ok() || again.messages.size() != r.messages.size()) std::abort();
         for (std::size_t i = 0; i < r.messages.size(); ++i)
             if (again.messages[i].index() != r.messages[i].index()) std::abort();
     }
+}
+
+// Hands a session a script of events: connected, welcomed, in a room, then the input.
+class ScriptedTransport final : public Transport {
+public:
+    std::deque<TransportEvent> script;
+    PeerId Connect(const std::string&) override { return 1; }
+    void Send(PeerId, Channel, std::span<const std::uint8_t>) override {}
+    void Disconnect(PeerId) override {}
+    bool Poll(TransportEvent& out) override {
+        if (script.empty()) return false;
+        out = std::move(script.front());
+        script.pop_front();
+        return true;
+    }
+    void Flush() override {}
+    double RoundTripMs(PeerId) const override { return 0; }
+    TransportStats Stats() const override { return {}; }
+};
+
+void ClientReads(std::span<const std::uint8_t> bytes) {
+    ScriptedTransport t;
+    ClientSession session(t);
+    session.Connect("service", "V2.0", 0);
+    RoomJoined joined;
+    joined.name = "r";
+    joined.actor = 2;
+    joined.master = 1;
+    joined.players = {{1, "a", false, {}}, {2, "b", false, {}}};
+    auto received = [](std::vector<std::uint8_t> data) {
+        return TransportEvent{TransportEvent::Kind::Received, 1, Channel::Reliable,
+                              std::move(data)};
+    };
+    t.script.push_back({TransportEvent::Kind::Connected, 1, Channel::Reliable, {}});
+    t.script.push_back(received(PacketWriter::Encode(1, Message(Welcome{1.0, 0, 10}))));
+    t.script.push_back(received(PacketWriter::Encode(2, Message(joined))));
+    t.script.push_back(received({bytes.begin(), bytes.end()}));
+    session.Update(0.0);
+    ClientEvent e;
+    while (session.PollEvent(e)) {
+    }
+    session.Update(0.1);
+    while (session.PollEvent(e)) {
+    }
+}
+
+// One listening ENet host for the guard to look at; nothing is ever serviced on it.
+ENetHost* GuardHost() {
+    static ENetHost* host = [] {
+        enet_initialize();
+        ENetAddress a{};
+        enet_address_set_host(&a, "127.0.0.1");
+        return enet_host_create(&a, 16, 2, 0, 0);
+    }();
+    return host;
+}
+
+void GuardReads(std::span<const std::uint8_t> bytes) {
+    static HandshakeGuard strict{HandshakeLimits{}};
+    static HandshakeGuard open{[] {
+        HandshakeLimits l;
+        l.requireCookie = false;
+        return l;
+    }()};
+    static CookieConnector connector;
+    ENetHost* host = GuardHost();
+    if (!host) return;
+    std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
+    host->receivedData = copy.data();
+    host->receivedDataLength = copy.size();
+    enet_address_set_host(&host->receivedAddress, "127.0.0.1");
+    host->receivedAddress.port = 9;  // discard: cookie replies go nowhere
+    host->serviceTime += 7;
+    strict.OnDatagram(host);
+    open.OnDatagram(host);
+    connector.OnDatagram(host);
+    strict.Sweep(host);
+    host->receivedData = nullptr;
+    host->receivedDataLength = 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> bytes(data, size);
+    ReadAndReadBack(bytes);
+    ClientReads(bytes);
+    GuardReads(bytes);
     return 0;
 }

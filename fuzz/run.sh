@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the packet-reader fuzzer with clang in its own folder and runs it for a bounded time
+# Builds the packet-reader fuzzer (also the client's reading and the handshake guard) with clang in its own folder and runs it for a bounded time
 # on the committed corpus. Exits non-zero when the fuzzer finds a crash.
 #   fuzz/run.sh [seconds]        (default 30; VX_FUZZ_BUILD sets the build folder)
 set -euo pipefail
@@ -15,7 +15,8 @@ flatc --cpp --scoped-enums -o "$BUILD/gen/net/protocol" "$ROOT/net/protocol/Wire
 FLAGS=(-std=c++20 -O1 -g -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
        -I"$ROOT" -I"$BUILD/gen")
 OBJS=()
-for src in "$ROOT"/net/protocol/*.cpp; do
+for src in "$ROOT"/net/protocol/*.cpp "$ROOT"/net/client/*.cpp "$ROOT"/net/transport/HandshakeGuard.cpp \
+           "$ROOT"/net/transport/SecureRandom.cpp; do
   obj="$BUILD/obj/$(basename "$src" .cpp).o"
   if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ "$ROOT/net/protocol/Wire.fbs" -nt "$obj" ]; then
     "$CXX" "${FLAGS[@]}" -c "$src" -o "$obj" &
@@ -24,7 +25,7 @@ for src in "$ROOT"/net/protocol/*.cpp; do
 done
 wait
 "$CXX" "${FLAGS[@]}" -fsanitize=fuzzer "$ROOT/fuzz/PacketReaderFuzz.cpp" "${OBJS[@]}" \
-  -o "$BUILD/packet_reader_fuzz"
+  $(pkg-config --libs libenet) -o "$BUILD/packet_reader_fuzz"
 
 # New inputs go to the work folder; the committed corpus is only read.
 "$BUILD/packet_reader_fuzz" "$BUILD/work" "$ROOT/fuzz/corpus" \

@@ -4,6 +4,8 @@
 #include "game/ads/RegisterAdsComponents.h"
 #include "game/hud/RegisterHudComponents.h"
 #include "game/lobby/RegisterLobbyComponents.h"
+#include "game/match/RegisterMatchComponents.h"
+#include "game/player/RegisterPlayerComponents.h"
 #include "game/profile/RegisterProfileComponents.h"
 #include "game/util/RegisterUtilComponents.h"
 #include "game/util/RegisterUtilUiComponents.h"
@@ -32,7 +34,9 @@ void RegisterComponents(ComponentRegistry& r) {
     RegisterLobbyComponents(r);
     RegisterHudComponents(r);
     RegisterProfileComponents(r);
+    game::RegisterPlayerComponents(r);
     RegisterAdsComponents(r);
+    game::RegisterMatchComponents(r);
 }
 }  // namespace
 

@@ -44,11 +44,64 @@ void PrintStatus(const vx::net::ServiceStats& now, const vx::net::ServiceStats& 
     spdlog::info(
         "status: {} connections, {} rooms, {} actors, {:.0f} msgs/s in, {:.0f} msgs/s out, "
         "{:.0f} datagrams/s in, {:.0f} datagrams/s out, {:.0f} updates/s, busy {:.1f}%, "
-        "slowest update {:.2f} ms",
+        "slowest update {:.2f} ms, {:.0f} states/s shed",
         now.connections, now.rooms, now.actors, rate(now.messagesIn, before.messagesIn),
         rate(now.messagesOut, before.messagesOut), loop.datagramsIn / seconds,
         loop.datagramsOut / seconds, loop.iterations / seconds, 100.0 * loop.busySeconds / seconds,
-        loop.slowestUpdate * 1000.0);
+        loop.slowestUpdate * 1000.0, rate(now.shed, before.shed));
+}
+
+// What one sender may cost the service: handshakes, bytes, rooms, log lines.
+void AddProtectionOptions(CLI::App& app, vx::net::ServiceSettings& s) {
+    auto& h = s.handshake;
+    app.add_option("--half-open-per-address", h.halfOpenPerAddress,
+                   "Unfinished handshakes per IP address, per port")
+        ->capture_default_str();
+    app.add_option("--max-per-address", h.openPerAddress,
+                   "Connections of any state per IP address, per port")
+        ->capture_default_str();
+    app.add_option("--max-half-open", h.halfOpenTotal, "Unfinished handshakes per port")
+        ->capture_default_str();
+    app.add_option("--half-open-timeout", h.halfOpenTimeout,
+                   "Seconds before an unfinished handshake is dropped")
+        ->capture_default_str();
+    app.add_option("--cookie-lifetime", h.cookieLifetime, "Seconds a handshake cookie stays valid")
+        ->capture_default_str();
+    app.add_option("--bytes-per-second", s.bytesPerSecond,
+                   "Received bytes per second per connection, sustained")
+        ->capture_default_str();
+    app.add_option("--byte-burst", s.byteBurst, "Received bytes per connection in a burst")
+        ->capture_default_str();
+    app.add_option("--max-cache-bytes", s.maxCachedBytesPerRoom,
+                   "Bytes of buffered calls and objects per room")
+        ->capture_default_str();
+    app.add_option("--max-cache-bytes-per-actor", s.maxCachedBytesPerActor,
+                   "One actor's share of a room's buffered bytes")
+        ->capture_default_str();
+    app.add_option("--max-cache-bytes-total", s.maxCachedBytesTotal,
+                   "Buffered bytes of all rooms; past it buffering is refused")
+        ->capture_default_str();
+    app.add_option("--max-queued-bytes", s.maxQueuedBytesPerReceiver,
+                   "Bytes waiting for one receiver; past it the receiver is dropped")
+        ->capture_default_str();
+    app.add_option("--max-rooms-per-connection", s.maxRoomsPerConnection,
+                   "Open rooms one connection made")
+        ->capture_default_str();
+    app.add_option("--max-lobby-bytes", s.maxLobbyBytesPerRoom,
+                   "Bytes of lobby-visible properties per room")
+        ->capture_default_str();
+    app.add_option("--max-property-bytes", s.maxPropertyBytes,
+                   "Bytes of one property table, a room's or a player's")
+        ->capture_default_str();
+    app.add_option("--room-list-page-bytes", s.roomListPageBytes,
+                   "Largest room-list message; longer lists go in pages")
+        ->capture_default_str();
+    app.add_option("--room-list-interval", s.roomListRequestInterval,
+                   "Seconds between room lists one connection may ask for")
+        ->capture_default_str();
+    app.add_option("--log-lines-per-second", s.logLinesPerSecond,
+                   "Connection log lines per second of each kind; the rest are counted")
+        ->capture_default_str();
 }
 
 }  // namespace
@@ -67,6 +120,13 @@ int main(int argc, char** argv) {
     app.add_option("--ports", options.ports,
                    "UDP ports to spread connections over; the others are any free ports")
         ->capture_default_str();
+    // One by default: on a machine whose cores are busy with other work, waking the
+    // other threads on every pass cost more than their sends saved.
+    app.add_option("--threads", options.threads,
+                   "Threads reading and sending on the port (SO_REUSEPORT), at most 16; "
+                   "at most one per core")
+        ->check(CLI::Range(1, 16))
+        ->capture_default_str();
     app.add_option("--config", config, "JSON file of settings (command-line values win)");
     app.add_option("--region", regions, "Region to serve: eu us asia jp au ru (repeatable)");
     app.add_option("--game-version", s.gameVersions, "Accepted game version (repeatable)");
@@ -78,8 +138,12 @@ int main(int argc, char** argv) {
     app.add_option("--max-message-bytes", s.wire.maxPacketBytes, "Largest packet accepted")
         ->capture_default_str();
     app.add_option("--flush-interval", s.flushInterval,
-                   "Seconds between sends to the connections (0: every update)")
+                   "Seconds between send ticks (0: every update)")
         ->capture_default_str();
+    double sendRate = -1;
+    app.add_option("--send-rate", sendRate,
+                   "Send ticks per second, one datagram per recipient each (0: every update)")
+        ->check(CLI::Range(0.0, 1000.0));
     app.add_option("--packet-bytes", s.packetTargetBytes,
                    "Packing target for outgoing packets (stay under the MTU)")
         ->check(CLI::Range(200, 1300))
@@ -91,6 +155,7 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--status-interval", statusEvery, "Seconds between status lines")
         ->capture_default_str();
+    AddProtectionOptions(app, s);
     CLI11_PARSE(app, argc, argv);
 
     // Standard output: scripts and tests read the "listening on" line from it.
@@ -107,6 +172,7 @@ int main(int argc, char** argv) {
             return app.exit(e);
         }
     }
+    if (sendRate >= 0) s.flushInterval = sendRate > 0 ? 1.0 / sendRate : 0.0;
     if (!regions.empty()) {
         s.regions.clear();
         for (const auto& name : regions) {

@@ -8,6 +8,9 @@
 
 #include "frontend/FrontendApp.h"
 #include "game/GameSetup.h"
+#include "game/autoplay/Autoplay.h"
+#include "game/common/MatchEventLog.h"
+#include "game/match/MatchLauncher.h"
 #include "net/server/ServerHost.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PreferenceStore.h"
@@ -73,10 +76,27 @@ bool DisplayAvailable() {
     return (x && *x) || (wayland && *wayland);
 }
 
-int RunHeadless(vx::World& world, const std::string& scene, int frames, float frameTime) {
-    std::printf("Loaded scene \"%s\":\n", scene.c_str());
-    for (vx::GameObject* root : world.ActiveScene().GetRootGameObjects()) PrintObject(*root, 1);
+// After a headless match: what the simulated player did, in words.
+void PrintMatchSummary(vx::World& world, const std::string& map) {
+    if (auto* autoplay = vx::game::Autoplay::Find(world)) {
+        std::printf("%s\n", autoplay->summary().Text(map).c_str());
+        return;
+    }
+    std::printf("map %s: played %.1f s (no simulated player: nobody walked)\n", map.c_str(),
+                world.time().time);
+}
+
+int RunHeadless(vx::World& world, const std::string& scene, int frames, float frameTime,
+                bool match) {
+    if (match) {
+        std::printf("Playing \"%s\" headless for %d frames...\n", scene.c_str(), frames);
+    } else {
+        std::printf("Loaded scene \"%s\":\n", scene.c_str());
+        for (vx::GameObject* root : world.ActiveScene().GetRootGameObjects())
+            PrintObject(*root, 1);
+    }
     for (int i = 0; i < frames && !world.application().quitRequested(); ++i) world.Step(frameTime);
+    if (match) PrintMatchSummary(world, scene);
     std::printf("Ran %lld frames (%.2f s of game time, %lld physics steps).\n",
                 static_cast<long long>(world.time().frameCount), world.time().time,
                 static_cast<long long>(world.time().physicsStepCount));
@@ -139,7 +159,15 @@ int main(int argc, char** argv) {
     app.add_option("--service-port", servicePort, "Loopback port of the embedded room service")
         ->capture_default_str()
         ->check(CLI::Range(0, 65535));
-    app.add_flag("--offline", offline, "Play without any room service");
+    app.add_flag("--offline", offline, "Play without any room service (on --map, Royale by default)");
+    std::string map, team = "Team_1", events;
+    bool autoplay = false;
+    auto* mapOption =
+        app.add_option("--map", map, "Play a match on this map (Royale, Dockyard, Outpost)");
+    app.add_option("--team", team, "Team to spawn into: Team_1, Team_2, Zombie or Spectators")
+        ->capture_default_str();
+    app.add_flag("--autoplay", autoplay, "A simulated player plays instead of the keyboard");
+    app.add_option("--events", events, "Write the match event log (JSON lines) to this file");
     CLI11_PARSE(app, argc, argv);
     // Anything that logs through spdlog's default logger writes the program's one format too.
     spdlog::set_default_logger(vx::MakeConsoleLogger("vortanex"));
@@ -163,8 +191,25 @@ int main(int argc, char** argv) {
         options.network.serverPort = service->Port();
     }
     auto world = vx::game::CreateGameWorld(options);
+    if (!events.empty() && !vx::game::MatchEventLog::Of(*world).Open(events)) {
+        std::fprintf(stderr, "vortanex: cannot write the event log \"%s\"\n", events.c_str());
+        return 2;
+    }
 
-    if (!world->sceneManager().LoadSceneNow(scene)) {
+    bool match = mapOption->count() > 0 || offline;
+    if (match) {
+        vx::game::MatchLaunch launch;
+        launch.map = map.empty() ? "Royale" : map;
+        launch.offline = offline;
+        launch.team = team;
+        std::string error;
+        if (!vx::game::LaunchMatch(*world, launch, error)) {
+            std::fprintf(stderr, "vortanex: %s\n", error.c_str());
+            return 1;
+        }
+        scene = launch.map;
+        if (autoplay) vx::game::Autoplay::Attach(*world, seed);
+    } else if (!world->sceneManager().LoadSceneNow(scene)) {
         std::fprintf(stderr, "vortanex: scene \"%s\" could not be loaded (see the log above)\n",
                      scene.c_str());
         return 1;
@@ -177,7 +222,7 @@ int main(int argc, char** argv) {
     }
     if (headless || (!DisplayAvailable() && !wantsPicture)) {
         if (!headless) std::fprintf(stderr, "vortanex: no display found; running headless\n");
-        return RunHeadless(*world, scene, frames, frameTime);
+        return RunHeadless(*world, scene, frames, frameTime, match);
     }
 
     if (phone) {
@@ -196,9 +241,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vortanex: %s\n", error.c_str());
         if (wantsPicture) return 1;
         std::fprintf(stderr, "vortanex: running headless instead\n");
-        return RunHeadless(*world, scene, frames, frameTime);
+        return RunHeadless(*world, scene, frames, frameTime, match);
     }
     int code = frontend.Run();
     if (benchFrames > 0) PrintSplit(frontend.split());
+    if (match && autoplay) PrintMatchSummary(*world, scene);
     return code;
 }

@@ -1,6 +1,7 @@
-// Load driver: K headless actors in rooms against vortanex-server over UDP loopback.
-// Each actor streams states at a fixed rate and sends remote calls; the driver reports
-// connected actors, relayed messages per second, relay latency, server CPU and memory.
+// Load driver: K headless actors in rooms against vortanex-server over UDP loopback, and
+// the same work against a bare ENet relay. Each actor streams states at a fixed rate and
+// sends remote calls; the driver prints one table: players, relayed messages and
+// datagrams per second, relay latency, loss, server CPU and memory per player.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -9,58 +10,22 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <sched.h>
+#include <sstream>
 #include <mutex>
 #include <thread>
 
+#include "BareLoad.h"
+#include "LoadShared.h"
 #include "ServerProcess.h"
 #include "SharedHost.h"
 #include "Ticks.h"
 #include "net/client/ClientSession.h"
+#include "net/protocol/PacketWriter.h"
+#include "net/server/RoomService.h"
 
 namespace vx::bench {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-struct Options {
-    int actors = 400;
-    int roomSize = 8;
-    double seconds = 10;
-    double stateRate = 10;
-    double rpcRate = 1;
-    double sendRate = 0;      // an actor's sends per second, packed; 0: each message at once
-    bool smallState = false;  // a position-only state instead of the game's player stream
-    int threads = 4;
-    double connectPerSecond = 2000;
-    bool viaServer = false;
-    int active = 0;           // > 0: only the first this many actors send
-    double flushMs = 0;       // the server's flush interval
-    int eventsPerUpdate = 0;  // the server's batch of received packets; 0: its default
-    int packetBytes = 0;      // the server's packing target; 0: its default
-    int ports = 1;            // the server's UDP ports; actors spread over them
-    bool nap = true;          // sleep half a millisecond between passes
-    std::string address;      // empty: start the server binary
-    std::string binary = VX_SERVER_BINARY;
-    std::string log = "/tmp/vortanex-load-server.log";
-};
-
-enum class Phase : int { Joining, Idle, Streaming, Stop };
-
-struct Shared {
-    Options opt;
-    std::string address;
-    std::vector<std::string> addresses;  // every port; actor i uses i mod count
-    Clock::time_point epoch = Clock::now();
-    std::atomic<Phase> phase{Phase::Joining};
-    std::atomic<bool> measuring{false};
-    std::atomic<int> joined{0};
-    std::atomic<int> disconnected{0};
-    std::atomic<std::uint64_t> received{0};
-    std::mutex latencyMutex;
-    std::vector<float> latenciesMs;
-
-    double Now() const { return std::chrono::duration<double>(Clock::now() - epoch).count(); }
-};
 
 struct Actor {
     int index = 0;
@@ -97,12 +62,24 @@ net::ValueArray PlayerState(double sentAt, int index) {
             false};
 }
 
+net::ValueArray StateOf(const Options& o, double now, int index) {
+    return o.smallState ? net::ValueArray{now, net::Vec3{1, 0, 2}} : PlayerState(now, index);
+}
+
+net::Rpc CallOf(double now) {
+    net::Rpc r;
+    r.method = "SyncWeaponsRPC";
+    r.args = {"syncMachineGun", 1.5f, now, now};
+    return r;
+}
+
 class Worker {
 public:
     Worker(Shared& sh, std::vector<int> indices) : sh_(sh) {
         std::string error;
         net::EnetOptions options;
         options.maxPeers = indices.size() + 4;
+        options.socketBufferBytes = kDriverSocketBytes;
         host_ = std::make_unique<SharedHost>(net::EnetTransport::Open(options, &error));
         for (int i : indices) {
             Actor a;
@@ -128,13 +105,16 @@ public:
             pumpedAt_ = sh_.Now();
             for (auto& a : actors_) Step(a, now, samples);
             host_->Host().Flush();
+            const auto wire = host_->Host().Stats();
+            counters_.Track(sh_.measuring, wire.datagramsReceived, wire.wireBytesReceived);
             if (sh_.measuring) maxPass_ = std::max(maxPass_, sh_.Now() - now);
-            if (samples.size() > 4096) Publish(samples);
+            if (samples.size() > 4096) sh_.Publish(samples, service_);
             if (sh_.opt.nap) std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
-        Publish(samples);
+        sh_.Publish(samples, service_);
         passSeconds_ = (sh_.Now() - begin) / std::max<std::uint64_t>(1, passes_);
     }
+    const WireCounters& Counters() const { return counters_; }
     double PassMs() const { return passSeconds_ * 1000.0; }
     double MaxPassMs() const { return maxPass_ * 1000.0; }
     double MeanPingMs() const {
@@ -160,11 +140,8 @@ public:
 
 private:
     double passSeconds_ = 0;
-    void Publish(std::vector<float>& samples) {
-        std::lock_guard lock(sh_.latencyMutex);
-        sh_.latenciesMs.insert(sh_.latenciesMs.end(), samples.begin(), samples.end());
-        samples.clear();
-    }
+    std::vector<float> service_;
+    WireCounters counters_;
 
     void Step(Actor& a, double now, std::vector<float>& samples) {
         auto& s = *a.session;
@@ -192,8 +169,8 @@ private:
         }
         bool sent = false;
         if (now >= a.nextState) {
-            s.SendState(a.view, sh_.opt.smallState ? net::ValueArray{now, net::Vec3{1, 0, 2}}
-                                                   : PlayerState(now, a.index));
+            s.SendState(a.view, StateOf(sh_.opt, now, a.index));
+            if (sh_.measuring) ++sh_.statesSent;
             a.nextState = NextTick(a.nextState, statePeriod, now);
             sent = true;
         }
@@ -227,11 +204,19 @@ private:
         } else if (auto* st = std::get_if<net::State>(&e)) {
             if (!sh_.measuring) return;
             ++sh_.received;
-            if (auto* sent = st->values.empty() ? nullptr : st->values[0].Get<double>())
-                samples.push_back(static_cast<float>((sh_.Now() - *sent) * 1000.0));
+            if (auto* sent = st->values.empty() ? nullptr : st->values[0].Get<double>()) {
+                const double ms = (sh_.Now() - *sent) * 1000.0;
+                samples.push_back(static_cast<float>(ms));
+                // This recipient's slot of the service's send tick.
+                const double tick = sh_.opt.tickHz > 0 ? 1.0 / sh_.opt.tickHz : 0;
+                constexpr int kSlots = net::RoomService::kTickSlots;
+                const double offset = tick * (s.LocalActor() % kSlots) / kSlots;
+                service_.push_back(
+                    static_cast<float>(ms - TickWait(st->serverTime, tick, offset) * 1000.0));
+            }
         } else if (auto* rpc = std::get_if<net::Rpc>(&e)) {
             if (!sh_.measuring) return;
-            ++sh_.received;
+            ++sh_.calls;
             if (auto* sent = rpc->args.size() < 3 ? nullptr : rpc->args[2].Get<double>()) {
                 const auto ms = static_cast<float>((sh_.Now() - *sent) * 1000.0);
                 pumpSamples_.push_back(static_cast<float>((pumpedAt_ - *sent) * 1000.0));
@@ -296,74 +281,90 @@ float Percentile(std::vector<float>& v, double p) {
     return v[k];
 }
 
-double SelfCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
+// Moves the driver off the server's cores, so the two do not share them.
+void KeepOff(const std::string& cpus) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int c = 0; c < CPU_SETSIZE && c < static_cast<int>(std::thread::hardware_concurrency()); ++c)
+        CPU_SET(c, &set);
+    std::stringstream list(cpus);
+    for (std::string part; std::getline(list, part, ',');) {
+        const auto dash = part.find('-');
+        const int lo = std::stoi(part.substr(0, dash));
+        const int hi = dash == std::string::npos ? lo : std::stoi(part.substr(dash + 1));
+        for (int c = lo; c <= hi; ++c) CPU_CLR(c, &set);
+    }
+    sched_setaffinity(0, sizeof set, &set);
 }
 
 void Sleep(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-}  // namespace
-}  // namespace vx::bench
+// One line of the table.
+struct Row {
+    std::string target;
+    int players = 0;
+    double relayedPerSecond = 0;
+    double datagramsPerSecond = 0;  // received by the players
+    double bytesPerPlayer = 0;      // per second, down
+    float p50 = 0, p99 = 0;         // send to receipt, ms
+    float serviceP99 = 0;           // the same less the wait for the send tick
+    double loss = 0;
+    double cpu = 0;  // share of one core
+    double kibPerPlayer = 0;
+    int disconnected = 0;
 
-int main(int argc, char** argv) {
-    using namespace vx::bench;
-    Shared sh;
-    auto& o = sh.opt;
-    CLI::App app{"Room service load driver (loopback only)"};
-    app.add_option("--actors", o.actors)->capture_default_str();
-    app.add_option("--room-size", o.roomSize)->capture_default_str();
-    app.add_option("--seconds", o.seconds, "Measured time")->capture_default_str();
-    app.add_option("--state-rate", o.stateRate, "States per second per actor")
-        ->capture_default_str();
-    app.add_option("--rpc-rate", o.rpcRate, "Calls per second per actor")->capture_default_str();
-    app.add_option("--send-rate", o.sendRate,
-                   "Sends per second per actor, messages packed between them (0: at once)");
-    app.add_flag("--small-state", o.smallState, "Stream a time and a position only");
-    app.add_option("--threads", o.threads, "Driver threads")->capture_default_str();
-    app.add_option("--connect-rate", o.connectPerSecond)->capture_default_str();
-    app.add_option("--ports", o.ports, "UDP ports the server listens on")->capture_default_str();
-    app.add_option("--flush-ms", o.flushMs, "Server flush interval in milliseconds");
-    app.add_option("--events-per-update", o.eventsPerUpdate,
-                   "Server: received packets handled between two flushes (0: its default)");
-    app.add_option("--packet-bytes", o.packetBytes, "Server: packing target in bytes");
-    app.add_option("--active", o.active, "Only the first N actors send (0: all)");
-    app.add_flag("!--busy", o.nap, "Driver threads spin instead of napping between passes");
-    app.add_flag("--via-server", o.viaServer, "Calls go to all via the server (echoed back)");
-    app.add_option("--address", o.address, "Use a running server instead of starting one");
-    app.add_option("--server-binary", o.binary)->capture_default_str();
-    CLI11_PARSE(app, argc, argv);
+    bool Passes() const { return serviceP99 <= 10.0f && loss <= 0.01 && players > 0; }
+};
 
-    std::unique_ptr<ServerProcess> server;
-    if (o.address.empty()) {
-        std::vector<std::string> args{"--port",
-                                      "0",
-                                      "--game-version",
-                                      "V2.0",
-                                      "--max-connections",
-                                      std::to_string(o.actors + 64),
-                                      "--max-rooms",
-                                      std::to_string(o.actors),
-                                      "--rate",
-                                      "1000",
-                                      "--flush-interval",
-                                      std::to_string(o.flushMs / 1000.0),
-                                      "--status-interval",
-                                      "5",
-                                      "--ports",
-                                      std::to_string(o.ports)};
-        if (o.packetBytes > 0)
-            args.insert(args.end(), {"--packet-bytes", std::to_string(o.packetBytes)});
+std::unique_ptr<ServerProcess> StartServer(const Options& o, bool bare, int actors) {
+    std::vector<std::string> args;
+    std::string binary = bare ? o.bareBinary : o.binary;
+    if (bare) {
+        args = {"0", std::to_string(actors / o.ports + 64), std::to_string(o.ports)};
+    } else {
+        args = {"--port", "0", "--game-version", "V2.0", "--max-connections",
+                std::to_string(actors + 64), "--max-rooms", std::to_string(actors), "--rate",
+                "1000", "--send-rate", std::to_string(o.tickHz), "--status-interval", "1",
+                // Every player comes from loopback.
+                "--max-per-address", std::to_string(actors + 64), "--half-open-per-address",
+                std::to_string(actors + 64), "--max-half-open", std::to_string(actors + 64),
+                "--ports", std::to_string(o.ports), "--threads", std::to_string(o.serverThreads)};
+        if (o.packetBytes > 0) args.insert(args.end(), {"--packet-bytes", std::to_string(o.packetBytes)});
         if (o.eventsPerUpdate > 0)
             args.insert(args.end(), {"--events-per-update", std::to_string(o.eventsPerUpdate)});
-        server = std::make_unique<ServerProcess>(o.binary, args, o.log);
+    }
+    if (!o.serverCpus.empty()) {
+        args.insert(args.begin(), {"-c", o.serverCpus, binary});
+        binary = "/usr/bin/taskset";
+    }
+    return std::make_unique<ServerProcess>(binary, args, bare ? o.log + ".bare" : o.log);
+}
+
+template <typename W>
+void Collect(std::vector<std::unique_ptr<W>>& workers, Row& row) {
+    for (auto& w : workers) {
+        row.datagramsPerSecond += w->Counters().datagrams;
+        row.bytesPerPlayer += w->Counters().bytes;
+    }
+}
+
+Row RunOnce(const Options& opt, bool bare, int actors) {
+    Shared sh;
+    sh.opt = opt;
+    sh.opt.actors = actors;
+    if (bare) sh.opt.tickHz = 0;
+    const auto& o = sh.opt;
+    Row row;
+    row.target = bare ? "bare ENet relay" : "room service";
+    std::unique_ptr<ServerProcess> server;
+    if (o.address.empty()) {
+        server = StartServer(o, bare, actors);
         const auto port = server->WaitForPort(10);
         if (port == 0) {
             std::fprintf(stderr, "server did not start (see %s)\n", o.log.c_str());
-            return 1;
+            return row;
         }
         sh.address = "127.0.0.1:" + std::to_string(port);
         sh.addresses = {sh.address};
@@ -376,16 +377,30 @@ int main(int argc, char** argv) {
     }
     const double baseRss = server ? server->RssKiB() : 0;
 
+    // Same sizes on the wire for the bare relay: our packet of one state, of one call.
+    net::State st;
+    st.values = StateOf(o, 0, 123);
+    const auto stateBytes = net::PacketWriter::Encode(1, st).size();
+    const auto rpcBytes = net::PacketWriter::Encode(1, CallOf(0)).size();
+
     std::vector<std::unique_ptr<Worker>> workers;
+    std::vector<std::unique_ptr<BareWorker>> bareWorkers;
     for (int t = 0; t < o.threads; ++t) {
         std::vector<int> mine;
         for (int i = t; i < o.actors; i += o.threads) mine.push_back(i);
-        workers.push_back(std::make_unique<Worker>(sh, mine));
+        if (bare)
+            bareWorkers.push_back(std::make_unique<BareWorker>(sh, mine, stateBytes, rpcBytes));
+        else
+            workers.push_back(std::make_unique<Worker>(sh, mine));
     }
     std::vector<std::thread> threads;
     for (auto& w : workers) threads.emplace_back([&w] { w->Run(); });
-    Probe probe(sh);
-    threads.emplace_back([&probe] { probe.Run(); });
+    for (auto& w : bareWorkers) threads.emplace_back([&w] { w->Run(); });
+    std::unique_ptr<Probe> probe;
+    if (!bare) {
+        probe = std::make_unique<Probe>(sh);
+        threads.emplace_back([&probe] { probe->Run(); });
+    }
 
     const double joinDeadline = sh.Now() + 30 + o.actors / o.connectPerSecond;
     while (sh.joined < o.actors && sh.Now() < joinDeadline) Sleep(0.1);
@@ -397,64 +412,113 @@ int main(int argc, char** argv) {
     sh.phase = Phase::Streaming;
     Sleep(2.0);  // warm-up
     const double cpu0 = server ? server->CpuSeconds() : 0;
-    const double self0 = SelfCpuSeconds();
     const double t0 = sh.Now();
     sh.measuring = true;
     Sleep(o.seconds);
     sh.measuring = false;
     const double t1 = sh.Now();
     const double cpu1 = server ? server->CpuSeconds() : 0;
-    const double self1 = SelfCpuSeconds();
-    const double busyRss = server ? server->RssKiB() : 0;
+    Sleep(0.05);  // every worker sees the end of the measurement
     sh.phase = Phase::Stop;
     for (auto& t : threads) t.join();
+    if (server) server->Terminate();
 
     const double span = t1 - t0;
-    double pass = 0, maxPass = 0;
-    double ping = 0;
-    for (auto& w : workers) {
-        pass = std::max(pass, w->PassMs());
-        maxPass = std::max(maxPass, w->MaxPassMs());
-        ping += w->MeanPingMs() / workers.size();
-    }
-    auto lat = sh.latenciesMs;
-    std::printf("actors asked %d, in rooms %d (after %.1f s), disconnected %d\n", o.actors, joined,
-                joinTime, sh.disconnected.load());
-    std::printf("relayed messages received: %.0f per second (%.0f per actor)\n", sh.received / span,
-                sh.received / span / std::max(1, joined));
-    std::vector<float> rpcLat;
-    for (auto& w : workers)
-        rpcLat.insert(rpcLat.end(), w->RpcSamples().begin(), w->RpcSamples().end());
-    std::printf("call latency (reliable channel): p50 %.2f ms, p99 %.2f ms\n",
-                Percentile(rpcLat, 0.5), Percentile(rpcLat, 0.99));
-    std::vector<float> echo;
-    for (auto& w : workers)
-        echo.insert(echo.end(), w->EchoSamples().begin(), w->EchoSamples().end());
-    if (!echo.empty())
-        std::printf("own call echoed by the server: p50 %.2f ms, p99 %.2f ms\n",
-                    Percentile(echo, 0.5), Percentile(echo, 0.99));
-    std::vector<float> up;
-    for (auto& w : workers) up.insert(up.end(), w->UpSamples().begin(), w->UpSamples().end());
-    std::printf("  of which client->server (by the server clock): p50 %.2f ms, p99 %.2f ms\n",
-                Percentile(up, 0.5), Percentile(up, 0.99));
-    std::vector<float> pumped;
-    for (auto& w : workers)
-        pumped.insert(pumped.end(), w->PumpSamples().begin(), w->PumpSamples().end());
-    std::printf("  of which until the driver read it off the socket: p50 %.2f ms\n",
-                Percentile(pumped, 0.5));
-    std::printf("driver CPU: %.2f cores over %d threads\n", (self1 - self0) / span, o.threads);
-    std::printf("driver pass: %.2f ms mean, %.2f ms longest; mean ping %.2f ms\n", pass, maxPass,
-                ping);
+    row.players = joined;
+    row.disconnected = sh.disconnected;
+    row.relayedPerSecond = (sh.received + sh.calls) / span;
+    Collect(workers, row);
+    Collect(bareWorkers, row);
+    row.datagramsPerSecond /= span;
+    row.bytesPerPlayer /= span * std::max(1, joined);
+    const double expected = static_cast<double>(sh.statesSent) * (o.roomSize - 1);
+    row.loss = expected > 0 ? std::max(0.0, 1.0 - sh.received / expected) : 0;
+    row.p50 = Percentile(sh.latenciesMs, 0.5);
+    row.p99 = Percentile(sh.latenciesMs, 0.99);
+    row.serviceP99 = Percentile(sh.serviceMs, 0.99);
+    row.cpu = server ? (cpu1 - cpu0) / span : 0;
+    row.kibPerPlayer = joined ? (idleRss - baseRss) / joined : 0;
+    std::printf("%s, %d players asked, %d in rooms after %.1f s", row.target.c_str(), o.actors,
+                joined, joinTime);
+    if (probe)
+        std::printf(", probe call echo p50 %.2f / p99 %.2f ms", Percentile(probe->Samples(), 0.5),
+                    Percentile(probe->Samples(), 0.99));
+    std::printf("\n");
+    std::fflush(stdout);
+    return row;
+}
+
+void PrintTable(const std::vector<Row>& rows, double tickHz) {
     std::printf(
-        "probe (own host and thread), call echoed by the server: p50 %.2f ms, p99 %.2f ms\n",
-        Percentile(probe.Samples(), 0.5), Percentile(probe.Samples(), 0.99));
-    std::printf("relay latency (client->server->client): p50 %.2f ms, p99 %.2f ms, %zu samples\n",
-                Percentile(lat, 0.50), Percentile(lat, 0.99), lat.size());
-    if (server) {
-        std::printf("server CPU: %.1f%% of one core\n", 100.0 * (cpu1 - cpu0) / span);
-        std::printf(
-            "server memory: base %.0f KiB, idle %.0f KiB (%.1f KiB per actor), busy %.0f KiB\n",
-            baseRss, idleRss, joined ? (idleRss - baseRss) / joined : 0.0, busyRss);
+        "\n| target | players | relayed msgs/s | datagrams/s down | bytes/s down per player | "
+        "p50 / p99 ms | p99 less tick wait ms | loss | server CPU | KiB per player | pass |\n"
+        "|---|---|---|---|---|---|---|---|---|---|---|\n");
+    for (const auto& r : rows)
+        std::printf("| %s | %d | %.0f | %.0f | %.0f | %.2f / %.2f | %.2f | %.2f%% | %.0f%% | %.1f | %s |\n",
+                    r.target.c_str(), r.players, r.relayedPerSecond, r.datagramsPerSecond,
+                    r.bytesPerPlayer, r.p50, r.p99, r.serviceP99, 100 * r.loss, 100 * r.cpu,
+                    r.kibPerPlayer, r.Passes() ? "yes" : "no");
+    std::printf("(send tick %.0f Hz; pass: p99 less the tick's wait at most 10 ms, loss at most 1 %%)\n",
+                tickHz);
+    int best[2] = {0, 0};
+    for (const auto& r : rows)
+        if (r.Passes()) {
+            const int i = r.target == "room service" ? 0 : 1;
+            best[i] = std::max(best[i], r.players);
+        }
+    std::printf("largest passing: room service %d, bare relay %d", best[0], best[1]);
+    if (best[0] > 0 && best[1] > 0) std::printf(", ratio %.2f", 1.0 * best[0] / best[1]);
+    std::printf("\n");
+}
+
+}  // namespace
+}  // namespace vx::bench
+
+int main(int argc, char** argv) {
+    using namespace vx::bench;
+    Options o;
+    CLI::App app{"Room service load driver (loopback only)"};
+    app.add_option("--actors", o.actors)->capture_default_str();
+    app.add_option("--sweep", o.sweep, "Player counts to run one after the other")->delimiter(',');
+    app.add_option("--target", o.target, "ours, bare or both")
+        ->check(CLI::IsMember({"ours", "bare", "both"}))
+        ->capture_default_str();
+    app.add_option("--room-size", o.roomSize)->capture_default_str();
+    app.add_option("--seconds", o.seconds, "Measured time per run")->capture_default_str();
+    app.add_option("--state-rate", o.stateRate, "States per second per actor")
+        ->capture_default_str();
+    app.add_option("--rpc-rate", o.rpcRate, "Calls per second per actor")->capture_default_str();
+    app.add_option("--send-rate", o.sendRate,
+                   "Sends per second per actor, messages packed between them (0: at once)");
+    app.add_flag("--small-state", o.smallState, "Stream a time and a position only");
+    app.add_option("--threads", o.threads, "Driver threads")->capture_default_str();
+    app.add_option("--connect-rate", o.connectPerSecond)->capture_default_str();
+    app.add_option("--ports", o.ports, "UDP ports the server listens on")->capture_default_str();
+    app.add_option("--server-threads", o.serverThreads,
+                   "Server: threads sharing its port (the bare relay always has one)")
+        ->capture_default_str();
+    app.add_option("--tick-hz", o.tickHz, "Server: send ticks per second (0: every update)")
+        ->capture_default_str();
+    app.add_option("--events-per-update", o.eventsPerUpdate,
+                   "Server: received packets handled between two flushes (0: its default)");
+    app.add_option("--packet-bytes", o.packetBytes, "Server: packing target in bytes");
+    app.add_option("--server-cpus", o.serverCpus,
+                   "Pin the server to these cores (taskset list); the driver keeps off them");
+    app.add_option("--active", o.active, "Only the first N actors send (0: all)");
+    app.add_flag("!--busy", o.nap, "Driver threads spin instead of napping between passes");
+    app.add_flag("--via-server", o.viaServer, "Calls go to all via the server (echoed back)");
+    app.add_option("--address", o.address, "Use a running server instead of starting one");
+    app.add_option("--server-binary", o.binary)->capture_default_str();
+    app.add_option("--bare-binary", o.bareBinary)->capture_default_str();
+    CLI11_PARSE(app, argc, argv);
+    if (!o.serverCpus.empty()) KeepOff(o.serverCpus);
+    enet_initialize();
+    if (o.sweep.empty()) o.sweep = {o.actors};
+    std::vector<Row> rows;
+    for (int players : o.sweep) {
+        if (o.target != "bare") rows.push_back(RunOnce(o, false, players));
+        if (o.target != "ours" && o.address.empty()) rows.push_back(RunOnce(o, true, players));
     }
+    PrintTable(rows, o.tickHz);
     return 0;
 }

@@ -1,6 +1,9 @@
 // Client session: requests out, service messages queued in, room view kept on drain.
 #include "net/client/ClientSession.h"
 
+#include <algorithm>
+
+#include "net/protocol/LimitCheck.h"
 #include "net/protocol/PacketReader.h"
 #include "net/protocol/PacketWriter.h"
 
@@ -16,6 +19,7 @@ ClientSession::~ClientSession() {
 bool ClientSession::Connect(const std::string& address, const std::string& gameVersion,
                             std::uint8_t region) {
     if (state_ != ClientState::Uninitialized && state_ != ClientState::Disconnected) return false;
+    if (!Admit(Hello{gameVersion, region, settings_.nickname})) return false;
     gameVersion_ = gameVersion;
     region_ = region;
     kickReason_ = Refusal::None;
@@ -40,14 +44,37 @@ void ClientSession::Post(Channel channel, Message m) {
     outbox_[static_cast<int>(channel)].push_back(std::move(m));
 }
 
+bool ClientSession::Admit(const Message& m) {
+    lastError_ = OverLimit(m, settings_.serviceLimits);
+    if (lastError_.empty()) return true;
+    const std::uint8_t op = OpCode(m);
+    const Refusal code = Refusal::InvalidArgument;
+    if (std::holds_alternative<vx::net::CreateRoom>(m))
+        queue_.push_back(ClientEvent(CreateRoomFailedEvent{code, lastError_}));
+    else if (std::holds_alternative<vx::net::JoinRoom>(m) ||
+             std::holds_alternative<vx::net::RejoinRoom>(m))
+        queue_.push_back(ClientEvent(JoinRoomFailedEvent{code, lastError_}));
+    else
+        queue_.push_back(ClientEvent(OperationRefusedEvent{op, code, lastError_}));
+    return false;
+}
+
 void ClientSession::Flush() {
+    const auto& limits = settings_.serviceLimits;
     for (std::size_t ch = 0; ch < kChannelCount; ++ch) {
         auto& box = outbox_[ch];
         std::span<const Message> rest(box);
         while (peer_ != kNoPeer && !rest.empty()) {
             std::size_t used = 0;
+            auto head = rest.first(std::min(rest.size(), limits.maxMessagesPerPacket));
             auto bytes =
-                PacketWriter::EncodeUpTo(++outSeq_[ch], rest, settings_.packetTargetBytes, used);
+                PacketWriter::EncodeUpTo(outSeq_[ch] + 1, head, settings_.packetTargetBytes, used);
+            // A large message after small ones can carry the packet past what the service
+            // reads; it then leaves in a packet of its own.
+            if (bytes.size() > limits.maxPacketBytes && used > 1)
+                bytes =
+                    PacketWriter::EncodeUpTo(outSeq_[ch] + 1, head.first(used - 1), SIZE_MAX, used);
+            ++outSeq_[ch];
             transport_.Send(peer_, static_cast<Channel>(ch), bytes);
             rest = rest.subspan(used);
         }
@@ -138,22 +165,28 @@ bool ClientSession::RequestRoomList() {
 
 bool ClientSession::CreateRoom(const std::string& name, const RoomOptions& options) {
     if (!Ready() || room_ || state_ == ClientState::Joining) return false;
+    vx::net::CreateRoom m{name, options};
+    if (!Admit(m)) return false;
     state_ = ClientState::Joining;
-    Queue(vx::net::CreateRoom{name, options});
+    Queue(std::move(m));
     return true;
 }
 
 bool ClientSession::JoinRoom(const std::string& name, const std::string& password) {
     if (!Ready() || room_ || state_ == ClientState::Joining) return false;
+    vx::net::JoinRoom m{name, password};
+    if (!Admit(m)) return false;
     state_ = ClientState::Joining;
-    Queue(vx::net::JoinRoom{name, password});
+    Queue(std::move(m));
     return true;
 }
 
 bool ClientSession::RejoinRoom(const std::string& name) {
     if (!Ready() || room_ || state_ == ClientState::Joining || name != lastRoom_) return false;
+    vx::net::RejoinRoom m{name, lastActor_, lastToken_};
+    if (!Admit(m)) return false;
     state_ = ClientState::Joining;
-    Queue(vx::net::RejoinRoom{name, lastActor_, lastToken_});
+    Queue(std::move(m));
     return true;
 }
 
@@ -166,29 +199,38 @@ bool ClientSession::LeaveRoom(bool becomeInactive) {
 
 bool ClientSession::SetRoomProperty(const std::string& key, Value value) {
     if (!Ready() || !InRoom()) return false;
-    SetProperty(room_->properties, key, value);
-    Queue(vx::net::SetRoomProperty{0, {key, std::move(value)}});
+    vx::net::SetRoomProperty m{0, {key, value}};
+    if (!Admit(m)) return false;
+    SetProperty(room_->properties, key, std::move(value));
+    Queue(std::move(m));
     return true;
 }
 
 bool ClientSession::SetPlayerProperty(const std::string& key, Value value) {
     if (!Ready() || !InRoom()) return false;
-    SetProperty(room_->players[room_->localActor].properties, key, value);
-    Queue(vx::net::SetPlayerProperty{0, room_->localActor, {key, std::move(value)}});
+    vx::net::SetPlayerProperty m{0, room_->localActor, {key, value}};
+    if (!Admit(m)) return false;
+    SetProperty(room_->players[room_->localActor].properties, key, std::move(value));
+    Queue(std::move(m));
     return true;
 }
 
 bool ClientSession::SetPlayerPropertyOf(std::int32_t actor, const std::string& key, Value value) {
     if (!Ready() || !InRoom()) return false;
-    Queue(vx::net::SetPlayerProperty{0, actor, {key, std::move(value)}});
+    vx::net::SetPlayerProperty m{0, actor, {key, std::move(value)}};
+    if (!Admit(m)) return false;
+    Queue(std::move(m));
     return true;
 }
 
-void ClientSession::SetNickname(const std::string& nickname) {
+bool ClientSession::SetNickname(const std::string& nickname) {
+    vx::net::SetNickname m{LocalActor(), nickname};
+    if (!Admit(m)) return false;
     settings_.nickname = nickname;
-    if (!Ready()) return;
+    if (!Ready()) return true;
     if (InRoom()) room_->players[room_->localActor].nickname = nickname;
-    Queue(vx::net::SetNickname{LocalActor(), nickname});
+    Queue(std::move(m));
+    return true;
 }
 
 bool ClientSession::SetMasterClient(std::int32_t actor) {
@@ -208,6 +250,7 @@ bool ClientSession::SendRpc(std::int32_t viewId, const std::string& method, Valu
                             RpcTarget target, bool buffered, std::int32_t targetActor) {
     if (!Ready() || !InRoom()) return false;
     vx::net::Rpc call{0, viewId, method, std::move(args), target, targetActor, buffered, 0};
+    if (!Admit(call)) return false;
     // Calls that include this client run here at once; only the server-ordered
     // variant comes back from the service.
     if (RunsHere(target, targetActor)) QueueForSelf(call);
@@ -219,8 +262,10 @@ bool ClientSession::Instantiate(const std::string& prefab, std::vector<std::int3
                                 Vec3 position, Quat rotation, std::uint8_t group, ValueArray data,
                                 bool sceneObject) {
     if (!Ready() || !InRoom()) return false;
-    Queue(vx::net::Instantiate{0, std::move(viewIds), prefab, position, rotation, group,
-                               std::move(data), sceneObject, 0});
+    vx::net::Instantiate m{0,     std::move(viewIds), prefab,      position, rotation,
+                           group, std::move(data),    sceneObject, 0};
+    if (!Admit(m)) return false;
+    Queue(std::move(m));
     return true;
 }
 
@@ -232,7 +277,9 @@ bool ClientSession::Destroy(std::int32_t viewId) {
 
 bool ClientSession::SendState(std::int32_t viewId, ValueArray values) {
     if (!Ready() || !InRoom()) return false;
-    Post(Channel::Unreliable, vx::net::State{0, viewId, std::move(values), 0});
+    vx::net::State m{0, viewId, std::move(values), 0};
+    if (!Admit(m)) return false;
+    Post(Channel::Unreliable, std::move(m));
     return true;
 }
 

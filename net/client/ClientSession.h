@@ -22,6 +22,8 @@ public:
                  std::uint8_t region) override;
     void Disconnect() override;
     void Update(double now) override;
+    // Why the last request was refused here without being sent; empty when none was.
+    const std::string& LastError() const { return lastError_; }
 
     // Lobby
     bool JoinLobby() override;
@@ -39,7 +41,7 @@ public:
     bool SetPlayerProperty(const std::string& key, Value value) override;
     // For tests of the service's rules: asks to write another actor's table.
     bool SetPlayerPropertyOf(std::int32_t actor, const std::string& key, Value value);
-    void SetNickname(const std::string& nickname) override;
+    bool SetNickname(const std::string& nickname) override;
     bool SetMasterClient(std::int32_t actor) override;
     bool SetRoomFlags(std::optional<bool> open, std::optional<bool> visible,
                       std::optional<std::uint8_t> maxPlayers = std::nullopt) override;
@@ -64,6 +66,9 @@ private:
     bool Ready() const { return IsConnected() && peer_ != kNoPeer; }
     void Queue(Message m) { Post(Channel::Reliable, std::move(m)); }
     void Post(Channel channel, Message m);
+    // False, with the reason in LastError and the refusal the service would have sent
+    // queued as an event, when the service's limits would refuse m.
+    bool Admit(const Message& m);
     void OnReceived(const std::vector<std::uint8_t>& bytes);
     void OnLost(Refusal reason, const std::string& text);
 
@@ -79,6 +84,7 @@ private:
     bool haveClock_ = false;
     std::uint32_t outSeq_[kChannelCount] = {0, 0};
     std::vector<Message> outbox_[kChannelCount];
+    std::string lastError_;
     Refusal kickReason_ = Refusal::None;
     std::string kickText_;
 };

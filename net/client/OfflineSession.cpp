@@ -71,11 +71,12 @@ bool OfflineSession::SetPlayerProperty(const std::string& key, Value value) {
     return true;
 }
 
-void OfflineSession::SetNickname(const std::string& nickname) {
+bool OfflineSession::SetNickname(const std::string& nickname) {
     settings_.nickname = nickname;
-    if (!InRoom()) return;
+    if (!InRoom()) return true;
     room_->players[kActor].nickname = nickname;
     Answer(vx::net::SetNickname{kActor, nickname});
+    return true;
 }
 
 bool OfflineSession::SetMasterClient(std::int32_t actor) {

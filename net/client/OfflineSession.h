@@ -37,7 +37,7 @@ public:
 
     bool SetRoomProperty(const std::string& key, Value value) override;
     bool SetPlayerProperty(const std::string& key, Value value) override;
-    void SetNickname(const std::string& nickname) override;
+    bool SetNickname(const std::string& nickname) override;
     bool SetMasterClient(std::int32_t actor) override;
     bool SetRoomFlags(std::optional<bool> open, std::optional<bool> visible,
                       std::optional<std::uint8_t> maxPlayers = std::nullopt) override;

@@ -26,6 +26,9 @@ struct ClientSettings {
     // game sending at a fixed rate does. 0 sends on every Update.
     double sendInterval = 0;
     WireLimits limits = ClientWireLimits();
+    // What the service accepts from a client: checked before anything is sent, because a
+    // refused packet would leave the service and this session counting packets differently.
+    WireLimits serviceLimits;
 };
 
 // The room as this client knows it, updated as its events are drained.
@@ -83,7 +86,7 @@ public:
     // Properties and roles; one key per update
     virtual bool SetRoomProperty(const std::string& key, Value value) = 0;
     virtual bool SetPlayerProperty(const std::string& key, Value value) = 0;
-    virtual void SetNickname(const std::string& nickname) = 0;
+    virtual bool SetNickname(const std::string& nickname) = 0;
     const std::string& Nickname() const { return settings_.nickname; }
     virtual bool SetMasterClient(std::int32_t actor) = 0;
     virtual bool SetRoomFlags(std::optional<bool> open, std::optional<bool> visible,

@@ -22,7 +22,8 @@ std::size_t Padded(std::size_t n) {
 struct PacketPacker::Buffers {
     FlatBufferBuilder message{256};
     FlatBufferBuilder packet{1024};
-    std::vector<std::uint8_t> store;
+    std::vector<std::uint8_t> store[2];
+    std::uint8_t current = 0;
     std::vector<std::uint8_t> values;  // the encoder's scratch
     std::vector<Offset<w::Message>> tables;
 };
@@ -39,10 +40,12 @@ EncodedMessage PacketPacker::Add(const Message& message) {
     b.Align(kAlign);
     const std::uint8_t* bytes = b.GetCurrentBufferPointer();
     EncodedMessage e;
-    e.offset = static_cast<std::uint32_t>(buffers_->store.size());
+    auto& store = buffers_->store[buffers_->current];
+    e.offset = static_cast<std::uint32_t>(store.size());
     e.size = static_cast<std::uint32_t>(b.GetSize());
     e.table = table.o;
-    buffers_->store.insert(buffers_->store.end(), bytes, bytes + e.size);
+    e.store = buffers_->current;
+    store.insert(store.end(), bytes, bytes + e.size);
     return e;
 }
 
@@ -61,7 +64,7 @@ std::span<const std::uint8_t> PacketPacker::Pack(std::uint32_t seq,
         estimate += grows;
         b.Align(kAlign);
         const std::size_t end = b.GetSize();
-        b.PushBytes(buffers_->store.data() + m.offset, m.size);
+        b.PushBytes(buffers_->store[m.store & 1].data() + m.offset, m.size);
         tables.push_back(Offset<w::Message>(static_cast<flatbuffers::uoffset_t>(end + m.table)));
         ++consumed;
     }
@@ -71,11 +74,17 @@ std::span<const std::uint8_t> PacketPacker::Pack(std::uint32_t seq,
 }
 
 void PacketPacker::Clear() {
-    buffers_->store.clear();
+    buffers_->store[0].clear();
+    buffers_->store[1].clear();
+}
+
+void PacketPacker::Retire() {
+    buffers_->current ^= 1;
+    buffers_->store[buffers_->current].clear();
 }
 
 std::size_t PacketPacker::StoredBytes() const {
-    return buffers_->store.size();
+    return buffers_->store[0].size() + buffers_->store[1].size();
 }
 
 }  // namespace vx::net

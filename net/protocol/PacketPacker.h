@@ -15,6 +15,7 @@ struct EncodedMessage {
     std::uint32_t offset = 0;  // where its bytes start in the store
     std::uint32_t size = 0;
     std::uint32_t table = 0;  // its table, counted back from the end of its bytes
+    std::uint8_t store = 0;   // which of the packer's two stores holds it
 };
 
 // A relayed message goes to every recipient as the same bytes: Add encodes it once,
@@ -36,6 +37,9 @@ public:
                                        std::size_t targetBytes, std::size_t& consumed);
     // Forgets every encoded message; the store's memory is kept for reuse.
     void Clear();
+    // Forgets what was encoded before the previous Retire and keeps what came since:
+    // for senders that flush on a rolling schedule and never hold everything sent.
+    void Retire();
     std::size_t StoredBytes() const;
 
 private:

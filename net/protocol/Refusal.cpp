@@ -65,6 +65,10 @@ const char* RefusalText(Refusal code) {
             return "invalid argument";
         case Refusal::PacketTooLarge:
             return "packet larger than the service accepts";
+        case Refusal::ReceiverTooSlow:
+            return "connection too slow to keep up";
+        case Refusal::OutOfMemory:
+            return "service is short of memory";
     }
     return "unknown reason";
 }

@@ -36,6 +36,8 @@ enum class Refusal : std::uint16_t {
     ServerShutdown,
     InvalidArgument,
     PacketTooLarge,
+    ReceiverTooSlow,
+    OutOfMemory,
 };
 
 // A clear sentence for logs and for the player ("room is full").

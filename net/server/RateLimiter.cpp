@@ -5,7 +5,7 @@
 
 namespace vx::net {
 
-bool RateLimiter::Allow(double now) {
+bool RateLimiter::Allow(double now, double cost) {
     if (now > last_) {
         tokens_ = std::min(burst_, tokens_ + (now - last_) * rate_);
         last_ = now;
@@ -14,11 +14,11 @@ bool RateLimiter::Allow(double now) {
         windowStart_ = now;
         dropped_ = 0;
     }
-    if (tokens_ >= 1.0) {
-        tokens_ -= 1.0;
+    if (tokens_ >= cost) {
+        tokens_ -= cost;
         return true;
     }
-    dropped_ += 1;
+    dropped_ += cost;
     return false;
 }
 

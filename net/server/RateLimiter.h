@@ -1,4 +1,4 @@
-// Token bucket of messages per second for one connection.
+// Token bucket of messages (or bytes) per second for one connection.
 #pragma once
 
 namespace vx::net {
@@ -7,9 +7,9 @@ class RateLimiter {
 public:
     RateLimiter(double perSecond, double burst) : rate_(perSecond), burst_(burst), tokens_(burst) {}
 
-    // True when one more message may pass at time now (seconds).
-    bool Allow(double now);
-    // Messages refused during the current one-second window.
+    // True when one more message (or cost bytes) may pass at time now (seconds).
+    bool Allow(double now, double cost = 1.0);
+    // Messages (or bytes) refused during the current one-second window.
     double DroppedThisSecond() const { return dropped_; }
 
 private:

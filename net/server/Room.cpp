@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "net/protocol/LimitCheck.h"
+
 namespace vx::net {
 namespace {
 
@@ -14,6 +16,32 @@ bool SameSecret(const std::string& given, const std::string& secret) {
     for (std::size_t i = 0; i < given.size(); ++i)
         diff |= static_cast<unsigned char>(given[i] ^ secret[i]);
     return diff == 0;
+}
+
+// A lobby property's share of a room-list entry.
+std::size_t PropertyBytes(const std::string& key, const Value& value) {
+    return key.size() + EncodedValueBytes(value) + 16;  // and its table
+}
+
+bool Counted(const std::string& key, const std::vector<std::string>* keys) {
+    return !keys || std::find(keys->begin(), keys->end(), key) != keys->end();
+}
+
+// Bytes of a table's entries (only those under keys, when given).
+std::size_t TableBytes(const PropertyTable& table, const std::vector<std::string>* keys) {
+    std::size_t bytes = 0;
+    for (const auto& p : table)
+        if (Counted(p.key, keys)) bytes += PropertyBytes(p.key, p.value);
+    return bytes;
+}
+
+// The same once p is written (a null value removes its key).
+std::size_t BytesAfter(const PropertyTable& table, const Property& p,
+                       const std::vector<std::string>* keys = nullptr) {
+    std::size_t bytes = TableBytes(table, keys);
+    if (!Counted(p.key, keys)) return bytes;
+    if (const Value* old = FindProperty(table, p.key)) bytes -= PropertyBytes(p.key, *old);
+    return p.value.IsNull() ? bytes : bytes + PropertyBytes(p.key, p.value);
 }
 
 }  // namespace
@@ -51,6 +79,14 @@ RoomInfo Room::Info() const {
     for (const auto& key : lobbyKeys_)
         if (auto v = FindProperty(properties_, key)) info.properties.push_back({key, *v});
     return info;
+}
+
+std::size_t Room::LobbyBytes() const {
+    return TableBytes(properties_, &lobbyKeys_);
+}
+
+std::size_t Room::PropertyBytesTotal() const {
+    return TableBytes(properties_, nullptr);
 }
 
 const RoomActor* Room::FindActor(std::int32_t number) const {
@@ -205,8 +241,15 @@ void Room::Handle(std::int32_t actor, const SetRoomProperty& m) {
         RefuseTo(actor, OpCodeOf<SetRoomProperty>(), Refusal::InvalidArgument);
         return;
     }
+    // Every joiner is sent the table, every lobby client the lobby part of it.
+    const auto& s = ctx_.Settings();
+    if (BytesAfter(properties_, m.property) > s.maxPropertyBytes ||
+        BytesAfter(properties_, m.property, &lobbyKeys_) > s.maxLobbyBytesPerRoom) {
+        RefuseTo(actor, OpCodeOf<SetRoomProperty>(), Refusal::InvalidArgument);
+        return;
+    }
+    if (Counted(key, &lobbyKeys_)) lobbyDirty = true;
     SetProperty(properties_, key, m.property.value);
-    if (std::find(lobbyKeys_.begin(), lobbyKeys_.end(), key) != lobbyKeys_.end()) lobbyDirty = true;
     SendToAll(Channel::Reliable, SetRoomProperty{actor, m.property});
 }
 
@@ -218,8 +261,9 @@ void Room::Handle(std::int32_t actor, const SetPlayerProperty& m) {
         RefuseTo(actor, OpCodeOf<SetPlayerProperty>(), Refusal::NotYourProperty);
         return;
     }
-    if (!FindProperty(a->properties, m.property.key) && !m.property.value.IsNull() &&
-        a->properties.size() >= ctx_.Settings().wire.maxProperties) {
+    if ((!FindProperty(a->properties, m.property.key) && !m.property.value.IsNull() &&
+         a->properties.size() >= ctx_.Settings().wire.maxProperties) ||
+        BytesAfter(a->properties, m.property) > ctx_.Settings().maxPropertyBytes) {
         RefuseTo(actor, OpCodeOf<SetPlayerProperty>(), Refusal::InvalidArgument);
         return;
     }
@@ -248,6 +292,11 @@ void Room::Handle(std::int32_t actor, const SetMaster& m) {
 }
 
 void Room::Handle(std::int32_t actor, const SetRoomFlags& m) {
+    // Closing, hiding or shrinking the room decides who else may play: the master's call.
+    if (actor != master_) {
+        RefuseTo(actor, OpCodeOf<SetRoomFlags>(), Refusal::NotOwner);
+        return;
+    }
     if (m.open) open_ = *m.open;
     if (m.visible) visible_ = *m.visible;
     if (m.maxPlayers) {
@@ -260,9 +309,18 @@ void Room::Handle(std::int32_t actor, const SetRoomFlags& m) {
     SendToAll(Channel::Reliable, now);
 }
 
-bool Room::CacheHasRoom(std::int32_t actor, std::uint8_t op) {
-    if (cache_.Size() < ctx_.Settings().maxCachedEvents) return true;
-    RefuseTo(actor, op, Refusal::CacheFull);
+bool Room::CacheHasRoom(std::int32_t actor, std::int32_t owner, std::uint8_t op,
+                        std::size_t bytes) {
+    const auto& s = ctx_.Settings();
+    Refusal why = Refusal::None;
+    // Counted in bytes too: a late joiner is sent all of it at once.
+    if (cache_.Size() >= s.maxCachedEvents || cache_.Bytes() + bytes > s.maxCachedBytesPerRoom ||
+        cache_.BytesOf(owner) + bytes > s.maxCachedBytesPerActor)
+        why = Refusal::CacheFull;
+    else if (ctx_.CachedBytesTotal() + bytes > s.maxCachedBytesTotal)
+        why = Refusal::OutOfMemory;
+    if (why == Refusal::None) return true;
+    RefuseTo(actor, op, why);
     return false;
 }
 
@@ -277,8 +335,9 @@ void Room::Handle(std::int32_t actor, const Rpc& m) {
         return;
     }
     if (m.buffered) {
-        if (!CacheHasRoom(actor, OpCodeOf<Rpc>())) return;
-        cache_.Add(actor, {m.viewId}, out);
+        const std::size_t bytes = EncodedBytes(out);
+        if (!CacheHasRoom(actor, actor, OpCodeOf<Rpc>(), bytes)) return;
+        cache_.Add(actor, {m.viewId}, out, bytes);
     }
     ++relayed;
     // "All" runs on the sender at once; only the server-ordered variant echoes.
@@ -329,14 +388,16 @@ void Room::Handle(std::int32_t actor, const Instantiate& m) {
             return;
         }
     }
-    if (!CacheHasRoom(actor, op)) return;
     Instantiate out = m;
     out.sender = actor;
     out.serverTime = ctx_.Now();
+    const std::int32_t owner = m.sceneObject ? 0 : actor;
+    const std::size_t bytes = EncodedBytes(out);
+    if (!CacheHasRoom(actor, owner, op, bytes)) return;
     const std::int32_t key = m.viewIds.front();
     objects_[key] = RoomObject{actor, m.sceneObject, m.viewIds};
     for (auto id : m.viewIds) viewToObject_[id] = key;
-    cache_.Add(m.sceneObject ? 0 : actor, m.viewIds, out);
+    cache_.Add(owner, m.viewIds, out, bytes);
     ++relayed;
     SendToAll(Channel::Reliable, out, actor);
 }

@@ -41,6 +41,10 @@ public:
     std::int32_t Master() const { return master_; }
     const RoomActor* FindActor(std::int32_t number) const;
     const EventCache& Cache() const { return cache_; }
+    // Bytes of the lobby-visible properties: what every lobby client is sent for this room.
+    std::size_t LobbyBytes() const;
+    // Bytes of all its properties: what every joiner is sent of them.
+    std::size_t PropertyBytesTotal() const;
 
     // Join checks in the order a client learns of them; None when it may join.
     Refusal CanJoin(const std::string& password) const;
@@ -66,6 +70,8 @@ public:
     std::uint64_t relayed = 0;
     // Set when something the lobby shows has changed.
     bool lobbyDirty = true;
+    // The connection that made the room, charged for it while it exists.
+    PeerId creator = kNoPeer;
 
 private:
     RoomActor* Active(std::int32_t number);
@@ -77,7 +83,8 @@ private:
     void PickMasterIfNeeded();
     void RemoveObjectsOf(std::int32_t actor);
     bool ViewIdAllowed(std::int32_t actor, std::int32_t id, bool sceneObject) const;
-    bool CacheHasRoom(std::int32_t actor, std::uint8_t op);
+    // Refuses op to actor when bytes more for owner would not fit the cache's limits.
+    bool CacheHasRoom(std::int32_t actor, std::int32_t owner, std::uint8_t op, std::size_t bytes);
 
     RoomContext& ctx_;
     std::string name_;

@@ -21,6 +21,8 @@ public:
     virtual double Now() const = 0;
     virtual const ServiceSettings& Settings() const = 0;
     virtual std::string NewToken() = 0;
+    // Bytes buffered in every room's event cache, as last counted.
+    virtual std::size_t CachedBytesTotal() const = 0;
 };
 
 }  // namespace vx::net

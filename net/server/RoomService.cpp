@@ -2,19 +2,18 @@
 #include "net/server/RoomService.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <new>
 
+#include "net/protocol/LimitCheck.h"
 #include "net/protocol/PacketReader.h"
 #include "net/protocol/Regions.h"
+#include "net/server/PeerText.h"
+#include "net/transport/SecureRandom.h"
 
 namespace vx::net {
 namespace {
-
-std::uint64_t SeedFrom(const ServiceSettings& s) {
-    if (s.seed) return *s.seed;
-    std::random_device rd;
-    return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
-}
 
 std::string PeerName(PeerId p) {
     return "connection " + std::to_string(p);
@@ -23,7 +22,10 @@ std::string PeerName(PeerId p) {
 }  // namespace
 
 RoomService::RoomService(ServiceSettings settings, Transport& transport)
-    : settings_(std::move(settings)), transport_(transport), rng_(SeedFrom(settings_)) {
+    : settings_(std::move(settings)),
+      transport_(transport),
+      peerLog_(settings_.logLinesPerSecond),
+      refusalLog_(settings_.logLinesPerSecond) {
     for (auto code : settings_.regions) regions_[code];
 }
 
@@ -33,11 +35,28 @@ void RoomService::Log(ServiceLogLevel level, const std::string& text) const {
     if (log_) log_(level, text);
 }
 
+void RoomService::PeerLog(ServiceLogLevel level, const std::string& text) {
+    if (peerLog_.Take(now_)) Log(level, text);
+}
+
+void RoomService::ReportSuppressedLogs() {
+    peerLog_.Roll(now_);
+    refusalLog_.Roll(now_);
+    if (auto n = peerLog_.TakeReport())
+        Log(ServiceLogLevel::Info, std::to_string(n) + " more connection lines left out");
+    if (auto n = refusalLog_.TakeReport())
+        Log(ServiceLogLevel::Info, std::to_string(n) + " more refusals left out");
+}
+
 std::string RoomService::NewToken() {
-    char buf[33];
-    std::snprintf(buf, sizeof buf, "%016llx%016llx", static_cast<unsigned long long>(rng_()),
-                  static_cast<unsigned long long>(rng_()));
-    return buf;
+    // Whoever holds a token takes over its actor, so it must not be predictable
+    // from the tokens other joins handed out: 256 bits from the kernel.
+    return SecureRandomHex(32);
+}
+
+std::size_t RoomService::RoomsMadeBy(PeerId peer) const {
+    auto it = roomsMadeBy_.find(peer);
+    return it == roomsMadeBy_.end() ? 0 : it->second;
 }
 
 const Room* RoomService::FindRoom(std::uint8_t region, const std::string& name) const {
@@ -63,8 +82,11 @@ ServiceStats RoomService::Stats() const {
 }
 
 void RoomService::Send(PeerId peer, Channel channel, const Message& message) {
-    if (!sessions_.count(peer)) return;
+    auto it = sessions_.find(peer);
+    if (it == sessions_.end()) return;
     SendEncoded(peer, channel, packer_.Add(message));
+    if (!it->second.urgent) urgentOutput_.push_back(peer);
+    it->second.urgent = true;
 }
 
 void RoomService::SendEncoded(PeerId peer, Channel channel, EncodedMessage message) {
@@ -72,28 +94,17 @@ void RoomService::SendEncoded(PeerId peer, Channel channel, EncodedMessage messa
     if (it == sessions_.end()) return;
     ++stats_.messagesOut;
     auto& s = it->second;
-    if (s.outbox[0].empty() && s.outbox[1].empty()) pendingOutput_.push_back(peer);
+    if (s.outbox[0].empty() && s.outbox[1].empty())
+        pendingOutput_[s.room ? s.actor % kTickSlots : 0].push_back(peer);
     s.outbox[static_cast<int>(channel)].push_back(message);
 }
 
 void RoomService::Refuse(PeerId peer, std::uint8_t op, Refusal code) {
     ++stats_.refusals;
     // A storm of refusals must not turn into a storm of log lines.
-    if (now_ - refusalLogWindow_ >= 1.0) {
-        if (refusalsUnlogged_ > 0)
-            Log(ServiceLogLevel::Info,
-                std::to_string(refusalsUnlogged_) + " more refusals in the last second");
-        refusalLogWindow_ = now_;
-        refusalsLogged_ = 0;
-        refusalsUnlogged_ = 0;
-    }
-    if (refusalsLogged_ < kRefusalLogsPerSecond) {
-        ++refusalsLogged_;
+    if (refusalLog_.Take(now_))
         Log(ServiceLogLevel::Info, "refused " + std::string(OpName(op)) + " from " +
                                        PeerName(peer) + ": " + RefusalText(code));
-    } else {
-        ++refusalsUnlogged_;
-    }
     Send(peer, Channel::Reliable, Refused{op, code, RefusalText(code)});
 }
 
@@ -112,8 +123,13 @@ void RoomService::Update(double now) {
                 break;
             case TransportEvent::Kind::Received: {
                 auto it = sessions_.find(ev.peer);
-                if (it != sessions_.end() && !it->second.closing)
+                if (it == sessions_.end() || it->second.closing) break;
+                try {
                     OnPacket(it->second, ev.channel, ev.data);
+                } catch (const std::bad_alloc&) {
+                    // Short of memory: this request fails with a reason, the service goes on.
+                    Refuse(ev.peer, 0, Refusal::OutOfMemory);
+                }
                 break;
             }
         }
@@ -128,22 +144,53 @@ void RoomService::Update(double now) {
         lastListPush_ = now_;
         PushRoomLists();
     }
-    // Flushing on a short tick packs more messages per datagram; the kernel's
-    // cost per datagram is what bounds a busy service.
-    if (now_ - lastFlush_ >= settings_.flushInterval) {
-        lastFlush_ = now_;
-        for (auto peer : pendingOutput_) {
-            auto it = sessions_.find(peer);
-            if (it != sessions_.end()) FlushSession(it->second);
-        }
-        pendingOutput_.clear();
-        // Every outbox is empty now, so nothing refers to the encoded messages.
-        packer_.Clear();
-    }
+    FlushDueSlots();
     transport_.Flush();
 }
 
+void RoomService::FlushDueSlots() {
+    // Relayed traffic waits for the send tick, so each recipient gets one datagram
+    // per tick: the kernel's cost per datagram is what bounds a busy service. The
+    // slots sit on a fixed grid, which lets a client tell the tick's wait apart.
+    for (auto peer : urgentOutput_) {
+        auto it = sessions_.find(peer);
+        if (it != sessions_.end()) FlushSession(it->second);
+    }
+    urgentOutput_.clear();
+    if (settings_.flushInterval <= 0) {
+        for (int slot = 0; slot < kTickSlots; ++slot) FlushSlot(slot);
+        packer_.Clear();  // every outbox is empty now
+        return;
+    }
+    const double step = settings_.flushInterval / kTickSlots;
+    const auto due = static_cast<std::int64_t>(std::floor(now_ / step));
+    for (int n = 0; lastSlot_ < due && n < kTickSlots; ++n) {
+        FlushSlot(static_cast<int>(++lastSlot_ % kTickSlots));
+        // A full round of slots has emptied every outbox filled before the last
+        // round began, so what was encoded then is no longer referred to.
+        if (++slotsSinceRetire_ == kTickSlots) {
+            slotsSinceRetire_ = 0;
+            packer_.Retire();
+        }
+    }
+    lastSlot_ = due;
+    nextFlush_ = static_cast<double>(due + 1) * step;
+}
+
+void RoomService::FlushSlot(int slot) {
+    for (auto peer : pendingOutput_[slot]) {
+        auto it = sessions_.find(peer);
+        if (it != sessions_.end()) FlushSession(it->second);
+    }
+    pendingOutput_[slot].clear();
+}
+
 void RoomService::Housekeeping() {
+    ReportSuppressedLogs();
+    cachedBytesTotal_ = 0;
+    for (const auto& [code, r] : regions_)
+        for (const auto& [name, room] : r.rooms) cachedBytesTotal_ += room->Cache().Bytes();
+    DropSlowReceivers();
     std::vector<PeerId> silent;
     for (auto& [peer, s] : sessions_)
         if (!s.hello && now_ - s.openedAt > settings_.helloTimeout) silent.push_back(peer);
@@ -153,7 +200,24 @@ void RoomService::Housekeeping() {
     CloseEmptyRooms();
 }
 
+void RoomService::DropSlowReceivers() {
+    std::vector<PeerId> slow;
+    for (const auto& [peer, s] : sessions_)
+        if (!s.closing && transport_.QueuedBytes(peer) > settings_.maxQueuedBytesPerReceiver)
+            slow.push_back(peer);
+    for (auto peer : slow) {
+        // Buffering more for it would only grow the service; what waits is dropped with it.
+        auto& s = sessions_.at(peer);
+        PeerLog(ServiceLogLevel::Warning,
+                "disconnecting " + PeerName(peer) + ": " + RefusalText(Refusal::ReceiverTooSlow));
+        s.closing = true;
+        LeaveCurrentRoom(s, true);
+        transport_.Drop(peer);
+    }
+}
+
 void RoomService::FlushSession(Session& s) {
+    s.urgent = false;
     for (std::size_t ch = 0; ch < kChannelCount; ++ch) {
         auto& box = s.outbox[ch];
         std::span<const EncodedMessage> rest(box);
@@ -180,12 +244,13 @@ void RoomService::OnConnected(PeerId peer) {
     s.peer = peer;
     s.openedAt = now_;
     s.limiter = RateLimiter(settings_.messagesPerSecond, settings_.messageBurst);
+    s.bytes = RateLimiter(settings_.bytesPerSecond, settings_.byteBurst);
     auto& stored = sessions_.emplace(peer, std::move(s)).first->second;
     if (sessions_.size() > settings_.maxConnections) {
         Kick(stored, Refusal::ServerFull);
         return;
     }
-    Log(ServiceLogLevel::Info, PeerName(peer) + " opened");
+    PeerLog(ServiceLogLevel::Info, PeerName(peer) + " opened");
 }
 
 void RoomService::OnDisconnected(PeerId peer) {
@@ -194,13 +259,14 @@ void RoomService::OnDisconnected(PeerId peer) {
     // A dropped connection keeps its actor inactive when the room allows rejoins.
     LeaveCurrentRoom(it->second, true);
     if (it->second.hello) regions_[it->second.region].lobby.erase(peer);
-    if (!it->second.closing) Log(ServiceLogLevel::Info, PeerName(peer) + " closed");
+    if (!it->second.closing) PeerLog(ServiceLogLevel::Info, PeerName(peer) + " closed");
     sessions_.erase(it);
 }
 
 void RoomService::Kick(Session& s, Refusal code) {
     if (s.closing) return;
-    Log(ServiceLogLevel::Warning, "disconnecting " + PeerName(s.peer) + ": " + RefusalText(code));
+    PeerLog(ServiceLogLevel::Warning,
+            "disconnecting " + PeerName(s.peer) + ": " + RefusalText(code));
     s.closing = true;
     Send(s.peer, Channel::Reliable, Kicked{code, RefusalText(code)});
     FlushSession(s);
@@ -220,6 +286,11 @@ void RoomService::OnPacket(Session& s, Channel channel, const std::vector<std::u
     ReadResult& r = read_;
     PacketReader::Read(bytes, settings_.wire, r);
     if (!r.Ok()) {
+        // A packet that verified has a trustworthy number: it counts as received, so one
+        // refused message does not turn every later packet into an out-of-order one.
+        auto& last = s.lastSeq[static_cast<int>(channel)];
+        const bool numbered = r.error == ReadError::OverLimit || r.error == ReadError::UnknownBody;
+        if (numbered && channel == Channel::Reliable && r.seq == last + 1) last = r.seq;
         const Refusal why = r.error == ReadError::UnknownBody ? Refusal::UnknownOperation
                             : r.error == ReadError::TooLarge  ? Refusal::PacketTooLarge
                                                               : Refusal::MalformedPacket;
@@ -233,6 +304,7 @@ void RoomService::OnPacket(Session& s, Channel channel, const std::vector<std::u
         return;
     }
     last = r.seq;
+    if (OverByteRate(s, bytes.size())) return;
     for (auto& m : r.messages) {
         if (s.closing) return;
         if (!s.limiter.Allow(now_)) {
@@ -251,6 +323,18 @@ void RoomService::OnPacket(Session& s, Channel channel, const std::vector<std::u
         ++stats_.messagesIn;
         Dispatch(s, m);
     }
+}
+
+bool RoomService::OverByteRate(Session& s, std::size_t bytes) {
+    if (s.bytes.Allow(now_, static_cast<double>(bytes))) return false;
+    ++stats_.rateLimited;
+    if (s.bytes.DroppedThisSecond() > settings_.bytesPerSecond * settings_.floodKickFactor) {
+        Kick(s, Refusal::RateLimited);
+    } else if (now_ - s.lastByteRefusal >= 1.0) {
+        s.lastByteRefusal = now_;
+        Refuse(s.peer, 0, Refusal::RateLimited);
+    }
+    return true;
 }
 
 template <typename Op>
@@ -281,7 +365,7 @@ void RoomService::Dispatch(Session& s, Message& m) {
                 s.inLobby = false;
                 regions_[s.region].lobby.erase(s.peer);
             } else if constexpr (std::is_same_v<T, GetRoomList>) {
-                Send(s.peer, Channel::Reliable, FullList(regions_[s.region]));
+                SendRoomList(s);
             } else if constexpr (std::is_same_v<T, CreateRoom>) {
                 OnCreateRoom(s, x);
             } else if constexpr (std::is_same_v<T, JoinRoom>) {
@@ -302,6 +386,12 @@ void RoomService::Dispatch(Session& s, Message& m) {
                 s.nickname = x.nickname;
                 if (s.room) s.room->Handle(s.actor, x);
             } else if constexpr (std::is_same_v<T, State>) {
+                // Behind, the states being read are the oldest in the system: they go,
+                // reliable traffic stays, and the backlog drains within milliseconds.
+                if (transport_.Backlogged()) {
+                    ++stats_.shed;
+                    return;
+                }
                 if (s.room) s.room->Handle(s.actor, std::move(x));  // late states just drop
             } else if constexpr (std::is_same_v<T, SetRoomProperty> ||
                                  std::is_same_v<T, SetPlayerProperty> ||
@@ -336,8 +426,9 @@ void RoomService::OnHello(Session& s, const Hello& m) {
     s.hello = true;
     s.region = m.region;
     s.nickname = m.nickname;
-    Log(ServiceLogLevel::Info, PeerName(s.peer) + " connected: version \"" + m.gameVersion +
-                                   "\", region " + RegionName(m.region).value_or("?"));
+    PeerLog(ServiceLogLevel::Info, PeerName(s.peer) + " connected: version " +
+                                       LogQuoted(m.gameVersion) + ", region " +
+                                       RegionName(m.region).value_or("?"));
     Send(s.peer, Channel::Reliable, Welcome{now_, m.region, settings_.sendRate});
 }
 
@@ -350,14 +441,45 @@ void RoomService::OnJoinLobby(Session& s) {
     auto& r = regions_[s.region];
     r.lobby.insert(s.peer);
     Send(s.peer, Channel::Reliable, LobbyJoined{});
-    Send(s.peer, Channel::Reliable, FullList(r));
+    SendRoomList(s);
 }
 
-RoomList RoomService::FullList(const RegionState& r) const {
-    RoomList list{true, {}};
+// A list is thousands of times the bytes of its request: one per interval per connection.
+void RoomService::SendRoomList(Session& s) {
+    if (now_ - s.lastRoomList < settings_.roomListRequestInterval) {
+        Refuse(s.peer, OpCodeOf<GetRoomList>(), Refusal::RateLimited);
+        return;
+    }
+    s.lastRoomList = now_;
+    for (auto& page : FullList(regions_[s.region])) Send(s.peer, Channel::Reliable, page);
+}
+
+std::vector<RoomList> RoomService::FullList(const RegionState& r) const {
+    std::vector<RoomInfo> rooms;
     for (const auto& [name, room] : r.rooms)
-        if (room->Visible()) list.rooms.push_back(room->Info());
-    return list;
+        if (room->Visible()) rooms.push_back(room->Info());
+    return Pages(std::move(rooms), true);
+}
+
+std::vector<RoomList> RoomService::Pages(std::vector<RoomInfo> rooms, bool full) const {
+    // Each page stays far below what a client reads in one packet, in bytes and in rooms.
+    const std::size_t maxRooms = std::max<std::size_t>(settings_.wire.maxRoomsPerList, 1);
+    std::vector<RoomList> pages(1, RoomList{full, {}});
+    std::size_t bytes = 0;
+    for (auto& info : rooms) {
+        std::size_t entry = info.name.size() + 32;
+        for (const auto& p : info.properties)
+            entry += p.key.size() + 16 + EncodedValueBytes(p.value);
+        auto& page = pages.back();
+        if (!page.rooms.empty() &&
+            (bytes + entry > settings_.roomListPageBytes || page.rooms.size() >= maxRooms)) {
+            pages.push_back(RoomList{false, {}});
+            bytes = 0;
+        }
+        bytes += entry;
+        pages.back().rooms.push_back(std::move(info));
+    }
+    return pages;
 }
 
 void RoomService::PushRoomLists() {
@@ -374,8 +496,10 @@ void RoomService::PushRoomLists() {
             changes.rooms.push_back(std::move(info));
         }
         if (changes.rooms.empty() || r.lobby.empty()) continue;
-        const auto encoded = packer_.Add(changes);
-        for (auto peer : r.lobby) SendEncoded(peer, Channel::Reliable, encoded);
+        for (const auto& page : Pages(std::move(changes.rooms), false)) {
+            const auto encoded = packer_.Add(page);
+            for (auto peer : r.lobby) SendEncoded(peer, Channel::Reliable, encoded);
+        }
     }
 }
 
@@ -385,11 +509,12 @@ void RoomService::OnCreateRoom(Session& s, const CreateRoom& m) {
     Refusal why = Refusal::None;
     if (s.room)
         why = Refusal::AlreadyInRoom;
-    else if (m.name.empty())
+    else if (!IsCleanName(m.name))  // empty, control characters or not UTF-8
         why = Refusal::InvalidRoomName;
     else if (r.rooms.count(m.name))
         why = Refusal::RoomExists;
-    else if (r.rooms.size() >= settings_.maxRoomsPerRegion)
+    else if (r.rooms.size() >= settings_.maxRoomsPerRegion ||
+             RoomsMadeBy(s.peer) >= settings_.maxRoomsPerConnection)
         why = Refusal::TooManyRooms;
     if (why != Refusal::None) {
         Refuse(s.peer, op, why);
@@ -397,10 +522,18 @@ void RoomService::OnCreateRoom(Session& s, const CreateRoom& m) {
     }
     RoomContext& ctx = *this;
     auto room = std::make_unique<Room>(ctx, m.name, m.options);
+    if (room->LobbyBytes() > settings_.maxLobbyBytesPerRoom ||
+        room->PropertyBytesTotal() > settings_.maxPropertyBytes) {
+        Refuse(s.peer, op, Refusal::InvalidArgument);
+        return;
+    }
+    room->creator = s.peer;
+    ++roomsMadeBy_[s.peer];
     Room& stored = *r.rooms.emplace(m.name, std::move(room)).first->second;
     r.removed.erase(m.name);
-    Log(ServiceLogLevel::Info, "room \"" + m.name + "\" created in " +
-                                   RegionName(s.region).value_or("?") + " by " + PeerName(s.peer));
+    PeerLog(ServiceLogLevel::Info, "room " + LogQuoted(m.name) + " created in " +
+                                       RegionName(s.region).value_or("?") + " by " +
+                                       PeerName(s.peer));
     EnterRoom(s, stored, stored.Join(s.peer, s.nickname, true));
 }
 
@@ -465,7 +598,9 @@ void RoomService::CloseEmptyRooms() {
                 continue;
             }
             stats_.relayed += it->second->relayed;
-            Log(ServiceLogLevel::Info, "room \"" + it->first + "\" closed");
+            if (auto made = roomsMadeBy_.find(it->second->creator); made != roomsMadeBy_.end())
+                if (--made->second == 0) roomsMadeBy_.erase(made);
+            PeerLog(ServiceLogLevel::Info, "room " + LogQuoted(it->first) + " closed");
             r.removed.insert(it->first);
             it = r.rooms.erase(it);
         }

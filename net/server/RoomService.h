@@ -5,13 +5,14 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <random>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "net/protocol/Messages.h"
 #include "net/protocol/PacketReader.h"
+#include "net/server/LogBudget.h"
 #include "net/server/RateLimiter.h"
 #include "net/server/Room.h"
 #include "net/server/RoomContext.h"
@@ -32,6 +33,7 @@ struct ServiceStats {
     std::uint64_t refusals = 0;
     std::uint64_t violations = 0;  // malformed, replayed, oversized or unknown packets
     std::uint64_t rateLimited = 0;
+    std::uint64_t shed = 0;  // states dropped unrelayed while the service was behind
 };
 
 enum class ServiceLogLevel : std::uint8_t { Info, Warning };
@@ -50,6 +52,12 @@ public:
     void Shutdown();
 
     ServiceStats Stats() const;
+    // When the next slot of the send tick is due, so a host can sleep until then.
+    double NextFlushAt() const { return nextFlush_; }
+    // The tick is cut into slots so its sends spread over it rather than leaving in
+    // one burst; a connection in a room flushes in slot (actor number mod kTickSlots),
+    // at interval * slot / kTickSlots past each tick, outside a room in slot 0.
+    static constexpr int kTickSlots = 8;
     const ServiceSettings& Settings() const override { return settings_; }
     const Room* FindRoom(std::uint8_t region, const std::string& name) const;
 
@@ -64,10 +72,14 @@ private:
         Room* room = nullptr;
         std::int32_t actor = 0;
         RateLimiter limiter{0, 0};
+        RateLimiter bytes{0, 0};  // received bytes
+        double lastByteRefusal = -1;
+        double lastRoomList = -1e9;
         double lastRateRefusal = -1;
         std::uint32_t lastSeq[kChannelCount] = {0, 0};
         std::uint32_t outSeq[kChannelCount] = {0, 0};
         std::vector<EncodedMessage> outbox[kChannelCount];
+        bool urgent = false;  // holds a direct reply, sent without waiting for the tick
         std::size_t violations = 0;
         bool closing = false;
     };
@@ -84,6 +96,7 @@ private:
     void Refuse(PeerId peer, std::uint8_t op, Refusal code) override;
     double Now() const override { return now_; }
     std::string NewToken() override;
+    std::size_t CachedBytesTotal() const override { return cachedBytesTotal_; }
 
     void OnConnected(PeerId peer);
     void OnDisconnected(PeerId peer);
@@ -95,9 +108,21 @@ private:
     void Housekeeping();
     void CloseEmptyRooms();
     void PushRoomLists();
-    RoomList FullList(const RegionState& r) const;
+    // A region's visible rooms in messages no larger than a page; the first one says "full".
+    std::vector<RoomList> FullList(const RegionState& r) const;
+    std::vector<RoomList> Pages(std::vector<RoomInfo> rooms, bool full) const;
+    void SendRoomList(Session& s);
+    // Over its received bytes: the packet is dropped (its number still counts).
+    bool OverByteRate(Session& s, std::size_t bytes);
+    void DropSlowReceivers();
+    std::size_t RoomsMadeBy(PeerId peer) const;
     void FlushSession(Session& s);
+    void FlushDueSlots();
+    void FlushSlot(int slot);
     void Log(ServiceLogLevel level, const std::string& text) const;
+    // A line about one connection or its rooms: under the per-second budget.
+    void PeerLog(ServiceLogLevel level, const std::string& text);
+    void ReportSuppressedLogs();
 
     // Operations
     void OnHello(Session& s, const Hello& m);
@@ -115,20 +140,23 @@ private:
     Transport& transport_;
     ServiceLog log_;
     double now_ = 0;
-    std::mt19937_64 rng_;
-    std::map<PeerId, Session> sessions_;
+    std::unordered_map<PeerId, Session> sessions_;  // looked up per relayed message
     std::map<std::uint8_t, RegionState> regions_;
     double lastListPush_ = 0;
     static constexpr double kHousekeepingInterval = 0.1;  // seconds
     double lastHousekeeping_ = -1;
-    double lastFlush_ = -1;
-    std::vector<PeerId> pendingOutput_;  // sessions with something to send
+    double nextFlush_ = 0;  // slots fall on multiples of interval / kTickSlots
+    std::vector<PeerId> pendingOutput_[kTickSlots];  // sessions with something to send
+    std::vector<PeerId> urgentOutput_;  // of those, the ones holding a direct reply
+    std::int64_t lastSlot_ = -1;        // the slots flushed so far, counted from time 0
+    int slotsSinceRetire_ = 0;
     PacketPacker packer_;                // what the outboxes hold, encoded once
     ReadResult read_;                    // the packet being handled; its storage is reused
-    static constexpr std::size_t kRefusalLogsPerSecond = 20;
-    double refusalLogWindow_ = -1;
-    std::size_t refusalsLogged_ = 0;
-    std::size_t refusalsUnlogged_ = 0;
+    std::size_t cachedBytesTotal_ = 0;   // every room's cache, counted in housekeeping
+    std::map<PeerId, std::size_t>
+        roomsMadeBy_;  // rooms still open, by the connection that made them
+    LogBudget peerLog_;
+    LogBudget refusalLog_;
     ServiceStats stats_;
 };
 

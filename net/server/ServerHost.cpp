@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <utility>
 
 #include "net/transport/EnetPortSet.h"
@@ -14,16 +15,23 @@ std::unique_ptr<ServerHost> ServerHost::Start(const ServerHostOptions& options, 
     EnetOptions eo;
     eo.bindHost = options.host;
     eo.port = options.port;
+    eo.handshake = options.settings.handshake;
+    const std::size_t hosts = std::max<std::size_t>(
+        options.threads > 1 ? std::min(options.threads, EnetPortSet::kMaxPorts) : options.ports, 1);
+    eo.reusePort = options.threads > 1;
     // ENet keeps a slot per peer; a few spare ones let refusals reach the refused.
-    eo.maxPeers = std::min<std::size_t>(options.settings.maxConnections + 16,
-                                        4095 * std::max<std::size_t>(options.ports, 1));
-    auto transport = EnetPortSet::Open(eo, options.ports, error);
+    eo.maxPeers = std::min<std::size_t>(options.settings.maxConnections + 16, 4095 * hosts);
+    auto transport = EnetPortSet::Open(eo, hosts, error);
     if (!transport) return nullptr;
-    if (log && options.settings.maxConnections + 16 > 4095 * options.ports)
+    if (log && options.settings.maxConnections + 16 > 4095 * hosts)
         log(ServiceLogLevel::Warning,
             "one ENet port serves at most 4095 peers; use more ports for more connections");
+    if (log)
+        transport->SetLog([log](const std::string& line) { log(ServiceLogLevel::Warning, line); });
     std::unique_ptr<ServerHost> host(new ServerHost());
-    host->ports_ = transport->Ports();
+    for (auto port : transport->Ports())  // hosts sharing a port list it once
+        if (std::find(host->ports_.begin(), host->ports_.end(), port) == host->ports_.end())
+            host->ports_.push_back(port);
     host->transport_ = std::move(transport);
     host->service_ = std::make_unique<RoomService>(options.settings, *host->transport_);
     host->service_->SetLog(std::move(log));
@@ -39,6 +47,10 @@ namespace {
 // A datagram ends the wait at once; the timeout only paces the timers, and each
 // wake-up costs ENet a walk over every peer, so idle hosts should not spin.
 constexpr std::uint32_t kWaitMs = 5;
+// Every pass costs ENet three walks over its peers (two in service, one in flush),
+// whatever it carries; at most one pass a millisecond while nothing waits keeps a
+// busy service's walks from outweighing its traffic, for at most a millisecond.
+constexpr double kMinPassSeconds = 0.001;
 }  // namespace
 
 void ServerHost::Run() {
@@ -49,7 +61,10 @@ void ServerHost::Run() {
     while (!stop_.load(std::memory_order_relaxed)) {
         const double top = seconds();
         const TransportStats before = transport_->Stats();
-        transport_->Wait(kWaitMs);
+        // Wakes for the send tick too, rounded up: a tick is never early.
+        const double untilTick = std::max(0.0, service_->NextFlushAt() - top);
+        transport_->Wait(std::min<std::uint32_t>(
+            kWaitMs, static_cast<std::uint32_t>(std::ceil(untilTick * 1000.0))));
         const double begin = seconds();
         service_->Update(begin);
         const double spent = seconds() - begin;
@@ -62,6 +77,9 @@ void ServerHost::Run() {
         }
         ++loop_.iterations;
         loop_.busySeconds += seconds() - top - (after.waitSeconds - before.waitSeconds);
+        const double rest = kMinPassSeconds - (seconds() - top);
+        if (rest > 0 && !transport_->HasPending())
+            std::this_thread::sleep_for(std::chrono::duration<double>(rest));
         loop_.datagramsIn += after.datagramsReceived - before.datagramsReceived;
         loop_.datagramsOut += after.datagramsSent - before.datagramsSent;
         loop_.slowestUpdate = std::max(loop_.slowestUpdate, spent);

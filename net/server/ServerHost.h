@@ -20,6 +20,10 @@ struct ServerHostOptions {
     std::string host = "127.0.0.1";
     std::uint16_t port = 0;  // 0: any free port, see Port()
     std::size_t ports = 1;   // UDP ports to spread connections over (at most 16)
+    // Above 1: as many ENet hosts share the port (SO_REUSEPORT), read and flushed on a
+    // thread each while one thread runs the rooms, so every room and the lobby stay one
+    // view and nothing is locked per message. Overrides ports.
+    std::size_t threads = 1;
     ServiceSettings settings;
 };
 

@@ -9,6 +9,7 @@
 
 #include "net/protocol/Regions.h"
 #include "net/protocol/WireLimits.h"
+#include "net/transport/HandshakeGuard.h"
 
 namespace vx::net {
 
@@ -19,6 +20,19 @@ struct ServiceSettings {
     std::size_t maxRoomsPerRegion = 5000;
     std::size_t maxActorsPerRoom = 32;   // a room asking for 0 or more gets this
     std::size_t maxCachedEvents = 2000;  // buffered calls and instantiations per room
+    // Bytes one sender may make the service receive, hold or send.
+    double bytesPerSecond = 64 * 1024;                // received per connection, sustained
+    double byteBurst = 256 * 1024;                    // received per connection, bursts
+    std::size_t maxCachedBytesPerRoom = 4 << 20;      // a room's buffered calls and objects
+    std::size_t maxCachedBytesPerActor = 1 << 20;     // one actor's share of a room's cache
+    std::size_t maxCachedBytesTotal = 256 << 20;      // every room's; past it buffering is refused
+    std::size_t maxQueuedBytesPerReceiver = 4 << 20;  // unsent or unacknowledged; past it: dropped
+    std::size_t maxRoomsPerConnection = 4;            // rooms a connection made that still exist
+    std::size_t maxLobbyBytesPerRoom = 1024;          // lobby-visible properties of one room
+    std::size_t maxPropertyBytes = 64 * 1024;         // one property table, a room's or a player's
+    std::size_t roomListPageBytes = 64 * 1024;        // one room-list message at most
+    double roomListRequestInterval = 1.0;  // seconds between room lists one connection asks for
+
     double messagesPerSecond = 200;      // per connection, sustained
     double messageBurst = 400;           // per connection, short bursts
     double floodKickFactor = 4;          // dropped in one second above rate x this: disconnect
@@ -26,14 +40,20 @@ struct ServiceSettings {
     std::uint8_t sendRate = 10;          // observed-state streams per second, told to clients
     double roomListInterval = 1.0;       // seconds between pushed room-list changes
     double helloTimeout = 10.0;          // seconds a connection may stay silent before hello
+    std::size_t logLinesPerSecond = 20;  // per kind of connection line; the rest are counted
     std::int32_t maxPlayerTtlMs = 300000;
     std::int32_t viewIdsPerActor = 1000;   // actor n owns view ids n*this .. n*this+this-1
     std::string passwordKey = "Password";  // room property held back as the room's password
-    std::size_t maxEventsPerUpdate = 64;   // transport events handled before a flush
-    double flushInterval = 0.0;  // seconds between sends to the connections; 0: every update
+    std::size_t maxEventsPerUpdate = 256;  // transport events handled before a flush: ENet's read
+    // The send tick: relayed messages wait for it and leave as one datagram per
+    // recipient. 30 Hz: clients send at 30 and stream states at 10, so a tick
+    // carries two or three states per recipient at a cost of 16 ms on average (33
+    // at worst), small beside the 100 ms a client interpolates states over.
+    // Direct replies (pong, refusals, joins) do not wait. 0: every update.
+    double flushInterval = 1.0 / 30;
     std::size_t packetTargetBytes = 900;  // packing stops past this; a packet stays under the MTU
-    std::optional<std::uint64_t> seed;    // rejoin tokens; unset: from the system
     WireLimits wire;                      // what a received packet may hold
+    HandshakeLimits handshake;            // cookies and half-open limits, per UDP port
 };
 
 }  // namespace vx::net

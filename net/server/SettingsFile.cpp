@@ -18,6 +18,12 @@ Setter Field(T ServiceSettings::*member) {
 }
 
 template <typename T>
+Setter HandshakeField(T HandshakeLimits::*member) {
+    return
+        [member](const nlohmann::json& j, ServiceSettings& s) { s.handshake.*member = j.get<T>(); };
+}
+
+template <typename T>
 Setter WireField(T WireLimits::*member) {
     return [member](const nlohmann::json& j, ServiceSettings& s) { s.wire.*member = j.get<T>(); };
 }
@@ -42,6 +48,24 @@ const std::map<std::string, Setter>& Setters() {
         {"packetTargetBytes", Field(&ServiceSettings::packetTargetBytes)},
         {"maxEventsPerUpdate", Field(&ServiceSettings::maxEventsPerUpdate)},
         {"flushInterval", Field(&ServiceSettings::flushInterval)},
+        {"logLinesPerSecond", Field(&ServiceSettings::logLinesPerSecond)},
+        {"bytesPerSecond", Field(&ServiceSettings::bytesPerSecond)},
+        {"byteBurst", Field(&ServiceSettings::byteBurst)},
+        {"maxCachedBytesPerRoom", Field(&ServiceSettings::maxCachedBytesPerRoom)},
+        {"maxCachedBytesPerActor", Field(&ServiceSettings::maxCachedBytesPerActor)},
+        {"maxCachedBytesTotal", Field(&ServiceSettings::maxCachedBytesTotal)},
+        {"maxQueuedBytesPerReceiver", Field(&ServiceSettings::maxQueuedBytesPerReceiver)},
+        {"maxRoomsPerConnection", Field(&ServiceSettings::maxRoomsPerConnection)},
+        {"maxLobbyBytesPerRoom", Field(&ServiceSettings::maxLobbyBytesPerRoom)},
+        {"maxPropertyBytes", Field(&ServiceSettings::maxPropertyBytes)},
+        {"roomListPageBytes", Field(&ServiceSettings::roomListPageBytes)},
+        {"roomListRequestInterval", Field(&ServiceSettings::roomListRequestInterval)},
+        {"requireCookie", HandshakeField(&HandshakeLimits::requireCookie)},
+        {"halfOpenPerAddress", HandshakeField(&HandshakeLimits::halfOpenPerAddress)},
+        {"openPerAddress", HandshakeField(&HandshakeLimits::openPerAddress)},
+        {"halfOpenTotal", HandshakeField(&HandshakeLimits::halfOpenTotal)},
+        {"halfOpenTimeout", HandshakeField(&HandshakeLimits::halfOpenTimeout)},
+        {"cookieLifetime", HandshakeField(&HandshakeLimits::cookieLifetime)},
         {"maxPacketBytes", WireField(&WireLimits::maxPacketBytes)},
         {"maxMessagesPerPacket", WireField(&WireLimits::maxMessagesPerPacket)},
         {"maxNameBytes", WireField(&WireLimits::maxNameBytes)},

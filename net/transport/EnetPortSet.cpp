@@ -12,14 +12,20 @@ std::unique_ptr<EnetPortSet> EnetPortSet::Open(const EnetOptions& options, std::
                                                std::string* error) {
     ports = std::clamp<std::size_t>(ports, 1, kMaxPorts);
     std::unique_ptr<EnetPortSet> set(new EnetPortSet());
+    const bool shared = options.reusePort && ports > 1;
     for (std::size_t i = 0; i < ports; ++i) {
         EnetOptions o = options;
+        o.reusePort = shared;
         o.maxPeers = (options.maxPeers + ports - 1) / ports;
-        if (i > 0) o.port = 0;
+        // The kernel's spread over a shared port is uneven; slots in reserve cost
+        // memory only, as ENet walks just its window of them.
+        if (shared) o.maxPeers = std::min<std::size_t>(o.maxPeers * 3 / 2 + 64, 4095);
+        if (i > 0) o.port = shared ? set->hosts_[0]->BoundPort() : 0;
         auto host = EnetTransport::Open(o, error);
         if (!host) return nullptr;
         set->hosts_.push_back(std::move(host));
     }
+    if (shared) set->pool_ = std::make_unique<PassPool>(ports);
     return set;
 }
 
@@ -34,6 +40,15 @@ PeerId EnetPortSet::Connect(const std::string& address) {
 
 void EnetPortSet::Send(PeerId peer, Channel channel, std::span<const std::uint8_t> data) {
     if (auto* h = HostOf(peer)) h->Send(Local(peer), channel, data);
+}
+
+std::size_t EnetPortSet::QueuedBytes(PeerId peer) const {
+    auto* h = HostOf(peer);
+    return h ? h->QueuedBytes(Local(peer)) : 0;
+}
+
+void EnetPortSet::Drop(PeerId peer) {
+    if (auto* h = HostOf(peer)) h->Drop(Local(peer));
 }
 
 void EnetPortSet::Disconnect(PeerId peer) {
@@ -53,6 +68,12 @@ bool EnetPortSet::Poll(TransportEvent& out) {
 }
 
 void EnetPortSet::Flush() {
+    // The sends are most of a busy service's cost: with a pool, each host's go out on
+    // a thread of its own while the service waits, so no host is touched twice at once.
+    if (pool_) {
+        pool_->Run([this](std::size_t i) { hosts_[i]->Flush(); });
+        return;
+    }
     for (auto& h : hosts_) h->Flush();
 }
 
@@ -71,10 +92,19 @@ TransportStats EnetPortSet::Stats() const {
         total.bytesReceived += s.bytesReceived;
         total.datagramsSent += s.datagramsSent;
         total.datagramsReceived += s.datagramsReceived;
+        total.wireBytesReceived += s.wireBytesReceived;
         total.waitSeconds += s.waitSeconds;
     }
     total.waitSeconds += waitSeconds_;
     return total;
+}
+
+bool EnetPortSet::HasPending() const {
+    return std::any_of(hosts_.begin(), hosts_.end(), [](const auto& h) { return h->HasPending(); });
+}
+
+bool EnetPortSet::Backlogged() const {
+    return std::any_of(hosts_.begin(), hosts_.end(), [](const auto& h) { return h->Backlogged(); });
 }
 
 std::vector<std::uint16_t> EnetPortSet::Ports() const {
@@ -106,7 +136,24 @@ void EnetPortSet::Wait(std::uint32_t timeoutMs) {
         waitSeconds_ +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
+    if (pool_) {
+        pool_->Run([this](std::size_t i) { hosts_[i]->Wait(0); });
+        return;
+    }
     for (auto& h : hosts_) h->Wait(0);
+}
+
+HandshakeStats EnetPortSet::Handshakes() const {
+    HandshakeStats sum;
+    for (const auto& h : hosts_) {
+        const auto& s = h->Handshakes();
+        sum.cookiesSent += s.cookiesSent;
+        sum.badCookie += s.badCookie;
+        sum.overLimit += s.overLimit;
+        sum.malformed += s.malformed;
+        sum.timedOut += s.timedOut;
+    }
+    return sum;
 }
 
 }  // namespace vx::net

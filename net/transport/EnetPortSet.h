@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "net/transport/EnetTransport.h"
+#include "net/transport/PassPool.h"
 
 namespace vx::net {
 
 // ENet walks every peer of a host on each send pass and stops at 4095 peers,
-// so a service with thousands of connections spreads them over a few ports.
+// so a service with thousands of connections spreads them over a few ports. With
+// reusePort the hosts share one port and are read and flushed on a thread each.
 // Peer ids carry the port's index in their low bits.
 class EnetPortSet final : public Transport {
 public:
@@ -29,9 +31,19 @@ public:
     void Flush() override;
     double RoundTripMs(PeerId peer) const override;
     TransportStats Stats() const override;
+    bool Backlogged() const override;
+    std::size_t QueuedBytes(PeerId peer) const override;
+    void Drop(PeerId peer) override;
 
     std::vector<std::uint16_t> Ports() const;
     std::size_t ActivePeers() const;
+    // Events already read and not yet handed out, on any port.
+    bool HasPending() const;
+    // Where every port's handshake guard writes its summary of refused attempts.
+    void SetLog(const TransportLog& log) {
+        for (auto& h : hosts_) h->SetLog(log);
+    }
+    HandshakeStats Handshakes() const;
     // Waits up to timeoutMs for a datagram on any port.
     void Wait(std::uint32_t timeoutMs);
 
@@ -44,6 +56,7 @@ private:
     static PeerId Local(PeerId peer) { return peer >> 4; }
 
     std::vector<std::unique_ptr<EnetTransport>> hosts_;
+    std::unique_ptr<PassPool> pool_;  // hosts sharing a port: read and sent in parallel
     std::size_t next_ = 0;  // round robin for Poll
     double waitSeconds_ = 0;
 };

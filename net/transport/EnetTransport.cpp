@@ -4,7 +4,9 @@
 #include <enet/enet.h>
 
 #include <poll.h>
+#include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -23,6 +25,14 @@ PeerId IdOf(ENetPeer* peer) {
     return static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(peer->data));
 }
 
+// ENet reads at most this many datagrams in one service call; a call that read
+// them all has left more behind in the socket.
+constexpr std::uint32_t kEnetReadBatch = 256;
+constexpr std::size_t kMinPeerWindow = 64;
+// The socket not empty for this long: the service is behind, not merely busy or
+// briefly off its core (a shared machine takes it away for tens of milliseconds).
+constexpr std::uint32_t kBehindMs = 100;
+
 bool ParseAddress(const std::string& text, ENetAddress& out) {
     const auto colon = text.rfind(':');
     if (colon == std::string::npos) return false;
@@ -33,6 +43,19 @@ bool ParseAddress(const std::string& text, ENetAddress& out) {
     out.port = static_cast<enet_uint16>(port);
     return true;
 }
+
+bool BindShared(ENetHost* host, const ENetAddress& address) {
+    const int on = 1;
+    if (::setsockopt(static_cast<int>(host->socket), SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0)
+        return false;
+    if (enet_socket_bind(host->socket, &address) != 0) return false;
+    host->address = address;
+    return true;
+}
+
+// The transport whose host is inside enet_host_service on this thread: ENet's intercept
+// hook has no user pointer, and it is only ever called from there.
+thread_local EnetTransport* t_servicing = nullptr;
 
 }  // namespace
 
@@ -51,23 +74,86 @@ std::unique_ptr<EnetTransport> EnetTransport::Open(const EnetOptions& options, s
         address.port = options.port;
         bind = &address;
     }
-    ENetHost* host = enet_host_create(bind, options.maxPeers, kChannelCount, 0, 0);
+    // A shared port is bound here rather than by ENet, once SO_REUSEPORT is on.
+    const bool shared = bind && options.reusePort;
+    ENetHost* host =
+        enet_host_create(shared ? nullptr : bind, options.maxPeers, kChannelCount, 0, 0);
+    if (host && shared && !BindShared(host, *bind)) {
+        enet_host_destroy(host);
+        host = nullptr;
+    }
     if (!host) {
         if (error) *error = "cannot open UDP socket (port in use?)";
         return nullptr;
     }
     enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, options.socketBufferBytes);
     enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, options.socketBufferBytes);
-    return std::unique_ptr<EnetTransport>(new EnetTransport(host, options.timeoutMs));
+    const bool listening = bind != nullptr;
+    if (listening) {
+        host->duplicatePeers = std::max<std::size_t>(options.handshake.openPerAddress, 1);
+        host->maximumPacketSize = options.maxPacketBytes;
+        host->maximumWaitingData = options.maxWaitingBytes;
+    }
+    host->intercept = &EnetTransport::Intercept;
+    return std::unique_ptr<EnetTransport>(
+        new EnetTransport(host, options.timeoutMs, listening, options.handshake));
 }
 
-EnetTransport::EnetTransport(ENetHost* host, std::uint32_t timeoutMs)
-    : host_(host), timeoutMs_(timeoutMs) {}
+EnetTransport::EnetTransport(ENetHost* host, std::uint32_t timeoutMs, bool listening,
+                             const HandshakeLimits& limits)
+    : host_(host),
+      timeoutMs_(timeoutMs),
+      allocatedPeers_(host->peerCount),
+      listening_(listening),
+      guard_(limits) {
+    host_->peerCount = std::min(allocatedPeers_, kMinPeerWindow);
+}
+
+int EnetTransport::Intercept(ENetHost* host, ENetEvent*) {
+    EnetTransport* self = t_servicing;
+    return self && self->host_ == host && self->OnDatagram(host) ? 1 : 0;
+}
+
+bool EnetTransport::OnDatagram(ENetHost* host) {
+    if (connector_.OnDatagram(host)) return true;
+    if (listening_) return guard_.OnDatagram(host);
+    // Nobody connects to a client: anything addressed to no peer is dropped unread.
+    const std::uint8_t* d = host->receivedData;
+    if (host->receivedDataLength < 2) return false;
+    const std::uint16_t word = ENET_NET_TO_HOST_16(static_cast<std::uint16_t>(d[0] | d[1] << 8));
+    return (word & 0xFFF) == ENET_PROTOCOL_MAXIMUM_PEER_ID;
+}
 
 EnetTransport::~EnetTransport() {
     for (auto& [id, peer] : peers_) enet_peer_disconnect_now(peer, 0);
     enet_host_flush(host_);
+    host_->peerCount = allocatedPeers_;  // every slot is reset and freed
     enet_host_destroy(host_);
+}
+
+void EnetTransport::FitPeerWindow(bool connected) {
+    // Grows before it fills, since ENet ignores a connect that finds no free slot in
+    // the window: looked at on each connect and every 50 ms, as half-open peers take
+    // slots before they are reported. Shrinks, once a second, to twice the highest
+    // slot in use.
+    const std::uint32_t now = enet_time_get();
+    const bool shrinkDue = now - windowShrunkAt_ >= 1000;
+    if (!connected && !shrinkDue && now - windowCheckedAt_ < 50) return;
+    windowCheckedAt_ = now;
+    std::size_t used = 0, highest = 0;
+    for (std::size_t i = 0; i < host_->peerCount; ++i)
+        if (host_->peers[i].state != ENET_PEER_STATE_DISCONNECTED) {
+            ++used;
+            highest = i + 1;
+        }
+    std::size_t window = host_->peerCount;
+    if (used * 2 >= window) window *= 2;
+    if (shrinkDue) {
+        windowShrunkAt_ = now;
+        if (highest * 4 < window) window = highest * 2;
+    }
+    host_->peerCount =
+        std::clamp(window, std::min(allocatedPeers_, kMinPeerWindow), allocatedPeers_);
 }
 
 std::uint16_t EnetTransport::BoundPort() const {
@@ -79,16 +165,34 @@ std::uint16_t EnetTransport::BoundPort() const {
 PeerId EnetTransport::Connect(const std::string& address) {
     ENetAddress a{};
     const PeerId id = nextPeer_++;
-    ENetPeer* peer =
-        ParseAddress(address, a) ? enet_host_connect(host_, &a, kChannelCount, 0) : nullptr;
-    if (!peer) {
+    if (!ParseAddress(address, a)) {
         events_.push_back({TransportEvent::Kind::Disconnected, id, Channel::Reliable, {}});
         return id;
     }
-    peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
-    enet_peer_timeout(peer, 0, timeoutMs_ / 2, timeoutMs_);
-    peers_[id] = peer;
+    // ENet's connect leaves once the service has answered with a cookie.
+    connector_.Start(host_, id, a.host, a.port, timeoutMs_);
     return id;
+}
+
+void EnetTransport::StartAnsweredConnects() {
+    if (connector_.Empty()) return;
+    std::vector<CookieConnector::Ready> ready;
+    std::vector<PeerId> failed;
+    connector_.Step(host_, ready, failed);
+    for (const auto& r : ready) {
+        ENetAddress a{r.host, r.port};
+        FitPeerWindow(true);  // a connect finds no slot outside the window
+        ENetPeer* peer = enet_host_connect(host_, &a, kChannelCount, r.cookie);
+        if (!peer) {
+            failed.push_back(r.id);
+            continue;
+        }
+        peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(r.id));
+        enet_peer_timeout(peer, 0, timeoutMs_ / 2, timeoutMs_);
+        peers_[r.id] = peer;
+    }
+    for (auto id : failed)
+        events_.push_back({TransportEvent::Kind::Disconnected, id, Channel::Reliable, {}});
 }
 
 ENetPeer* EnetTransport::Find(PeerId peer) const {
@@ -111,6 +215,10 @@ void EnetTransport::Send(PeerId peer, Channel channel, std::span<const std::uint
 }
 
 void EnetTransport::Disconnect(PeerId peer) {
+    if (connector_.Cancel(peer)) {
+        events_.push_back({TransportEvent::Kind::Disconnected, peer, Channel::Reliable, {}});
+        return;
+    }
     ENetPeer* p = Find(peer);
     if (!p) return;
     // Queued packets still leave; the peer is forgotten here at once.
@@ -120,9 +228,43 @@ void EnetTransport::Disconnect(PeerId peer) {
     events_.push_back({TransportEvent::Kind::Disconnected, peer, Channel::Reliable, {}});
 }
 
+std::size_t EnetTransport::QueuedBytes(PeerId peer) const {
+    ENetPeer* p = Find(peer);
+    if (!p) return 0;
+    std::size_t bytes = 0;
+    for (ENetList* list : {&p->outgoingCommands, &p->sentReliableCommands})
+        for (ENetListIterator it = enet_list_begin(list); it != enet_list_end(list);
+             it = enet_list_next(it))
+            bytes += reinterpret_cast<ENetOutgoingCommand*>(it)->fragmentLength;
+    return bytes;
+}
+
+void EnetTransport::Drop(PeerId peer) {
+    ENetPeer* p = Find(peer);
+    if (!p) return;
+    // Unlike Disconnect, nothing queued is kept: it is what the peer could not take.
+    enet_peer_disconnect(p, 0);
+    p->data = nullptr;
+    peers_.erase(peer);
+    events_.push_back({TransportEvent::Kind::Disconnected, peer, Channel::Reliable, {}});
+}
+
 void EnetTransport::Service() {
+    StartAnsweredConnects();
     ENetEvent ev;
+    const std::uint32_t readBefore = host_->totalReceivedPackets;
+    t_servicing = this;
     int rc = enet_host_service(host_, &ev, 0);
+    t_servicing = nullptr;
+    // Behind means the socket has not been empty for a while: one full read after a
+    // tick's burst of sends is normal and drains at once.
+    if (host_->totalReceivedPackets - readBefore < kEnetReadBatch) {
+        undrainedSince_ = 0;
+    } else if (undrainedSince_ == 0) {
+        undrainedSince_ = host_->serviceTime | 1;
+    }
+    backlogged_ = undrainedSince_ != 0 && host_->serviceTime - undrainedSince_ >= kBehindMs;
+    bool connected = false;
     while (rc > 0) {
         switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT: {
@@ -134,6 +276,7 @@ void EnetTransport::Service() {
                     peers_[id] = ev.peer;
                 }
                 OpenThrottle(ev.peer);
+                connected = true;
                 events_.push_back({TransportEvent::Kind::Connected, id, Channel::Reliable, {}});
                 break;
             }
@@ -164,6 +307,9 @@ void EnetTransport::Service() {
         }
         rc = enet_host_check_events(host_, &ev);
     }
+    FitPeerWindow(connected);
+    if (listening_) guard_.Sweep(host_);
+    StartAnsweredConnects();
 }
 
 bool EnetTransport::Poll(TransportEvent& out) {
@@ -216,6 +362,7 @@ TransportStats EnetTransport::Stats() const {
     TransportStats s = stats_;
     s.datagramsSent += host_->totalSentPackets;
     s.datagramsReceived += host_->totalReceivedPackets;
+    s.wireBytesReceived += host_->totalReceivedData;
     return s;
 }
 
@@ -223,8 +370,10 @@ void EnetTransport::CountDatagrams() {
     // ENet's own counters are 32 bits; they are moved into ours before they wrap.
     stats_.datagramsSent += host_->totalSentPackets;
     stats_.datagramsReceived += host_->totalReceivedPackets;
+    stats_.wireBytesReceived += host_->totalReceivedData;
     host_->totalSentPackets = 0;
     host_->totalReceivedPackets = 0;
+    host_->totalReceivedData = 0;
 }
 
 double EnetTransport::RoundTripMs(PeerId peer) const {

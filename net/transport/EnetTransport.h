@@ -7,10 +7,12 @@
 #include <string>
 #include <unordered_map>
 
+#include "net/transport/HandshakeGuard.h"
 #include "net/transport/Transport.h"
 
 struct _ENetHost;
 struct _ENetPeer;
+struct _ENetEvent;
 
 namespace vx::net {
 
@@ -19,9 +21,22 @@ struct EnetOptions {
     std::uint16_t port = 0;  // 0 with a bindHost: any free port
     std::size_t maxPeers = 64;
     std::uint32_t timeoutMs = 10000;  // silence after which a peer is dropped
-    // Socket buffers: ENet's 256 KiB overflow under bursts of small datagrams,
-    // and a dropped reliable datagram stalls its channel until resent.
-    int socketBufferBytes = 4 * 1024 * 1024;
+    // Several hosts listen on one port (SO_REUSEPORT); the kernel spreads the senders
+    // over them by address, so each peer stays with one host.
+    bool reusePort = false;
+    // Socket buffers hold milliseconds, not seconds: enough for what arrives while
+    // a send tick is flushed (about 4,000 small datagrams once the kernel doubles
+    // it, tens of milliseconds at a busy service's rate), so a service that falls
+    // behind loses a little and sheds states instead of working through old traffic.
+    int socketBufferBytes = 2 * 1024 * 1024;
+    // Listening hosts only: cookies and limits on handshakes. A host that does not listen
+    // (a client) takes no incoming connects at all.
+    HandshakeLimits handshake;
+    // Listening hosts only: the largest packet ENet reassembles or sends (it allocates a
+    // packet's full size on its first fragment), and the received bytes one peer may have
+    // waiting. ENet's own defaults are 32 MB each.
+    std::size_t maxPacketBytes = 4 * 1024 * 1024;
+    std::size_t maxWaitingBytes = 1024 * 1024;
 };
 
 class EnetTransport final : public Transport {
@@ -37,6 +52,9 @@ public:
     void Flush() override;
     double RoundTripMs(PeerId peer) const override;
     TransportStats Stats() const override;
+    bool Backlogged() const override { return backlogged_; }
+    std::size_t QueuedBytes(PeerId peer) const override;
+    void Drop(PeerId peer) override;
 
     // The port actually bound (useful after asking for port 0).
     std::uint16_t BoundPort() const;
@@ -46,14 +64,23 @@ public:
     int SocketFd() const;
     // Peers ENet still talks to, including those finishing a disconnect.
     std::size_t ActivePeers() const;
+    // Where the handshake guard writes its summary of refused attempts.
+    void SetLog(TransportLog log) { guard_.SetLog(std::move(log)); }
+    const HandshakeStats& Handshakes() const { return guard_.Stats(); }
     // Waits up to timeoutMs for network activity; lets a service thread sleep.
     // Poll then hands out what arrived, without reading the socket again before Flush.
     void Wait(std::uint32_t timeoutMs);
 
 private:
-    EnetTransport(_ENetHost* host, std::uint32_t timeoutMs);
+    EnetTransport(_ENetHost* host, std::uint32_t timeoutMs, bool listening,
+                  const HandshakeLimits& limits);
     void Service();
+    // ENet's intercept hook, for the host being serviced on this thread.
+    static int Intercept(_ENetHost* host, _ENetEvent* event);
+    bool OnDatagram(_ENetHost* host);
+    void StartAnsweredConnects();
     void CountDatagrams();
+    void FitPeerWindow(bool connected);
     _ENetPeer* Find(PeerId peer) const;
 
     _ENetHost* host_;
@@ -62,6 +89,16 @@ private:
     std::unordered_map<PeerId, _ENetPeer*> peers_;
     std::deque<TransportEvent> events_;
     bool servicedThisRound_ = false;  // reset by Flush
+    bool backlogged_ = false;
+    std::uint32_t undrainedSince_ = 0;  // ENet's clock when reads began to stop short of empty
+    // ENet walks host->peerCount slots on every service and flush; the window is
+    // kept near the peers in use, so the idle cost follows the connections, not the limit.
+    std::size_t allocatedPeers_ = 0;
+    std::uint32_t windowCheckedAt_ = 0;
+    std::uint32_t windowShrunkAt_ = 0;
+    bool listening_;
+    HandshakeGuard guard_;
+    CookieConnector connector_;
     TransportStats stats_;
 };
 

@@ -32,6 +32,7 @@ struct TransportStats {
     // Datagrams on the wire: a transport may pack several packets into one.
     std::uint64_t datagramsSent = 0;
     std::uint64_t datagramsReceived = 0;
+    std::uint64_t wireBytesReceived = 0;  // whole datagrams, headers included
     // Time spent blocked waiting for traffic; the rest of a service loop is work.
     double waitSeconds = 0;
 };
@@ -53,6 +54,14 @@ public:
     // Smoothed round-trip time to the peer in milliseconds, as the transport sees it.
     virtual double RoundTripMs(PeerId peer) const = 0;
     virtual TransportStats Stats() const = 0;
+    // True while received traffic waits faster than it is read: the service is behind
+    // and sheds what can be lost (unreliable states) until it has caught up.
+    virtual bool Backlogged() const { return false; }
+    // Bytes sent to the peer and not yet delivered (queued or unacknowledged); a receiver
+    // that cannot keep up shows here. 0 when the transport cannot tell.
+    virtual std::size_t QueuedBytes(PeerId /*peer*/) const { return 0; }
+    // Closes at once, dropping whatever still waits for the peer; a Disconnected event follows.
+    virtual void Drop(PeerId peer) { Disconnect(peer); }
 };
 
 }  // namespace vx::net

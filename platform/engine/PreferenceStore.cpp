@@ -68,67 +68,148 @@ std::string DefaultProfileDir() {
     return "vortanex-profile";
 }
 
+namespace {
+
+bool IsCorrupt(int rc) {
+    rc &= 0xff;  // extended codes keep the primary one in the low byte
+    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+}
+
+bool IsBusy(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+}
+
+}  // namespace
+
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::string& file,
-                                                                   Log* log) {
+                                                                   Log* log, int busyTimeoutMs) {
     std::error_code ec;
     auto parent = std::filesystem::path(file).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     auto store = std::unique_ptr<SqlitePreferenceStore>(new SqlitePreferenceStore());
     store->log_ = log;
+    store->busyTimeoutMs_ = busyTimeoutMs;
     std::string error;
-    if (store->OpenFile(file, error) && store->LoadAll(error)) return store;
-
-    // Unreadable: keep the old file for inspection and start over.
-    if (store->db_) sqlite3_close(store->db_);
-    store->db_ = nullptr;
-    auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
-    std::string aside = file + ".corrupt-" + std::to_string(stamp);
-    std::filesystem::rename(file, aside, ec);
-    for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(file + suffix, ec);
-    if (log)
-        log->Errorf(
-            "Preference store {} is unreadable ({}); moved it to {} and started a fresh one", file,
-            error, aside);
-    store->values_.clear();
-    store->movedAside_ = aside;
-    if (!store->OpenFile(file, error) || !store->LoadAll(error)) {
-        if (log) log->Errorf("Preference store {} could not be created: {}", file, error);
-        return nullptr;
+    const int rc = store->OpenAndLoad(file, error);
+    if (rc == SQLITE_OK) return store;
+    if (IsCorrupt(rc)) {
+        store->MoveAside(file, error);
+    } else if (IsBusy(rc)) {
+        store->ReadLocked(file, error);
+    } else if (log) {
+        // Not a broken file (permissions, a full disk...): nothing to gain by moving it.
+        log->Errorf("Preference store {} cannot be opened ({}); changes are kept in memory only",
+                    file, error);
     }
     return store;
 }
 
-bool SqlitePreferenceStore::OpenFile(const std::string& file, std::string& error) {
-    file_ = file;
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        error = db_ ? sqlite3_errmsg(db_) : "cannot open";
-        return false;
+int SqlitePreferenceStore::OpenAndLoad(const std::string& file, std::string& error) {
+    values_.clear();
+    skippedRows_ = 0;
+    int rc = OpenFile(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+    if (rc == SQLITE_OK) rc = LoadAll(error);
+    if (rc != SQLITE_OK) Close();
+    return rc;
+}
+
+void SqlitePreferenceStore::Close() {
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+// Another process holds the file: read what it can without writing, and leave it alone.
+void SqlitePreferenceStore::ReadLocked(const std::string& file, const std::string& error) {
+    std::string readError;
+    int rc = OpenFile(file, SQLITE_OPEN_READONLY, readError);
+    if (rc == SQLITE_OK) rc = LoadAll(readError);
+    Close();
+    if (!log_) return;
+    if (rc == SQLITE_OK)
+        log_->Warningf(
+            "Preference store {} is locked by another process ({}); read its values, but this "
+            "session's changes are not saved",
+            file, error);
+    else
+        log_->Warningf(
+            "Preference store {} is locked by another process ({}); using defaults, this "
+            "session's changes are not saved and the file is left untouched",
+            file, error);
+}
+
+// Unreadable: keep the old file (and its journal) for inspection and start over.
+void SqlitePreferenceStore::MoveAside(const std::string& file, const std::string& error) {
+    values_.clear();
+    auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
+    std::string aside = file + ".corrupt-" + std::to_string(stamp);
+    std::error_code ec;
+    std::filesystem::rename(file, aside, ec);
+    if (ec) {
+        // A fresh store would go on top of the old file: keep everything as it is instead.
+        if (log_)
+            log_->Errorf(
+                "Preference store {} is unreadable ({}) and could not be moved aside ({}); it is "
+                "left as it is and changes are kept in memory only",
+                file, error, ec.message());
+        return;
     }
-    sqlite3_busy_timeout(db_, 2000);
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::error_code journal;
+        if (std::filesystem::exists(file + suffix, journal))
+            std::filesystem::rename(file + suffix, aside + suffix, journal);
+    }
+    movedAside_ = aside;
+    if (log_)
+        log_->Errorf(
+            "Preference store {} is unreadable ({}); moved it to {} and started a fresh one", file,
+            error, aside);
+    std::string freshError;
+    if (OpenAndLoad(file, freshError) != SQLITE_OK && log_)
+        log_->Errorf(
+            "Preference store {} could not be created ({}); changes are kept in memory only", file,
+            freshError);
+}
+
+int SqlitePreferenceStore::OpenFile(const std::string& file, int flags, std::string& error) {
+    file_ = file;
+    int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        error = db_ ? sqlite3_errmsg(db_) : "cannot open";
+        return rc;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, busyTimeoutMs_);
+    if (flags & SQLITE_OPEN_READONLY) return SQLITE_OK;
     const char* setup =
         "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
         "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
         "value);";
     char* msg = nullptr;
-    if (sqlite3_exec(db_, setup, nullptr, nullptr, &msg) != SQLITE_OK) {
+    rc = sqlite3_exec(db_, setup, nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK) {
         error = msg ? msg : "setup failed";
         sqlite3_free(msg);
-        return false;
     }
-    return true;
+    return rc;
 }
 
-bool SqlitePreferenceStore::LoadAll(std::string& error) {
+int SqlitePreferenceStore::LoadAll(std::string& error) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &st, nullptr) !=
-        SQLITE_OK) {
+    int rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
         error = sqlite3_errmsg(db_);
-        return false;
+        return rc;
     }
-    int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        // A file written by something else may hold rows our schema forbids.
+        const unsigned char* k = sqlite3_column_text(st, 0);
+        if (!k) {
+            ++skippedRows_;
+            continue;
+        }
+        std::string key(reinterpret_cast<const char*>(k),
+                        static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
         switch (sqlite3_column_int(st, 1)) {
             case 1:
                 values_[key] = sqlite3_column_int(st, 2);
@@ -145,15 +226,17 @@ bool SqlitePreferenceStore::LoadAll(std::string& error) {
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) {
         error = sqlite3_errmsg(db_);
-        return false;
+        return rc;
     }
-    return true;
+    if (skippedRows_ > 0 && log_)
+        log_->Warningf("Preference store {}: skipped {} rows without a key", file_, skippedRows_);
+    return SQLITE_OK;
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
     if (!db_) return;
     Save();
-    sqlite3_close(db_);
+    Close();
 }
 
 bool SqlitePreferenceStore::Exec(const char* sql) {

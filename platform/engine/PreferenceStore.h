@@ -61,19 +61,31 @@ class MemoryPreferenceStore : public PreferenceStore {};
 // SQLite in WAL mode; writes of a frame go in one transaction committed when the frame ends.
 class SqlitePreferenceStore : public PreferenceStore {
 public:
-    // A corrupt or unreadable file is moved aside (logged) and a fresh store starts.
-    static std::unique_ptr<SqlitePreferenceStore> Open(const std::string& file, Log* log);
+    // A file SQLite reports as corrupt or not a database is moved aside (logged) and a fresh
+    // store starts. A locked or busy file is waited for up to busyTimeoutMs, then read
+    // read-only (or not at all) and left untouched: the session's changes stay in memory.
+    static std::unique_ptr<SqlitePreferenceStore> Open(const std::string& file, Log* log,
+                                                       int busyTimeoutMs = 2000);
     ~SqlitePreferenceStore() override;
     void Save() override;
     void AttachLog(Log* log) override { log_ = log; }
     const std::string& file() const { return file_; }
     // The file a corrupt store was moved to, if that happened on open.
     const std::string& movedAside() const { return movedAside_; }
+    // False when changes are kept in memory only (the file was locked or could not be replaced).
+    bool persistent() const { return db_ != nullptr; }
+    // Rows of the file that could not be read (no key, say) and were skipped on open.
+    std::size_t skippedRows() const { return skippedRows_; }
 
 private:
     SqlitePreferenceStore() = default;
-    bool OpenFile(const std::string& file, std::string& error);
-    bool LoadAll(std::string& error);
+    // SQLite result codes: SQLITE_OK, or why the file could not be opened or read.
+    int OpenFile(const std::string& file, int flags, std::string& error);
+    int LoadAll(std::string& error);
+    int OpenAndLoad(const std::string& file, std::string& error);
+    void Close();
+    void ReadLocked(const std::string& file, const std::string& error);
+    void MoveAside(const std::string& file, const std::string& error);
     void Write(const std::string& key, const PrefValue& v) override;
     void Erase(const std::string& key) override;
     void EraseAll() override;
@@ -82,6 +94,8 @@ private:
 
     sqlite3* db_ = nullptr;
     std::string file_, movedAside_;
+    int busyTimeoutMs_ = 2000;
+    std::size_t skippedRows_ = 0;
     bool inTransaction_ = false;
     Log* log_ = nullptr;
 };

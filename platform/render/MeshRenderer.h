@@ -11,6 +11,27 @@ namespace vx {
 // The renderer draws every kind of the shared shape, under the same content names.
 using MeshShape = ShapeKind;
 
+// The surface pattern the renderer lays over the colour, in world space.
+enum class SurfaceMaterial {
+    Plain = 0, Grass, Tiles, Brick, Concrete, Planks, Stone, Metal, Water, Sand, Sandbag
+};
+
+template <>
+struct EnumNames<SurfaceMaterial> {
+    static constexpr std::array<std::pair<SurfaceMaterial, std::string_view>, 11> values{
+        {{SurfaceMaterial::Plain, "plain"},
+         {SurfaceMaterial::Grass, "grass"},
+         {SurfaceMaterial::Tiles, "tiles"},
+         {SurfaceMaterial::Brick, "brick"},
+         {SurfaceMaterial::Concrete, "concrete"},
+         {SurfaceMaterial::Planks, "planks"},
+         {SurfaceMaterial::Stone, "stone"},
+         {SurfaceMaterial::Metal, "metal"},
+         {SurfaceMaterial::Water, "water"},
+         {SurfaceMaterial::Sand, "sand"},
+         {SurfaceMaterial::Sandbag, "sandbag"}}};
+};
+
 class MeshRenderer : public Component {
 public:
     MeshShape shape = MeshShape::Box;
@@ -21,6 +42,7 @@ public:
     Vector3 size{1, 1, 1};
     Vector3 center{0, 0, 0};  // local offset of the shape's centre
     Color color = Color::White();
+    SurfaceMaterial material = SurfaceMaterial::Plain;
     bool castShadows = true;
 
     // Local-to-world of a unit shape (extents -0.5..0.5) scaled to `size` at `center`.

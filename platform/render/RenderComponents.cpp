@@ -19,6 +19,7 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
         .Field("size", &MeshRenderer::size)
         .Field("center", &MeshRenderer::center)
         .Field("color", &MeshRenderer::color)
+        .Field("material", &MeshRenderer::material)
         .Field("castShadows", &MeshRenderer::castShadows)
         .TakesShape({"shape", "size"}, false, [](MeshRenderer& r, const Shape& s, bool keepCenter) {
             r.shape = s.kind;

@@ -77,6 +77,25 @@ TEST(PacketPacker, CopiedMessagesReadBackAsTheWriterEncodesThem) {
     }
 }
 
+TEST(PacketPacker, RetireKeepsWhatCameSinceThePreviousRetire) {
+    PacketPacker packer;
+    const Message older = State{1, 1001, {1.0}, 0}, newer = State{2, 2001, {"two"}, 0},
+                  newest = Rpc{3, 3001, "Hit", {3}, RpcTarget::All, 0, false, 0};
+    const auto a = packer.Add(older);
+    packer.Retire();
+    const auto b = packer.Add(newer);
+    packer.Retire();  // forgets a, keeps b
+    const auto c = packer.Add(newest);
+    const std::size_t kept = packer.StoredBytes();
+    const EncodedMessage both[] = {b, c};
+    std::size_t used = 0;
+    auto r = PacketReader::Read(packer.Pack(7, both, SIZE_MAX, used), WireLimits{});
+    ASSERT_TRUE(r.Ok()) << r.detail;
+    const std::vector<Message> want = {newer, newest};
+    ExpectSameMessages(r.messages, want);
+    EXPECT_LT(kept, a.size + b.size + c.size) << "the first store was reused";
+}
+
 TEST(PacketPacker, SplitsAtTheTargetSizeWithoutLosingOrReordering) {
     auto messages = Mixed();
     PacketPacker packer;

@@ -140,10 +140,11 @@ TEST_F(HostilePackets, ValuesOverTheLimitsRejectTheWholePacket) {
     raw.Send(PacketWriter::Encode(2, Message(longName)));
     StepAll(3);
     EXPECT_EQ(raw.Refusals().back(), Refusal::MalformedPacket);
-    // Its sequence number was not used up: the next honest packet still counts.
-    raw.Send(PacketWriter::Encode(2, Message(CreateRoom{"fine", {}})));
+    // It used up its number, as the sender counted it: the next packet is in order.
+    raw.Send(PacketWriter::Encode(3, Message(CreateRoom{"fine", {}})));
     StepAll(3);
     EXPECT_NE(service_->FindRoom(0, "fine"), nullptr);
+    EXPECT_NE(raw.Refusals().back(), Refusal::ReplayedPacket);
 }
 
 TEST_F(HostilePackets, RejoinWithoutTheActorsTokenIsRefused) {
@@ -178,6 +179,7 @@ TEST_F(HostilePackets, FloodsAreRateLimitedThenDisconnected) {
     ASSERT_EQ(flooder.Count<DisconnectedEvent>(), 1u);
     EXPECT_EQ(flooder.All<DisconnectedEvent>()[0].reason, Refusal::RateLimited);
     EXPECT_GT(service_->Stats().rateLimited, 0u);
+    StepAll(3);  // calls relayed before the kick still leave with the next send tick
     const auto spam = b.Calls().size();
     ExpectBystandersUnharmed(a, b);
     EXPECT_EQ(b.Calls().size(), spam + 1);

@@ -11,7 +11,6 @@ std::vector<std::string> TestClient::Calls() const {
 
 void RoomFixture::StartService(ServiceSettings settings) {
     if (settings.gameVersions.empty()) settings.gameVersions = {kVersion};
-    if (!settings.seed) settings.seed = 99;
     serverEndpoint_ = net_.CreateEndpoint(kServer);
     service_ = std::make_unique<RoomService>(std::move(settings), *serverEndpoint_);
 }

@@ -35,7 +35,6 @@ protected:
         std::filesystem::create_directories(contentDir_ / "resources");
         net::ServiceSettings s;
         s.gameVersions = {kVersion};
-        s.seed = 99;
         serviceEndpoint_ = net_.CreateEndpoint(kService);
         service_ = std::make_unique<net::RoomService>(std::move(s), *serviceEndpoint_);
     }

@@ -1,0 +1,98 @@
+// RoomMultiplayerMenu: the match controller of a map scene: room set-up, teams, allowed weapons,
+// spawning the local player, per-frame housekeeping (pause, ping, music) and leaving the room.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "AllTeams.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/FieldCodec.h"
+#include "platform/engine/Ref.h"
+#include "platform/net/RpcTable.h"  // the remote-call table is picked up where the type is made
+
+namespace vx {
+class Network;
+}  // namespace vx
+
+namespace vx::game {
+
+class IConfiguredWaves;
+
+// The controller's static fields, kept per World: they outlive scene loads as statics would.
+struct RoomMultiplayerMenuStatics {
+    std::string AllowedWeapons;  // the current room's allowed-weapons string
+    int teamnumb1 = 0, teamnumb2 = 0, teamnumb3 = 0;
+};
+
+class RoomMultiplayerMenu : public Component {
+public:
+    static RoomMultiplayerMenuStatics& Statics(World& world);
+    // The look sensitivity the settings write; kept where the player's look can read it.
+    static float& sens(World& world);
+
+    // Configuration.
+    AllTeams team_1, team_2, team_3;
+    Ref<GameObject> roomCamera;       // overview while the local player has no character
+    Ref<GameObject> audioZombieMode;  // music of "Zombies" and "Wave Survival"
+    Ref<GameObject> audioTdmDm;       // music of "TDM", "DM" and "GunGame"
+    std::vector<TemplateRef> aiPool;
+    std::vector<Ref<GameObject>> AISpawnPoints;
+    std::string playerTeam1 = "Swat__SpecialForce_03";
+    std::string playerTeam2 = "_Terrorist_Brawn";
+    int maxAi = 2;
+    float updateRate = 5;  // seconds between ping reports
+    Ref<GameObject> Playerfind;
+
+    // Run-time state.
+    std::string gameMode;
+    int RoundKills = 0;
+    Ref<GameObject> Player;  // the local player's character
+    bool isPaused = false;
+    Ref<GameObject> enableHelper;
+    bool delayAction = true;  // holds the win tests for 0.3 s after entering
+    bool roundEnded = false;
+    bool ChangeWeaponAutomatically = false;
+    std::string mapUID, nextMapUID;
+    bool isLeaving = false;
+    int resolutionIndex = 3;
+    double nextUpdateTime = 0;
+
+    void SpawnPlayer(const std::string& teamName);
+    void LeaveRoom();
+    void RecheckWaveWeapons();
+
+    // Remote calls.
+    void RPCClearAllowed();
+    void RPCSetAllowedWeapons(std::string allowed);
+    void DisableWave();
+    static void DescribeRpcs(RpcTable& table);
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnLeftRoom() override;
+    void OnDisconnected(DisconnectCause cause) override;
+
+private:
+    void ReadRoom(Network& net);
+    void ResetCounters(Network& net);
+    void SetUpAllowedWeapons(Network& net);
+    void ReportPing(Network& net);
+    void PlayMusicForMode();
+    void ToggleFullScreen();
+    void HandOverMaster(Network& net);
+    bool SpawnInto(const AllTeams& team, int slot, Network& net);
+    IConfiguredWaves* Waves() const;
+    void StartSceneChange();
+    Sequence DelayActionGuard();
+    Sequence ChangeScene(std::string scene);
+
+    bool offline_ = false;
+    int actor_ = 0;  // our actor number in the room, kept for the line that says we left
+    bool sceneChangeStarted_ = false;
+    Ref<Component> bots_;  // the bot spawner, when the scene has one
+};
+
+}  // namespace vx::game

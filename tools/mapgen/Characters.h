@@ -1,0 +1,28 @@
+// Characters: the character templates of the three teams, one look per character.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "MapBuilder.h"
+
+namespace mapgen {
+
+struct CharacterLook {
+    int team;  // 1, 2, or 3 for the zombie team
+    const char* name;
+    const char* uniform;
+    const char* vest;
+    const char* trousers;
+    const char* headgear;
+    const char* headgearShape;  // "box" helmet or "sphere" cap and wraps
+    const char* skin;
+    float build;  // shoulder width, 1 for an average figure
+};
+
+const std::vector<CharacterLook>& CharacterLooks();
+Json Character(const CharacterLook& look);
+// The player's own components on every character (motor, input, look, resources).
+std::vector<Json> PlayerComponents();
+
+}  // namespace mapgen
