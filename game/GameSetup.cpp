@@ -8,6 +8,7 @@
 #include "game/player/RegisterPlayerComponents.h"
 #include "game/profile/RegisterProfileComponents.h"
 #include "game/util/RegisterUtilComponents.h"
+#include "game/weapons/RegisterWeaponComponents.h"
 #include "game/util/RegisterUtilUiComponents.h"
 #include "platform/ads/AdService.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -35,6 +36,7 @@ void RegisterComponents(ComponentRegistry& r) {
     RegisterHudComponents(r);
     RegisterProfileComponents(r);
     game::RegisterPlayerComponents(r);
+    game::RegisterWeaponComponents(r);
     RegisterAdsComponents(r);
     game::RegisterMatchComponents(r);
 }

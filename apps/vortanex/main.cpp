@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     bool phone = false;
     int benchFrames = 0;
     app.set_version_flag("--version", std::string("vortanex ") + VX_VERSION);
-    app.add_option("--scene", scene, "Scene to load from content/scenes")->capture_default_str();
+    auto* sceneOption = app.add_option("--scene", scene, "Scene to load from content/scenes")->capture_default_str();
     auto* framesOption = app.add_option("--frames", frames, "Frames to run (headless: 300)")
                              ->capture_default_str()
                              ->check(CLI::NonNegativeNumber);

@@ -2,12 +2,14 @@
 #include "RegisterProfileComponents.h"
 
 #include "platform/engine/ComponentRegistry.h"
+#include "r_PlayerWeaponHelper.h"
 #include "r_SettingsMenuController.h"
 
 namespace vx::game {
 
 void RegisterProfileComponents(ComponentRegistry& registry) {
     if (registry.Find("r_SettingsMenuController")) return;
+    registry.Register<game::r_PlayerWeaponHelper>("r_PlayerWeaponHelper");
     registry.Register<r_SettingsMenuController>("r_SettingsMenuController")
         .Field("m_DefaultQuality", &r_SettingsMenuController::m_DefaultQuality)
         .Field("m_DefaultSens", &r_SettingsMenuController::m_DefaultSens)

@@ -19,6 +19,12 @@ std::unique_ptr<ServerHost> ServerHost::Start(const ServerHostOptions& options, 
     const std::size_t hosts = std::max<std::size_t>(
         options.threads > 1 ? std::min(options.threads, EnetPortSet::kMaxPorts) : options.ports, 1);
     eo.reusePort = options.threads > 1;
+    // ENet sends nothing larger than its packet limit, and the largest message the service
+    // sends is a join: the room's and every player's property tables.
+    const auto& st = options.settings;
+    eo.maxPacketBytes = std::clamp<std::size_t>((st.maxActorsPerRoom + 1) * st.maxPropertyBytes +
+                                                    64 * 1024,
+                                                eo.maxPacketBytes, ClientWireLimits().maxPacketBytes);
     // ENet keeps a slot per peer; a few spare ones let refusals reach the refused.
     eo.maxPeers = std::min<std::size_t>(options.settings.maxConnections + 16, 4095 * hosts);
     auto transport = EnetPortSet::Open(eo, hosts, error);

@@ -29,7 +29,7 @@ struct ServiceSettings {
     std::size_t maxQueuedBytesPerReceiver = 4 << 20;  // unsent or unacknowledged; past it: dropped
     std::size_t maxRoomsPerConnection = 4;            // rooms a connection made that still exist
     std::size_t maxLobbyBytesPerRoom = 1024;          // lobby-visible properties of one room
-    std::size_t maxPropertyBytes = 64 * 1024;         // one property table, a room's or a player's
+    std::size_t maxPropertyBytes = 16 * 1024;         // one property table, a room's or a player's
     std::size_t roomListPageBytes = 64 * 1024;        // one room-list message at most
     double roomListRequestInterval = 1.0;  // seconds between room lists one connection asks for
 

@@ -35,8 +35,8 @@ struct EnetOptions {
     // Listening hosts only: the largest packet ENet reassembles or sends (it allocates a
     // packet's full size on its first fragment), and the received bytes one peer may have
     // waiting. ENet's own defaults are 32 MB each.
-    std::size_t maxPacketBytes = 4 * 1024 * 1024;
-    std::size_t maxWaitingBytes = 1024 * 1024;
+    std::size_t maxPacketBytes = 1024 * 1024;
+    std::size_t maxWaitingBytes = 256 * 1024;
 };
 
 class EnetTransport final : public Transport {

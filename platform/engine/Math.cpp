@@ -15,6 +15,9 @@ int Clamp(int v, int lo, int hi) {
 float Clamp01(float v) {
     return Clamp(v, 0.0f, 1.0f);
 }
+bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 float Lerp(float a, float b, float t) {
     return a + (b - a) * Clamp01(t);
 }

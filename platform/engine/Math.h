@@ -51,6 +51,8 @@ inline Quaternion Identity() {
 float Clamp(float v, float lo, float hi);
 int Clamp(int v, int lo, int hi);
 float Clamp01(float v);
+// No component is a NaN or an infinity.
+bool Finite(const Vector3& v);
 float Lerp(float a, float b, float t);  // t clamped to [0, 1]
 float LerpUnclamped(float a, float b, float t);
 float InverseLerp(float a, float b, float v);

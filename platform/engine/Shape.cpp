@@ -9,12 +9,6 @@
 
 namespace vx {
 
-namespace {
-bool Finite(const Vector3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-}  // namespace
-
 std::string_view ShapeKindName(ShapeKind kind) {
     for (auto& [k, name] : EnumNames<ShapeKind>::values)
         if (k == kind) return name;
@@ -22,14 +16,14 @@ std::string_view ShapeKindName(ShapeKind kind) {
 }
 
 void Shape::SetSize(Vector3 size) {
-    if (!Finite(size) || size.x <= 0 || size.y <= 0 || size.z <= 0)
+    if (!math::Finite(size) || size.x <= 0 || size.y <= 0 || size.z <= 0)
         throw FieldError(
             fmt::format("size [{}, {}, {}] must be finite and positive", size.x, size.y, size.z));
     size_ = size;
 }
 
 void Shape::SetCenter(Vector3 center) {
-    if (!Finite(center)) throw FieldError("center must be finite");
+    if (!math::Finite(center)) throw FieldError("center must be finite");
     center_ = center;
 }
 

@@ -18,9 +18,6 @@ namespace vx {
 
 namespace {
 
-bool Finite(const Vector3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 // Reads settings.navigation; a missing key keeps the default, a wrong one is logged.
 NavMeshBuildSettings ReadSettings(const nlohmann::json& settings, Log& log,
@@ -100,7 +97,7 @@ bool NavMesh::Build(const std::vector<Collider*>& colliders, const NavMeshBuildS
     std::vector<Vector3> vertices;
     std::vector<int> triangles;
     for (Collider* c : colliders)
-        if (c && IsStatic(*c) && Finite(c->transform().position()))
+        if (c && IsStatic(*c) && math::Finite(c->transform().position()))
             c->AppendWorldTriangles(vertices, triangles);
     settings_ = settings;
     std::string error;
@@ -128,7 +125,7 @@ bool NavMesh::SamplePosition(const Vector3& point, NavMeshHit& hit, float maxDis
                              int areaMask) const {
     hit = NavMeshHit{};
     hit.distance = std::numeric_limits<float>::infinity();
-    if (!Finite(point) || !(maxDistance >= 0) || std::isnan(maxDistance)) {
+    if (!math::Finite(point) || !(maxDistance >= 0) || std::isnan(maxDistance)) {
         world_.log().Error("NavMesh.SamplePosition: point and distance must be finite numbers");
         return false;
     }
@@ -149,7 +146,7 @@ bool NavMesh::SamplePosition(const Vector3& point, NavMeshHit& hit, float maxDis
 bool NavMesh::Raycast(const Vector3& source, const Vector3& target, NavMeshHit& hit,
                       int areaMask) const {
     hit = NavMeshHit{};
-    if (!Finite(source) || !Finite(target)) {
+    if (!math::Finite(source) || !math::Finite(target)) {
         world_.log().Error("NavMesh.Raycast: points must be finite");
         return false;
     }
@@ -176,7 +173,7 @@ bool NavMesh::Raycast(const Vector3& source, const Vector3& target, NavMeshHit& 
 
 std::vector<Vector3> NavMesh::CalculatePath(const Vector3& source, const Vector3& target) const {
     std::vector<Vector3> out;
-    if (!mesh_ || !Finite(source) || !Finite(target)) return out;
+    if (!mesh_ || !math::Finite(source) || !math::Finite(target)) return out;
     Vector3 a, b, ext(0.5f, 2, 0.5f);
     dtPolyRef ra = mesh_->Nearest(source, ext, a), rb = mesh_->Nearest(target, ext, b);
     if (!ra || !rb) return out;

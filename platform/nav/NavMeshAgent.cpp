@@ -25,9 +25,6 @@ namespace {
 constexpr int kMaxCorners = 16;
 constexpr float kArrived = 0.01f;  // units: close enough to count as there
 
-bool Finite(const Vector3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 Vector3 Flat(Vector3 v) {
     return {v.x, 0, v.z};
 }
@@ -73,7 +70,7 @@ void NavMeshAgent::Place(NavMesh& nav) {
     Vector3 p = transform().position() - Vector3(0, baseOffset, 0);
     detail::DetourMesh* mesh = nav.mesh();
     Vector3 onMesh;
-    dtPolyRef ref = mesh && Finite(p) ? mesh->Nearest(p, Reach(mesh->settings()), onMesh) : 0;
+    dtPolyRef ref = mesh && math::Finite(p) ? mesh->Nearest(p, Reach(mesh->settings()), onMesh) : 0;
     if (!ref) {
         if (mesh) Lost(p);
         onMesh_ = hasPath_ = false;
@@ -88,7 +85,7 @@ void NavMeshAgent::Place(NavMesh& nav) {
 
 bool NavMeshAgent::Warp(const Vector3& position) {
     NavMesh* nav = GetWorld().GetSubsystem<NavMesh>();
-    if (!Finite(position) || !nav) return false;
+    if (!math::Finite(position) || !nav) return false;
     transform().SetPosition(position);
     hasPath_ = false;
     velocity_ = Vector3(0);
@@ -121,7 +118,7 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
 bool NavMeshAgent::Plan(NavMesh& nav, const Vector3& target, bool quiet) {
     detail::DetourMesh& mesh = *nav.mesh();
     Vector3 end;
-    dtPolyRef endRef = Finite(target) ? mesh.Nearest(target, Reach(mesh.settings()), end) : 0;
+    dtPolyRef endRef = math::Finite(target) ? mesh.Nearest(target, Reach(mesh.settings()), end) : 0;
     if (!endRef) {
         if (!quiet)
             GetWorld().log().Warningf(

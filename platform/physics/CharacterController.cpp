@@ -10,12 +10,6 @@
 
 namespace vx {
 
-namespace {
-bool Finite(const Vector3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-}  // namespace
-
 ColliderShape CharacterController::Shape() const {
     ColliderShape s;
     s.kind = ColliderShape::Kind::Capsule;
@@ -39,7 +33,7 @@ Vector3 CharacterController::WorldCenter() const {
 
 uint32_t CharacterController::Move(const Vector3& motion) {
     World& world = GetWorld();
-    if (!Finite(motion)) {
+    if (!math::Finite(motion)) {
         world.log().Errorf("CharacterController on '{}': Move needs a finite motion",
                            gameObject().name());
         return flags_;

@@ -10,11 +10,8 @@ namespace vx {
 
 namespace {
 
-bool Finite(const Vector3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 bool Positive(const Vector3& v) {
-    return Finite(v) && v.x > 0 && v.y > 0 && v.z > 0;
+    return math::Finite(v) && v.x > 0 && v.y > 0 && v.z > 0;
 }
 
 void AddQuad(std::vector<int>& idx, int base, int a, int b, int c, int d) {
@@ -47,7 +44,7 @@ void Ring(std::vector<Vector3>& pts, float r, float y, int n, const Vector3& c) 
 
 std::string ColliderShape::Problem() const {
     if (!invalid.empty()) return invalid;
-    if (!Finite(center)) return "centre is not finite";
+    if (!math::Finite(center)) return "centre is not finite";
     switch (kind) {
         case Kind::Box:
         case Kind::Cylinder:
@@ -74,7 +71,7 @@ std::string ColliderShape::Problem() const {
                 if (i < 0 || static_cast<size_t>(i) >= vertices.size())
                     return fmt::format("triangle index {} has no vertex", i);
             for (auto& v : vertices)
-                if (!Finite(v)) return "a vertex is not finite";
+                if (!math::Finite(v)) return "a vertex is not finite";
             return {};
     }
     return "unknown shape";

@@ -10,12 +10,6 @@
 
 namespace vx {
 
-namespace {
-bool Finite(const Vector3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-}  // namespace
-
 void Rigidbody::OnEnable() {
     if (auto* p = GetWorld().GetSubsystem<Physics>()) p->BodiesChanged();
 }
@@ -25,7 +19,7 @@ void Rigidbody::OnDisable() {
 }
 
 void Rigidbody::SetVelocity(const Vector3& v) {
-    if (!Finite(v)) {
+    if (!math::Finite(v)) {
         GetWorld().log().Errorf("Rigidbody on '{}': velocity must be finite", gameObject().name());
         return;
     }
@@ -35,14 +29,14 @@ void Rigidbody::SetVelocity(const Vector3& v) {
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
-    if (!Finite(w)) return;
+    if (!math::Finite(w)) return;
     angularVelocity_ = w;
     pending_.velocitySet = true;
     pending_.deltaW = Vector3(0);
 }
 
 void Rigidbody::AddLinear(const Vector3& a, ForceMode mode) {
-    if (!Finite(a)) {
+    if (!math::Finite(a)) {
         GetWorld().log().Errorf("Rigidbody on '{}': force must be finite", gameObject().name());
         return;
     }
@@ -66,7 +60,7 @@ void Rigidbody::AddLinear(const Vector3& a, ForceMode mode) {
 }
 
 void Rigidbody::AddAngular(const Vector3& a, ForceMode mode) {
-    if (!Finite(a) || isKinematic) return;
+    if (!math::Finite(a) || isKinematic) return;
     // Torques use a unit inertia for the instant modes: good enough for tumbling debris.
     float m = mass > 0 ? mass : 1e-4f;
     switch (mode) {
@@ -100,12 +94,12 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
 
 void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode) {
     AddLinear(force, mode);
-    if (Finite(position)) AddAngular(glm::cross(position - transform().position(), force), mode);
+    if (math::Finite(position)) AddAngular(glm::cross(position - transform().position(), force), mode);
 }
 
 void Rigidbody::AddExplosionForce(float force, const Vector3& position, float radius,
                                   float upwardsModifier, ForceMode mode) {
-    if (!std::isfinite(force) || !Finite(position) || !std::isfinite(radius) ||
+    if (!std::isfinite(force) || !math::Finite(position) || !std::isfinite(radius) ||
         !std::isfinite(upwardsModifier)) {
         GetWorld().log().Errorf("Rigidbody on '{}': explosion values must be finite",
                                 gameObject().name());

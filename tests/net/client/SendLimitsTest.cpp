@@ -27,7 +27,12 @@ TEST_F(SendLimits, OversizedRequestsAreRefusedLocallyAndTheSessionStaysInStep) {
     const std::vector<Case> cases = {
         {"chat text", [&] { return a->SendRpc(1, "Chat", {text1025}, RpcTarget::All); },
          "string value"},
-        {"nickname", [&] { return a->SetNickname(text1025); }, "nickname"},
+        {"nickname",
+         [&] {
+             a->SetNickname(text1025);
+             return a->LastError().empty();
+         },
+         "nickname"},
         {"property key", [&] { return a->SetRoomProperty(name129, std::int32_t{1}); },
          "property key"},
         {"call name", [&] { return a->SendRpc(1, name129, {}, RpcTarget::Others); }, "method name"},

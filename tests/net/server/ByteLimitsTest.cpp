@@ -145,6 +145,7 @@ TEST_F(ByteLimits, PropertyTablesAreBoundedInBytesSoAJoinStaysReadable) {
 TEST_F(ByteLimits, ARoomListOverTheClientsReadLimitArrivesInPages) {
     ServiceSettings settings;
     settings.maxLobbyBytesPerRoom = 20 * 1024;  // an operator's generous choice
+    settings.maxPropertyBytes = 20 * 1024;
     settings.maxRoomsPerConnection = 1000;
     settings.bytesPerSecond = 1e9;
     settings.byteBurst = 1e9;

@@ -1,0 +1,176 @@
+// AutoplayGunner: sees by line of sight inside its view cone, as a person would, and acts only
+// through the mouse, the number keys and R.
+#include "AutoplayGunner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace vx::game {
+
+namespace {
+
+constexpr double kLookAroundEvery = 0.5;  // seconds between looks for a target
+constexpr float kGroupRadius = 4;         // units: targets this close make a group
+constexpr int kLauncherKey = 6;           // the number key of the first launcher slot
+
+struct GunnerSlot {
+    std::unique_ptr<AutoplayGunner> gunner;
+};
+
+// Other players' copies and bots are tagged so; anything movable (crates) also makes a target.
+bool IsFoe(const GameObject& o) {
+    return o.CompareTag("Remote") || o.CompareTag("Enemy") || o.CompareTag("Bot");
+}
+
+}  // namespace
+
+AutoplayGunner::AutoplayGunner(World& world, uint64_t seed) : world_(world), rng_(seed ^ 0x9e37) {}
+
+AutoplayGunner::~AutoplayGunner() { world_.input().RemoveSource(this); }
+
+AutoplayGunner& AutoplayGunner::Attach(World& world, uint64_t seed) {
+    Detach(world);
+    auto& slot = world.Statics<GunnerSlot>();
+    slot.gunner = std::make_unique<AutoplayGunner>(world, seed);
+    world.input().AddSource(slot.gunner.get());
+    return *slot.gunner;
+}
+
+void AutoplayGunner::Detach(World& world) { world.Statics<GunnerSlot>().gunner.reset(); }
+
+float AutoplayGunner::Uniform(float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(rng_);
+}
+
+void AutoplayGunner::Press(InputFrame& frame, KeyCode key) {
+    frame.keys.set(static_cast<size_t>(key));
+}
+
+Transform* AutoplayGunner::View() {
+    Transform* view = view_.Get();
+    if (!view || !view->gameObject().activeInHierarchy()) {
+        GameObject* body = world_.FindWithTag("Player");
+        GameObject* cam = world_.FindWithTag("MainCamera");
+        view = cam && body && &cam->transform().root() == &body->transform() ? &cam->transform()
+                                                                              : nullptr;
+        view_ = view;
+    }
+    return view;
+}
+
+void AutoplayGunner::Sample(InputFrame& frame) {
+    now_ = world_.time().time;
+    Transform* view = View();
+    if (!view) return;
+    if (now_ >= nextLookAround_) {
+        nextLookAround_ = now_ + kLookAroundEvery;
+        ChooseTarget(*view);
+    }
+    Chores(frame);
+    GameObject* target = target_.Get();
+    if (!target) return;
+    float error = 180;
+    Aim(frame, *view, target->transform().position(), error);
+    Trigger(frame, error);
+}
+
+void AutoplayGunner::ChooseTarget(Transform& view) {
+    GameObject* best = nullptr;
+    float bestScore = 1e9f;
+    std::vector<Vector3> seen;
+    auto consider = [&](GameObject& o, float bias) {
+        if (!Visible(view, o)) return;
+        seen.push_back(o.transform().position());
+        float score = math::Distance(view.position(), o.transform().position()) + bias;
+        if (score < bestScore) {
+            bestScore = score;
+            best = &o;
+        }
+    };
+    for (GameObject* o : world_.FindGameObjectsWithTag("Remote")) consider(*o, 0);
+    for (GameObject* o : world_.FindGameObjectsWithTag("Enemy")) consider(*o, 0);
+    for (GameObject* o : world_.FindGameObjectsWithTag("Bot")) consider(*o, 0);
+    for (Rigidbody* body : world_.FindObjectsOfType<Rigidbody>())
+        if (!body->isKinematic && !IsFoe(body->gameObject()) &&
+            &body->transform().root() != &view.root())
+            consider(body->gameObject(), 10);  // crates only when no one is near
+    target_ = best;
+    groupNear_ = 0;
+    if (best)
+        for (auto& p : seen)
+            if (math::Distance(p, best->transform().position()) < kGroupRadius) ++groupNear_;
+}
+
+bool AutoplayGunner::Visible(Transform& view, GameObject& target) const {
+    Vector3 eye = view.position(), at = target.transform().position();
+    Vector3 to = at - eye;
+    float distance = math::Magnitude(to);
+    if (distance < 0.5f || distance > seeRange) return false;
+    if (math::Angle(view.forward(), to) > seeAngle) return false;
+    Physics* physics = world_.GetSubsystem<Physics>();
+    RaycastHit hit;
+    if (!physics || !physics->Linecast(eye, at, hit)) return true;
+    // Seen when the first thing on the line is the target itself (or part of it).
+    Transform& hitRoot = hit.collider->transform().root();
+    return &hit.collider->gameObject() == &target || &hitRoot == &target.transform().root();
+}
+
+void AutoplayGunner::Aim(InputFrame& frame, Transform& view, const Vector3& at, float& error) {
+    Vector3 to = at - view.position();
+    Vector3 f = view.forward();
+    float yawTo = std::atan2(to.x, to.z) * 57.2958f, yawNow = std::atan2(f.x, f.z) * 57.2958f;
+    float flat = std::sqrt(to.x * to.x + to.z * to.z), flatNow = std::sqrt(f.x * f.x + f.z * f.z);
+    float pitchTo = std::atan2(to.y, flat) * 57.2958f, pitchNow = std::atan2(f.y, flatNow) * 57.2958f;
+    float dYaw = math::DeltaAngle(yawNow, yawTo), dPitch = pitchTo - pitchNow;
+    // The gunner owns the view while it has a target; the walker's turn would fight the aim.
+    frame.axes["Mouse X"] = std::clamp(dYaw * lookGain, -1.0f, 1.0f);
+    frame.axes["Mouse Y"] = std::clamp(dPitch * lookGain, -1.0f, 1.0f);
+    error = math::Angle(f, to);
+}
+
+void AutoplayGunner::Trigger(InputFrame& frame, float error) {
+    if (now_ < burstUntil_) {
+        Press(frame, KeyCode::Mouse0);
+        return;
+    }
+    if (now_ < restUntil_ || error > fireWithin) return;
+    if (groupNear_ >= 2 && summary_.grenades * 10 < summary_.bursts + 10) {
+        Press(frame, static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + kLauncherKey));
+        ++summary_.grenades;
+        restUntil_ = now_ + 0.7;  // the switch takes half a second
+        return;
+    }
+    double burst = Uniform(0.25f, 0.8f);
+    burstUntil_ = now_ + burst;
+    restUntil_ = burstUntil_ + Uniform(0.3f, 1.0f);
+    ++summary_.bursts;
+    ++burstsSinceReload_;
+    Press(frame, KeyCode::Mouse0);
+}
+
+void AutoplayGunner::Chores(InputFrame& frame) {
+    if (now_ < burstUntil_) return;
+    if (burstsSinceReload_ >= 4 && now_ >= nextReloadCheck_) {
+        Press(frame, KeyCode::R);
+        burstsSinceReload_ = 0;
+        nextReloadCheck_ = now_ + 1;
+        ++summary_.reloads;
+        return;
+    }
+    if (now_ >= nextSwitch_) {
+        int key = static_cast<int>(Uniform(0, 9.999f));
+        Press(frame, static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + key));
+        nextSwitch_ = now_ + Uniform(8, 16);
+        ++summary_.switches;
+    }
+}
+
+}  // namespace vx::game
