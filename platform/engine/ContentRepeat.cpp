@@ -12,9 +12,9 @@ namespace {
 
 using Json = nlohmann::json;
 
-int WholeNumber(const Json& spec, const char* key, int fallback, int lo, int hi) {
-    if (!spec.contains(key)) return fallback;
-    const Json& v = spec[key];
+int WholeNumber(const Json& repeat, const char* key, int fallback, int lo, int hi) {
+    if (!repeat.contains(key)) return fallback;
+    const Json& v = repeat[key];
     if (!v.is_number_integer() || v.get<long long>() < lo || v.get<long long>() > hi)
         throw FieldError(std::string("repeat ") + key + " must be a whole number in " +
                          std::to_string(lo) + " ... " + std::to_string(hi) + ", got " + v.dump());
@@ -53,14 +53,14 @@ Json Substitute(const Json& j, int index, const std::string& digits) {
 }  // namespace
 
 std::vector<Json> ExpandRepeat(const Json& node, int& budget) {
-    const Json& spec = node["repeat"];
-    if (!spec.is_object() || !spec.contains("count"))
+    const Json& repeat = node["repeat"];
+    if (!repeat.is_object() || !repeat.contains("count"))
         throw FieldError("repeat must be {\"count\": N} with an optional \"first\" index");
-    for (auto& [key, value] : spec.items())
+    for (auto& [key, value] : repeat.items())
         if (key != "count" && key != "first")
             throw FieldError("unknown repeat key \"" + key + "\" (count, first)");
-    int count = WholeNumber(spec, "count", 0, 0, kMaxRepeated);
-    int first = WholeNumber(spec, "first", 0, -1000000, 1000000);
+    int count = WholeNumber(repeat, "count", 0, 0, kMaxRepeated);
+    int first = WholeNumber(repeat, "first", 0, -1000000, 1000000);
     if (count > budget)
         throw FieldError("repeating makes more than " + std::to_string(kMaxRepeated) +
                          " objects in one load");
