@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AllTeams.h"
+#include "game/weapons/PlayerMatch.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/FieldCodec.h"
 #include "platform/engine/Ref.h"
@@ -25,7 +26,7 @@ struct RoomMultiplayerMenuStatics {
     int teamnumb1 = 0, teamnumb2 = 0, teamnumb3 = 0;
 };
 
-class RoomMultiplayerMenu : public Component {
+class RoomMultiplayerMenu : public Component, public IPlayerMatch {
 public:
     static RoomMultiplayerMenuStatics& Statics(World& world);
     // The look sensitivity the settings write; kept where the player's look can read it.
@@ -58,7 +59,7 @@ public:
     int resolutionIndex = 3;
     double nextUpdateTime = 0;
 
-    void SpawnPlayer(const std::string& teamName);
+    void SpawnPlayer(const std::string& teamName) override;
     void LeaveRoom();
     void RecheckWaveWeapons();
 
