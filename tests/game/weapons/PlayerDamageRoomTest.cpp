@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/player/DrawPlayerName.h"
 #include "game/player/PlayerNetworkController.h"
 #include "game/player/RegisterPlayerComponents.h"
 #include "game/weapons/PlayerDamage.h"
@@ -47,7 +48,8 @@ protected:
                          {{"type", "Player"}},
                          {{"type", "FPSinput"}},
                          {{"type", "PlayerNetworkController"}},
-                         {{"type", "PlayerDamage"}}}},
+                         {{"type", "PlayerDamage"}},
+                         {{"type", "DrawPlayerName"}}}},
                        {"children",
                         {part("Capsule", "capsule", "CapsuleCollider", {{"isTrigger", true}}),
                          {{"name", "Body"},
@@ -266,6 +268,7 @@ TEST_F(DamageRoom, CopiesDropLocalControlFollowTheOwnerAndCapItsProtection) {
     EXPECT_EQ(copy.GetComponent("FPSinput"), nullptr);
     EXPECT_EQ(copy.GetComponentInChildren<Camera>(true), nullptr);
     EXPECT_EQ(copy.name(), "A");
+    EXPECT_FALSE(copy.GetComponent<DrawPlayerName>()->enabled()) << "no tags in deathmatch";
     EXPECT_TRUE(copy.GetComponent<PlayerNetworkController>()->IsSpawnProtected);
 
     mine.transform().SetPosition({3, 0.5f, -4});
@@ -320,6 +323,10 @@ TEST_F(DamageRoom, TeammatesInTeamDeathmatchAreSparedAndEnemiesAreNot) {
     Step(10);
     EXPECT_TRUE(On(a, mate)->disableDamage);
     EXPECT_FALSE(On(a, enemy)->disableDamage);
+    // Only a teammate's copy wears its name tag; nobody sees their own.
+    EXPECT_TRUE(On(a, mate)->GetComponent<DrawPlayerName>()->enabled());
+    EXPECT_FALSE(On(a, enemy)->GetComponent<DrawPlayerName>()->enabled());
+    EXPECT_FALSE(On(b, mate)->GetComponent<DrawPlayerName>()->enabled());
     On(a, mate)->TotalDamage(50);
     On(a, enemy)->TotalDamage(50);
     Step(10);
