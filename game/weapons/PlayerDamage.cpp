@@ -269,7 +269,10 @@ void PlayerDamage::CreditKill() {
         network->SendMessage("AddKillNotification", gameObject().name());
     counters::AddToOwn(*net, std::string(keys::player::Kills), 1);
     const std::string team = LocalTeamName(world);
-    if (auto t = vocabulary::TeamFromName(team); t && !vocabulary::ScoreKey(*t).empty())
+    // Team scores count in the team modes only; free-for-all is won by a player's kills.
+    const std::string mode = RoomGameMode(world);
+    if (auto t = vocabulary::TeamFromName(team);
+        t && (mode == "TDM" || mode == "Zombies") && !vocabulary::ScoreKey(*t).empty())
         counters::AddToRoom(*net, std::string(vocabulary::ScoreKey(*t)), 1);
     auto* view = GetComponent<NetworkView>();
     MatchEventLog::Of(world).Write("kill", LocalActor(world),

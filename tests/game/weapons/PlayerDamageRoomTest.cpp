@@ -143,7 +143,7 @@ TEST_F(DamageRoom, AKillIsSeenTheSameOnEveryClientAndTheCorpseRespawnsItsPlayer)
         EXPECT_EQ(Counter(*w, a, "Deaths"), 1);
         EXPECT_EQ(Counter(*w, b, "Kills"), 1);
         EXPECT_EQ(Counter(*w, c, "Kills"), 0);
-        EXPECT_EQ(RoomCounter(*w, "Team1Score"), 1);
+        EXPECT_EQ(RoomCounter(*w, "Team1Score"), 0) << "no team scores in deathmatch";
         EXPECT_TRUE(HasLine(Feed(*w), "B", "killed", "A"));
     }
     EXPECT_TRUE(On(c, victim)->weKilled);
@@ -163,7 +163,8 @@ TEST_F(DamageRoom, AKillIsSeenTheSameOnEveryClientAndTheCorpseRespawnsItsPlayer)
 }
 
 TEST_F(DamageRoom, TwoShootersKillingInOneStepCreditOneKill) {
-    World& a = Joined("A");
+    mode = "TDM";
+    World& a = Joined("A", "Zombie");
     World& b = Joined("B");
     World& c = Joined("C", "Team_2");
     const int victim = IdOf(Spawn(a, {0, 0, 0}));
@@ -332,6 +333,12 @@ TEST_F(DamageRoom, TeammatesInTeamDeathmatchAreSparedAndEnemiesAreNot) {
     Step(10);
     EXPECT_FLOAT_EQ(On(b, mate)->currentHp, 100);
     EXPECT_FLOAT_EQ(On(c, enemy)->currentHp, 50);
+    On(a, enemy)->TotalDamage(60);
+    Step(10);
+    for (World* w : {&a, &b, &c}) {
+        EXPECT_EQ(RoomCounter(*w, "Team1Score"), 1) << w->name();
+        EXPECT_EQ(RoomCounter(*w, "Team2Score"), 0) << w->name();
+    }
 }
 
 TEST_F(DamageRoom, ATeamChangeLeavesACorpseAndRespawnsWithoutADeath) {
