@@ -6,7 +6,9 @@
 #include <cmath>
 #include <limits>
 
+#include "game/player/CharacterAnimationSource.h"
 #include "game/player/DrawPlayerName.h"
+#include "game/player/SpawnProtection.h"
 #include "game/player/PlayerNetworkController.h"
 #include "game/player/RegisterPlayerComponents.h"
 #include "game/weapons/PlayerDamage.h"
@@ -14,6 +16,7 @@
 #include "game/weapons/RagdollController.h"
 #include "game/weapons/RegisterWeaponComponents.h"
 #include "game/weapons/WhoKilledWho.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/UiComponents.h"
@@ -21,6 +24,21 @@
 
 namespace vx::game::test {
 namespace {
+
+// What a character animation would stream: the owner holds the shotgun.
+struct HoldsShotgun : Component, CharacterAnimationSource {
+    std::string animationSyncHelper() const override { return "Idle"; }
+    std::string animationForHands() const override { return "Null"; }
+    std::string activeWeapon() const override { return "Shotgun"; }
+    std::string animationType() const override { return "Walking"; }
+};
+
+// A third-person weapon's remote effect, recorded.
+struct ShotEcho : Component {
+    std::vector<float> pellets;
+    void syncShotGun(float n) { pellets.push_back(n); }
+    static void DescribeMessages(MessageTable& t) { t.Add("syncShotGun", &ShotEcho::syncShotGun); }
+};
 
 // The match controller's respawn, recorded.
 struct FakeRespawns : Component, IPlayerMatch {
@@ -47,13 +65,17 @@ protected:
                          {{"type", "CharacterController"}, {"center", {0, 0.9, 0}}},
                          {{"type", "Player"}},
                          {{"type", "FPSinput"}},
-                         {{"type", "PlayerNetworkController"}},
+                         {{"type", "PlayerNetworkController"}, {"thirdPersonWeapons", "Weapons3P"}},
                          {{"type", "PlayerDamage"}},
                          {{"type", "DrawPlayerName"}}}},
                        {"children",
                         {part("Capsule", "capsule", "CapsuleCollider", {{"isTrigger", true}}),
                          {{"name", "Body"},
                           {"children", {part("Torso", "box", "BoxCollider", json::object())}}},
+                         {{"name", "Weapons3P"},
+                          {"children",
+                           {{{"name", "Rifle"}, {"components", {{{"type", "ShotEcho"}}}}},
+                            {{"name", "Shotgun"}, {"components", {{{"type", "ShotEcho"}}}}}}}},
                          {{"name", "CameraMount"},
                           {"tag", "MainCamera"},
                           {"components", {{{"type", "Camera"}}}}}}}});
@@ -66,6 +88,7 @@ protected:
         RegisterRenderComponents(w.registry());
         RegisterPlayerComponents(w.registry());
         RegisterWeaponComponents(w.registry());
+        w.registry().Register<ShotEcho>("ShotEcho");
         GameObject& network = w.CreateGameObject("Network");
         network.SetTag("Network");
         network.AddComponent<NetworkView>().AssignIdentity(1, 0);
@@ -355,6 +378,57 @@ TEST_F(DamageRoom, ATeamChangeLeavesACorpseAndRespawnsWithoutADeath) {
     EXPECT_TRUE(a.Find("Ragdoll")->GetComponent<RagdollController>()->gui);
     ASSERT_NE(b.Find("Ragdoll"), nullptr);
 }
+
+TEST_F(DamageRoom, ACopyShowsTheOwnersWeaponAndReplaysItsShots) {
+    World& a = Joined("A");
+    World& b = Joined("B");
+    GameObject& mine = Spawn(a, {0, 0, 0});
+    mine.AddComponent<HoldsShotgun>();
+    Step(15);
+    NetworkView* copy = Network::Of(b).FindView(IdOf(mine));
+    ASSERT_NE(copy, nullptr);
+    Transform& weapons = *copy->transform().Find("Weapons3P");
+    EXPECT_FALSE(weapons.Find("Rifle")->gameObject().activeSelf());
+    ASSERT_TRUE(weapons.Find("Shotgun")->gameObject().activeSelf());
+    mine.GetComponent<PlayerNetworkController>()->syncShotGun(8);
+    Step(5);
+    EXPECT_EQ(weapons.Find("Shotgun")->gameObject().GetComponent<ShotEcho>()->pellets,
+              std::vector<float>{8.0f});
+}
+
+// Spawn-protection walls: which of a team's two walls a Team_1 player passes, by mode.
+void ExpectWallsPassed(World& w, GameObject& player, int passed) {
+    auto* pnc = player.GetComponent<PlayerNetworkController>();
+    EXPECT_EQ(static_cast<int>(pnc->ProtectionColliders.size()), passed);
+    int ignored = 0;
+    for (SpawnProtection* wall : w.FindObjectsOfType<SpawnProtection>())
+        ignored += Physics::Of(w).GetIgnoreCollision(*player.GetComponent<Collider>(),
+                                                     *wall->GetComponent<Collider>());
+    EXPECT_EQ(ignored, passed);
+}
+
+class WallRoom : public DamageRoom {
+protected:
+    void Walls(World& w) {
+        for (const char* team : {"Team_1", "Team_2"}) {
+            GameObject& wall = w.CreateGameObject(std::string("Wall") + team);
+            wall.AddComponent<BoxCollider>().size = {4, 3, 0.5f};
+            wall.AddComponent<SpawnProtection>().Team = team;
+        }
+    }
+    void Check(std::string_view m, int passed) {
+        mode = m;
+        World& a = Joined("A");
+        Walls(a);
+        GameObject& p = Spawn(a, {0, 0, 0});
+        Step(3);
+        ExpectWallsPassed(a, p, passed);
+    }
+};
+
+TEST_F(WallRoom, InDeathmatchEveryonePassesEveryWall) { Check("DM", 2); }
+TEST_F(WallRoom, InTeamDeathmatchOnlyTheOwnTeamsWall) { Check("TDM", 1); }
+TEST_F(WallRoom, InOtherModesNoWallIsPassed) { Check("Zombies", 0); }
 
 }  // namespace
 }  // namespace vx::game::test
