@@ -11,6 +11,7 @@
 #include "game/player/SpawnProtection.h"
 #include "game/player/PlayerNetworkController.h"
 #include "game/player/RegisterPlayerComponents.h"
+#include "game/weapons/Bullet.h"
 #include "game/weapons/PlayerDamage.h"
 #include "game/weapons/PlayerMatch.h"
 #include "game/weapons/RagdollController.h"
@@ -50,10 +51,12 @@ class DamageRoom : public vx::testing::RoomOfWorlds {
 protected:
     void SetUp() override {
         using nlohmann::json;
-        auto part = [](const char* name, const char* kind, const char* type, json extra) {
+        auto part = [](const char* name, const char* kind, const char* type, json extra,
+                       const char* tag = "Untagged") {
             json c = {{"type", type}};
             c.update(extra);
             return json{{"name", name},
+                        {"tag", tag},
                         {"position", {0, 1.1, 0}},
                         {"components", {{{"type", "Shape"}, {"kind", kind}, {"size", {0.5, 0.6, 0.3}}}, c}}};
         };
@@ -69,7 +72,7 @@ protected:
                          {{"type", "PlayerDamage"}},
                          {{"type", "DrawPlayerName"}}}},
                        {"children",
-                        {part("Capsule", "capsule", "CapsuleCollider", {{"isTrigger", true}}),
+                        {part("Capsule", "capsule", "CapsuleCollider", {{"isTrigger", true}}, "Capsule"),
                          {{"name", "Body"},
                           {"children", {part("Torso", "box", "BoxCollider", json::object())}}},
                          {{"name", "Weapons3P"},
@@ -394,6 +397,23 @@ TEST_F(DamageRoom, ACopyShowsTheOwnersWeaponAndReplaysItsShots) {
     Step(5);
     EXPECT_EQ(weapons.Find("Shotgun")->gameObject().GetComponent<ShotEcho>()->pellets,
               std::vector<float>{8.0f});
+}
+
+TEST_F(DamageRoom, AnOwnersBulletReachesTheHitBoxInsideACopysCapsule) {
+    World& a = Joined("A");
+    World& b = Joined("B");
+    const int victim = IdOf(Spawn(a, {0, 0, 0}));
+    GameObject& shooter = Spawn(b, {0, 0, -6});
+    Step(20);
+    // A bullet of B's, at chest height, straight at A's copy.
+    GameObject& shot = b.CreateGameObject("Bullet");
+    shot.transform().SetPosition({0, 1.1f, -5});
+    auto& bullet = shot.AddComponent<Bullet>();
+    bullet.shooter = Ref(&shooter);
+    bullet.doDamage = true;
+    Step(15);
+    // The torso's hit box has no bonus of its own here.
+    EXPECT_FLOAT_EQ(On(a, victim)->currentHp, 100 - 7);
 }
 
 // Spawn-protection walls: which of a team's two walls a Team_1 player passes, by mode.
