@@ -222,6 +222,27 @@ TEST_F(DamageRoom, ExactlyAFullHealthOfDamageLeavesThePlayerStandingAtZero) {
     EXPECT_EQ(Counter(b, a, "Deaths"), 1);
 }
 
+TEST_F(DamageRoom, ABotsHitOfAFullHealthKillsAndSoDoesOneOnAPlayerLeftAtZero) {
+    World& a = Joined("A");
+    World& b = Joined("B");
+    const int first = IdOf(Spawn(a, {0, 0, 0}));
+    Step(10);
+    On(b, first)->ICEDoDamage(100);
+    Step(5);
+    EXPECT_EQ(Counter(b, a, "Deaths"), 1);
+    EXPECT_EQ(Counter(b, b, "Kills"), 0) << "a bot's kill is nobody's";
+
+    Step(20);
+    const int second = IdOf(Spawn(a, {0, 0, 0}));
+    Step(10);
+    On(b, second)->TotalDamage(100);
+    Step(5);
+    ASSERT_FALSE(On(a, second)->weKilled);
+    On(b, second)->ICEDoDamage(1);
+    Step(5);
+    EXPECT_EQ(Counter(b, a, "Deaths"), 2);
+}
+
 TEST_F(DamageRoom, AFallKillsWithoutCreditingAnyoneAndTellsTheFeed) {
     World& a = Joined("A");
     World& b = Joined("B");
