@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DamageHud.h"
 #include "HitBox.h"
 #include "PlayerCounters.h"
 #include "PlayerMatch.h"
@@ -100,6 +101,12 @@ std::vector<GameObject*> PlayerDamage::HitBoxObjects() const {
     for (auto& h : hitBoxes)
         if (Collider* c = h.box.Get()) out.push_back(&c->gameObject());
     return out;
+}
+
+void PlayerDamage::Start() {
+    if (!IsOwner()) return;
+    if (auto* hud = GetWorld().FindObjectOfType<IDamageHud>())
+        hud_ = Ref<Component>(dynamic_cast<Component*>(hud));
 }
 
 // ---------------------------------------------------------------- senders
@@ -296,6 +303,7 @@ Sequence PlayerDamage::DestroyLater() {
 void PlayerDamage::Hurt() {
     StopAllSequences();
     StartSequence(CameraShake());
+    if (auto* hud = dynamic_cast<IDamageHud*>(hud_.Get())) hud->OnHit();
 }
 
 Sequence PlayerDamage::CameraShake() {
@@ -319,7 +327,12 @@ void PlayerDamage::LateUpdate() {
 }
 
 void PlayerDamage::OnGUI() {
-    if (IsOwner() || fadeValue <= 0.01f || !hitMarkTexture) return;
+    if (IsOwner()) {
+        if (auto* hud = dynamic_cast<IDamageHud*>(hud_.Get()))
+            hud->SetPlayerHealth(static_cast<int>(currentHp));
+        return;
+    }
+    if (fadeValue <= 0.01f || !hitMarkTexture) return;
     World& world = GetWorld();
     const int w = world.screen().width, h = world.screen().height;
     const int side = (h / 15) * 2 - (h / 30) * 2;

@@ -12,6 +12,7 @@
 #include "game/player/PlayerNetworkController.h"
 #include "game/player/RegisterPlayerComponents.h"
 #include "game/weapons/Bullet.h"
+#include "game/weapons/DamageHud.h"
 #include "game/weapons/PlayerDamage.h"
 #include "game/weapons/PlayerMatch.h"
 #include "game/weapons/RagdollController.h"
@@ -39,6 +40,14 @@ struct ShotEcho : Component {
     std::vector<float> pellets;
     void syncShotGun(float n) { pellets.push_back(n); }
     static void DescribeMessages(MessageTable& t) { t.Add("syncShotGun", &ShotEcho::syncShotGun); }
+};
+
+// The HUD's health text and blood overlay, recorded.
+struct FakeHud : Component, IDamageHud {
+    int health = -1, hits = 0, menuChecks = 0;
+    void SetPlayerHealth(int h) override { health = h; }
+    void OnHit() override { ++hits; }
+    void CheckIfMenuOpenOnRestartOrDie() override { ++menuChecks; }
 };
 
 // The match controller's respawn, recorded.
@@ -97,6 +106,7 @@ protected:
         network.AddComponent<NetworkView>().AssignIdentity(1, 0);
         network.AddComponent<WhoKilledWho>();
         network.AddComponent<FakeRespawns>();
+        network.AddComponent<FakeHud>();
     }
 
     World& Joined(const std::string& nick, const std::string& team = "Team_1") {
@@ -161,6 +171,10 @@ TEST_F(DamageRoom, AKillIsSeenTheSameOnEveryClientAndTheCorpseRespawnsItsPlayer)
     onB->TotalDamage(60);
     Step(3);
     EXPECT_FLOAT_EQ(On(a, victim)->currentHp, 40);
+    auto* hudA = a.FindWithTag("Network")->GetComponent<FakeHud>();
+    EXPECT_EQ(hudA->health, 40);
+    EXPECT_EQ(hudA->hits, 1);
+    EXPECT_EQ(b.FindWithTag("Network")->GetComponent<FakeHud>()->hits, 0) << "a copy is not hurt";
     onB->TotalDamage(60);
     Step(10);
 
@@ -181,6 +195,7 @@ TEST_F(DamageRoom, AKillIsSeenTheSameOnEveryClientAndTheCorpseRespawnsItsPlayer)
     GameObject* corpse = a.Find("Ragdoll");
     ASSERT_NE(corpse, nullptr);
     ASSERT_TRUE(corpse->GetComponent<RagdollController>()->gui);
+    EXPECT_GE(hudA->menuChecks, 1);
     EXPECT_FALSE(b.Find("Ragdoll")->GetComponent<RagdollController>()->gui);
     Step(250);
     auto* respawns = a.FindWithTag("Network")->GetComponent<FakeRespawns>();
