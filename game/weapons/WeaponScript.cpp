@@ -62,7 +62,10 @@ void WeaponScript::Awake() {
 }
 
 void WeaponScript::Start() {
-    if (Camera* cam = Camera::main(GetWorld())) {
+    // The camera the weapon hangs under aims it; a weapon held by no camera takes the main one.
+    Camera* cam = GetComponentInParent<Camera>();
+    if (!cam) cam = Camera::main(GetWorld());
+    if (cam) {
         defaultFov = cam->fieldOfView;
         camDefaultRotation = cam->transform().localRotation();
         mainCameraT_ = &cam->transform();
