@@ -94,6 +94,8 @@ struct ArmedClient {
         for (auto& s : shooters) {
             if (!s.body || !s.weapons) continue;
             s.body->transform().SetRotation(math::Euler(0, 90 + 70 * std::sin(t + s.phase), 0));
+            // Level aim: a person pulls the recoil back down; these have no mouse to do it.
+            if (Transform* view = s.weapons->transform().parent()) view->SetLocalRotation(math::Identity());
             if (auto* w = s.weapons->SelectedWeapon.Get()) Refill(*w);
         }
         world->Step(kArmedFrame);
@@ -139,12 +141,22 @@ void BM_BulletsFiredPerFrame(benchmark::State& state) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> across(-30, 30), turn(0, 360), tilt(-8, 4);
     int perFrame = static_cast<int>(state.range(0));
+    double inFlight = 0, samples = 0;
+    int64_t n = 0;
     for (auto _ : state) {
         for (int i = 0; i < perFrame; ++i)
-            world->resources().Instantiate("Weapons/Bullet", {across(rng), 1.5f, across(rng)},
+            world->resources().Instantiate("Weapons/Bullet",
+                                           Vector3(across(rng), 1.5f, across(rng)),
                                            math::Euler(tilt(rng), turn(rng), 0));
         world->Step(kArmedFrame);
+        if (++n % 30 == 0) {
+            state.PauseTiming();
+            inFlight += Count<game::Bullet>(*world);
+            ++samples;
+            state.ResumeTiming();
+        }
     }
+    state.counters["bullets_in_flight"] = samples > 0 ? inFlight / samples : 0;
     state.counters["bullets_per_frame"] = perFrame;
     state.counters["bullets_per_s"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * perFrame, benchmark::Counter::kIsRate);
