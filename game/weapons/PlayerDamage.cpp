@@ -36,7 +36,7 @@ void PlayerDamage::DescribeMessages(MessageTable& table) {
 }
 
 bool PlayerDamage::IsOwner() const {
-    return !IsRemoteCopy(Ref<NetworkView>(GetComponent<NetworkView>()));
+    return owner_;
 }
 
 bool PlayerDamage::SpawnProtected() const {
@@ -59,6 +59,7 @@ const char* PlayerDamage::BadAmount(float damage) {
 
 void PlayerDamage::Awake() {
     World& world = GetWorld();
+    owner_ = !IsRemoteCopy(Ref<NetworkView>(GetComponent<NetworkView>()));
     currentHp = hp;
     if (GameObject* network = world.FindWithTag("Network")) networkObject = Ref(network);
     if (IsOwner())

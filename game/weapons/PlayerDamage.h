@@ -95,6 +95,7 @@ private:
     Sequence DestroyLater();
 
     RefusalLog refusals_;
+    bool owner_ = true;   // the role is fixed when the object is made
     Ref<Component> hud_;  // the IDamageHud, looked up once: OnGUI runs every frame
 };
 
