@@ -179,11 +179,15 @@ void PlayerDamage::DoDamage(float damage, NetworkPlayer damager, const NetworkMe
 
 void PlayerDamage::AiDoDamage(float damage, const NetworkMessageInfo& info) {
     World& world = GetWorld();
-    if (const char* why = BadAmount(damage))
-        return refusals_.Refuse(world,
-                                "Bot damage to '" + name() + "' from player " +
-                                    std::to_string(info.sender.ID),
-                                why);
+    const std::string what =
+        "Bot damage to '" + name() + "' from player " + std::to_string(info.sender.ID);
+    if (const char* why = BadAmount(damage)) return refusals_.Refuse(world, what, why);
+    // A bot's hit is found where the player stands or where the bots are run.
+    NetworkView* view = GetComponent<NetworkView>();
+    Network* net = Network::Find(world);
+    if (view && net && info.sender.ID != view->ownerId() &&
+        info.sender.ID != net->masterClient().ID)
+        return refusals_.Refuse(world, what, "only the player's own client or the master reports it");
     if (SpawnProtected() || weKilled) return;
     const bool owner = IsOwner();
     if (owner && currentHp > 0) Hurt();

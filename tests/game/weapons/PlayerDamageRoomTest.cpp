@@ -238,24 +238,25 @@ TEST_F(DamageRoom, ExactlyAFullHealthOfDamageLeavesThePlayerStandingAtZero) {
 }
 
 TEST_F(DamageRoom, ABotsHitOfAFullHealthKillsAndSoDoesOneOnAPlayerLeftAtZero) {
+    World& master = Joined("M");
     World& a = Joined("A");
-    World& b = Joined("B");
     const int first = IdOf(Spawn(a, {0, 0, 0}));
     Step(10);
-    On(b, first)->ICEDoDamage(100);
+    // Where the bots are run, their hits are found too.
+    On(master, first)->ICEDoDamage(100);
     Step(5);
-    EXPECT_EQ(Counter(b, a, "Deaths"), 1);
-    EXPECT_EQ(Counter(b, b, "Kills"), 0) << "a bot's kill is nobody's";
+    EXPECT_EQ(Counter(master, a, "Deaths"), 1);
+    EXPECT_EQ(Counter(master, master, "Kills"), 0) << "a bot's kill is nobody's";
 
     Step(20);
     const int second = IdOf(Spawn(a, {0, 0, 0}));
     Step(10);
-    On(b, second)->TotalDamage(100);
+    On(master, second)->TotalDamage(100);
     Step(5);
     ASSERT_FALSE(On(a, second)->weKilled);
-    On(b, second)->ICEDoDamage(1);
+    On(a, second)->ICEDoDamage(1);  // a bot's bullet on the player's own capsule
     Step(5);
-    EXPECT_EQ(Counter(b, a, "Deaths"), 2);
+    EXPECT_EQ(Counter(master, a, "Deaths"), 2);
 }
 
 TEST_F(DamageRoom, AFallKillsWithoutCreditingAnyoneAndTellsTheFeed) {
@@ -296,6 +297,7 @@ TEST_F(DamageRoom, RefusedDamageAndReportsChangeNothingAnywhere) {
     };
     for (const Case& c : cases) copy->RPC("DoDamage", RpcTarget::All, c.amount, c.attacker);
     copy->RPC("KilledBy", RpcTarget::All, shooter.ID);  // only the victim's client says so
+    copy->RPC("AiDoDamage", RpcTarget::All, 500.0f);      // B is neither the victim nor master
     copy->RPC("SyncWeaponsRPC", RpcTarget::All, "syncKnife", 0.0f);  // not the owner's
     auto* owner = Network::Of(a).FindView(victim)->GetComponent<PlayerNetworkController>();
     owner->SendMessage("syncShotGun", 1000);  // a sender bounds its own count
@@ -308,10 +310,11 @@ TEST_F(DamageRoom, RefusedDamageAndReportsChangeNothingAnywhere) {
     PlayerDamage* mine = On(a, victim);
     EXPECT_FLOAT_EQ(mine->currentHp, 100);
     EXPECT_FALSE(mine->weKilled);
-    EXPECT_EQ(mine->refusedInput(), static_cast<int>(std::size(cases)) + 0);
+    EXPECT_EQ(mine->refusedInput(), static_cast<int>(std::size(cases)) + 1);
     EXPECT_FLOAT_EQ(copy->GetComponent<PlayerDamage>()->currentHp, 100);
     EXPECT_FALSE(copy->GetComponent<PlayerDamage>()->weKilled);
-    EXPECT_EQ(copy->GetComponent<PlayerDamage>()->refusedInput(), static_cast<int>(std::size(cases)) + 1);
+    EXPECT_EQ(copy->GetComponent<PlayerDamage>()->refusedInput(),
+              static_cast<int>(std::size(cases)) + 2);
     EXPECT_EQ(copy->GetComponent<PlayerNetworkController>()->refusedInput(), 4);
     EXPECT_EQ(Counter(a, a, "Deaths"), 0);
     EXPECT_EQ(Counter(a, b, "Kills"), 0);
