@@ -113,7 +113,8 @@ void ReportOne(std::string& out, bool& ok, const std::vector<ClientLog>& logs, s
 }
 }  // namespace
 
-ReportResult ReportRounds(const std::vector<std::string>& paths, int rounds) {
+ReportResult ReportRounds(const std::vector<std::string>& paths,
+                          const std::vector<StoredVerdicts>& stored, int rounds) {
     ReportResult result;
     std::vector<ClientLog> logs;
     std::map<int, std::string> names;
@@ -125,7 +126,8 @@ ReportResult ReportRounds(const std::vector<std::string>& paths, int rounds) {
     for (int r = 0; r < rounds; ++r) ReportOne(result.text, result.consistent, logs, r, names);
     // Every round gives each player a win, a loss or (a team draw) neither.
     std::string verdicts;
-    for (const auto& l : logs) {
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        const ClientLog& l = logs[i];
         int win = 0, lose = 0, draw = 0;
         for (const json& e : l.ends) {
             const std::string v = e.value("verdict", "");
@@ -137,6 +139,12 @@ ReportResult ReportRounds(const std::vector<std::string>& paths, int rounds) {
         if (win + lose + draw != static_cast<int>(l.ends.size()) ||
             static_cast<int>(l.ends.size()) < rounds)
             result.consistent = false;
+        // The profile gains one "Win" or "Lose" a round, a draw neither.
+        if (i < stored.size() && (stored[i].wins != win || stored[i].losses != lose)) {
+            result.text += fmt::format("client {}: profile holds {} wins and {} losses, its log {} and {}\n",
+                                       i + 1, stored[i].wins, stored[i].losses, win, lose);
+            result.consistent = false;
+        }
     }
     result.text += "verdicts (actor:wins/losses/draws):" + verdicts + "\n";
     return result;

@@ -68,7 +68,7 @@ std::string Slurp(const fs::path& file) {
 }
 
 TEST(MatchOverUdp, FourPlayersPlayADeathmatchToItsLimitAndItsRestart) {
-    const fs::path dir = fs::temp_directory_path() / "vx-match-over-udp";
+    const fs::path dir = fs::temp_directory_path() / ("vx-match-over-udp-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     vx::net::ServerProcess server;

@@ -2,6 +2,7 @@
 // lossy, slow, reordering network agrees on every round's winner and adds up on every client.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Per process: the same tests may run from several build trees on one machine at once.
+fs::path TempDir(const std::string& name) {
+    return fs::temp_directory_path() / ("vx-sim-test-" + name + "-" + std::to_string(getpid()));
+}
 
 struct SimRun {
     int code = -1;
@@ -41,7 +47,7 @@ std::string Slurp(const fs::path& file) {
 const std::string kLossy = " --latency 80 --jitter 30 --loss 0.05 --reorder 0.05";
 
 TEST(Simulator, TheSameSeedPlaysTheSameMatchByteForByte) {
-    const fs::path base = fs::temp_directory_path() / "vx-sim-test-same";
+    const fs::path base = TempDir("same");
     const std::string args =
         "--clients 4 --mode TDM --kills 4 --rounds 2 --seed 11 --scripted-kills 8" + kLossy;
     const SimRun a = Simulate(args, base / "a");
@@ -64,7 +70,7 @@ TEST(Simulator, TheSameSeedPlaysTheSameMatchByteForByte) {
 }
 
 TEST(Simulator, EightPlayersOverALossyNetworkAgreeOnEveryRoundAndAddUp) {
-    const fs::path base = fs::temp_directory_path() / "vx-sim-test-eight";
+    const fs::path base = TempDir("eight");
     for (const char* mode : {"DM", "TDM"}) {
         SCOPED_TRACE(mode);
         const SimRun r = Simulate(std::string("--clients 8 --kills 6 --rounds 2 --seed 3 "
