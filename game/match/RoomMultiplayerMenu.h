@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AllTeams.h"
+#include "game/weapons/PlayerMatch.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/FieldCodec.h"
 #include "platform/engine/Ref.h"
@@ -28,7 +29,7 @@ struct RoomMultiplayerMenuStatics {
     int teamnumb1 = 0, teamnumb2 = 0, teamnumb3 = 0;
 };
 
-class RoomMultiplayerMenu : public Component {
+class RoomMultiplayerMenu : public Component, public IPlayerMatch {
 public:
     static RoomMultiplayerMenuStatics& Statics(World& world);
     // The look sensitivity the settings write; kept where the player's look can read it.
@@ -78,7 +79,7 @@ public:
     void OnPlayerPropertiesChanged(const NetworkPlayer& player,
                                    const PropertyTable& changed) override;
 
-    void SpawnPlayer(const std::string& teamName);
+    void SpawnPlayer(const std::string& teamName) override;
     void LeaveRoom();
     void RecheckWaveWeapons();
 
