@@ -2,7 +2,6 @@
 // lossy, slow, reordering network agrees on every round's winner and adds up on every client.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,14 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include "tests/TempPath.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-// Per process: the same tests may run from several build trees on one machine at once.
-fs::path TempDir(const std::string& name) {
-    return fs::temp_directory_path() / ("vx-sim-test-" + name + "-" + std::to_string(getpid()));
-}
 
 struct SimRun {
     int code = -1;
@@ -47,7 +43,7 @@ std::string Slurp(const fs::path& file) {
 const std::string kLossy = " --latency 80 --jitter 30 --loss 0.05 --reorder 0.05";
 
 TEST(Simulator, TheSameSeedPlaysTheSameMatchByteForByte) {
-    const fs::path base = TempDir("same");
+    const fs::path base = vx::test::TempPath("vx-sim-test-same");
     const std::string args =
         "--clients 4 --mode TDM --kills 4 --rounds 2 --seed 11 --scripted-kills 8" + kLossy;
     const SimRun a = Simulate(args, base / "a");
@@ -70,7 +66,7 @@ TEST(Simulator, TheSameSeedPlaysTheSameMatchByteForByte) {
 }
 
 TEST(Simulator, EightPlayersOverALossyNetworkAgreeOnEveryRoundAndAddUp) {
-    const fs::path base = TempDir("eight");
+    const fs::path base = vx::test::TempPath("vx-sim-test-eight");
     for (const char* mode : {"DM", "TDM"}) {
         SCOPED_TRACE(mode);
         const SimRun r = Simulate(std::string("--clients 8 --kills 6 --rounds 2 --seed 3 "
