@@ -65,6 +65,14 @@ Tally Count(const ClientLog& log, std::size_t round) {
     return t;
 }
 
+// The team scores and every player's kills as a client saw them when its round ended.
+std::string ScoresOf(const json& end) {
+    std::string out = fmt::format("{}:{}", end.value("team1", 0), end.value("team2", 0));
+    for (const json& row : end["players"])
+        out += fmt::format(" {}={}", row.value("actor", 0), row.value("kills", 0));
+    return out;
+}
+
 std::string WinnerText(const json& end, const std::map<int, std::string>& names) {
     const json& w = end["winner"];
     if (w.is_number_integer()) {
@@ -84,14 +92,20 @@ void ReportOne(std::string& out, bool& ok, const std::vector<ClientLog>& logs, s
         return;
     }
     const json& end = ref.ends[r];
-    int agree = 0;
-    for (const auto& l : logs)
-        if (r < l.ends.size() && l.ends[r]["winner"] == end["winner"]) ++agree;
+    int agree = 0, sameScores = 0;
+    for (const auto& l : logs) {
+        if (r >= l.ends.size()) continue;
+        if (l.ends[r]["winner"] == end["winner"]) ++agree;
+        if (ScoresOf(l.ends[r]) == ScoresOf(end)) ++sameScores;
+    }
     const double start = r == 0 || ref.rounds[r].empty() ? 0 : ref.rounds[r].front().value("t", 0.0);
     out += fmt::format("round {}: {} , winner {}, {}/{} clients agree, ended at {:.1f} s ({:.1f} s)\n",
                        r + 1, end.value("mode", ""), WinnerText(end, names), agree, logs.size(),
                        end.value("t", 0.0), end.value("t", 0.0) - start);
     if (agree != static_cast<int>(logs.size())) ok = false;
+    // Kills still on their way when a client's round ended may differ: shown, not judged.
+    out += fmt::format("  scores and kills at the end the same on {}/{} clients\n", sameScores,
+                       logs.size());
     out += "  actor  player          team     kills deaths  shots  hits  hit rate\n";
     std::map<int, json> rows;
     for (const json& row : end["players"]) rows[row.value("actor", 0)] = row;
