@@ -7,6 +7,8 @@
 #include <fstream>
 #include <set>
 
+#include <fmt/format.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include "game/GameSetup.h"
@@ -56,8 +58,9 @@ TEST_P(ArmedMap, AutoplayFiresEveryKindHitsWallsAndCratesAndItsGrenadesPushCrate
     // The loadout a player of high rank would pick: all ten.
     for (int slot = 0; slot < vocabulary::kWeaponCount; ++slot)
         m_PrefsHandler::SetInt(*world, vocabulary::WeaponCodeForSlot(slot) + "_Selected", 1);
+    // Named for this process: other runs of the suite may share the machine's temporary folder.
     std::string log = (std::filesystem::temp_directory_path() /
-                       (std::string("vx_armed_") + GetParam() + ".jsonl"))
+                       fmt::format("vx_armed_{}_{}.jsonl", GetParam(), ::getpid()))
                           .string();
     ASSERT_TRUE(MatchEventLog::Of(*world).Open(log));
     MatchLaunch launch;

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "WeaponFixture.h"
 #include "game/autoplay/AutoplayGunner.h"
 #include "game/common/MatchEventLog.h"
@@ -15,7 +17,9 @@ namespace vx::game::test {
 
 TEST_F(WeaponFixture, GunnerTurnsOntoAVisibleCrateAndItsShotsHitAndPushIt) {
     RegisterPlayerComponents(world.registry());
-    std::string log = (std::filesystem::temp_directory_path() / "vx_gunner_events.jsonl").string();
+    std::string log = (std::filesystem::temp_directory_path() /
+                       ("vx_gunner_events_" + std::to_string(::getpid()) + ".jsonl"))
+                          .string();
     ASSERT_TRUE(MatchEventLog::Of(world).Open(log));
     match->allowed = "[WEP01][WEP02]";
     world.CreateGameObject("Helper").AddComponent<r_PlayerWeaponHelper>();
