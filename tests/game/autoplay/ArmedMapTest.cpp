@@ -7,8 +7,6 @@
 #include <fstream>
 #include <set>
 
-#include <fmt/format.h>
-#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include "game/GameSetup.h"
@@ -20,6 +18,7 @@
 #include "game/match/RoomMultiplayerMenu.h"
 #include "game/weapons/WeaponManager.h"
 #include "platform/input/Input.h"
+#include "tests/TempPath.h"
 
 namespace vx::game {
 namespace {
@@ -61,10 +60,7 @@ TEST_P(ArmedMap, AutoplayFiresEveryKindHitsWallsAndCratesAndItsGrenadesPushCrate
     // The loadout a player of high rank would pick: all ten.
     for (int slot = 0; slot < vocabulary::kWeaponCount; ++slot)
         m_PrefsHandler::SetInt(*world, vocabulary::WeaponCodeForSlot(slot) + "_Selected", 1);
-    // Named for this process: other runs of the suite may share the machine's temporary folder.
-    std::string log = (std::filesystem::temp_directory_path() /
-                       fmt::format("vx_armed_{}_{}.jsonl", GetParam(), ::getpid()))
-                          .string();
+    std::string log = vx::test::TempPath(std::string("vx_armed_") + GetParam() + ".jsonl").string();
     ASSERT_TRUE(MatchEventLog::Of(*world).Open(log));
     MatchLaunch launch;
     launch.map = GetParam();

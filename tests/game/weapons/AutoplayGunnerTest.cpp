@@ -4,8 +4,6 @@
 #include <fstream>
 #include <set>
 
-#include <unistd.h>
-
 #include "WeaponFixture.h"
 #include "game/autoplay/AutoplayGunner.h"
 #include "game/common/MatchEventLog.h"
@@ -13,14 +11,13 @@
 #include "game/player/RegisterPlayerComponents.h"
 #include "game/weapons/WeaponManager.h"
 #include "platform/render/Camera.h"
+#include "tests/TempPath.h"
 
 namespace vx::game::test {
 
 TEST_F(WeaponFixture, GunnerTurnsOntoAVisibleCrateAndItsShotsHitAndPushIt) {
     RegisterPlayerComponents(world.registry());
-    std::string log = (std::filesystem::temp_directory_path() /
-                       ("vx_gunner_events_" + std::to_string(::getpid()) + ".jsonl"))
-                          .string();
+    std::string log = vx::test::TempPath("vx_gunner_events.jsonl").string();
     ASSERT_TRUE(MatchEventLog::Of(world).Open(log));
     match->allowed = "[WEP01][WEP02]";
     world.CreateGameObject("Helper").AddComponent<r_PlayerWeaponHelper>();
