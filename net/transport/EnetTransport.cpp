@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <optional>
 
 namespace vx::net {
 namespace {
@@ -107,6 +108,8 @@ EnetTransport::EnetTransport(ENetHost* host, std::uint32_t timeoutMs, bool liste
       listening_(listening),
       guard_(limits) {
     host_->peerCount = std::min(allocatedPeers_, kMinPeerWindow);
+    // A service's sends and reads are many and small; a client's are few.
+    if (listening_) batch_ = std::make_unique<SocketBatch>(static_cast<int>(host_->socket));
 }
 
 int EnetTransport::Intercept(ENetHost* host, ENetEvent*) {
@@ -250,6 +253,8 @@ void EnetTransport::Drop(PeerId peer) {
 }
 
 void EnetTransport::Service() {
+    std::optional<SocketBatch::Scope> batched;
+    if (batch_) batched.emplace(*batch_);
     StartAnsweredConnects();
     ENetEvent ev;
     const std::uint32_t readBefore = host_->totalReceivedPackets;
@@ -337,7 +342,11 @@ std::size_t EnetTransport::ActivePeers() const {
 }
 
 void EnetTransport::Flush() {
-    enet_host_flush(host_);
+    {
+        std::optional<SocketBatch::Scope> batched;
+        if (batch_) batched.emplace(*batch_);
+        enet_host_flush(host_);
+    }
     CountDatagrams();
     servicedThisRound_ = false;
 }
@@ -345,8 +354,8 @@ void EnetTransport::Flush() {
 void EnetTransport::Wait(std::uint32_t timeoutMs) {
     if (events_.empty()) {
         // Waiting here rather than inside ENet lets the wait be timed: a service
-        // loop's work is its wall time less this.
-        if (timeoutMs > 0) {
+        // loop's work is its wall time less this. Datagrams already read need no wait.
+        if (timeoutMs > 0 && !(batch_ && batch_->HasBuffered())) {
             const auto begin = std::chrono::steady_clock::now();
             pollfd fd{static_cast<int>(host_->socket), POLLIN, 0};
             ::poll(&fd, 1, static_cast<int>(timeoutMs));

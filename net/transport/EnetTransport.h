@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "net/transport/HandshakeGuard.h"
+#include "net/transport/SocketBatch.h"
 #include "net/transport/Transport.h"
 
 struct _ENetHost;
@@ -58,8 +59,8 @@ public:
 
     // The port actually bound (useful after asking for port 0).
     std::uint16_t BoundPort() const;
-    // Events already read and not yet handed out.
-    bool HasPending() const { return !events_.empty(); }
+    // Events already read and not yet handed out, or datagrams read and not yet handled.
+    bool HasPending() const { return !events_.empty() || (batch_ && batch_->HasBuffered()); }
     // The UDP socket, for waiting on several hosts at once.
     int SocketFd() const;
     // Peers ENet still talks to, including those finishing a disconnect.
@@ -67,6 +68,10 @@ public:
     // Where the handshake guard writes its summary of refused attempts.
     void SetLog(TransportLog log) { guard_.SetLog(std::move(log)); }
     const HandshakeStats& Handshakes() const { return guard_.Stats(); }
+    // Calls into the kernel made by the batched socket (a listening host's only).
+    SocketBatch::Counters BatchCounters() const {
+        return batch_ ? batch_->Stats() : SocketBatch::Counters{};
+    }
     // Waits up to timeoutMs for network activity; lets a service thread sleep.
     // Poll then hands out what arrived, without reading the socket again before Flush.
     void Wait(std::uint32_t timeoutMs);
@@ -99,6 +104,8 @@ private:
     bool listening_;
     HandshakeGuard guard_;
     CookieConnector connector_;
+    // A listening host's socket calls during a pass go through it (sendmmsg, recvmmsg).
+    std::unique_ptr<SocketBatch> batch_;
     TransportStats stats_;
 };
 
