@@ -128,7 +128,9 @@ bool EnetTransport::OnDatagram(ENetHost* host) {
 }
 
 EnetTransport::~EnetTransport() {
-    for (auto& [id, peer] : peers_) enet_peer_disconnect_now(peer, 0);
+    for (auto& p : events_)
+        if (p.packet) enet_packet_destroy(p.packet);
+    peers_.ForEach([](PeerId, ENetPeer* peer) { enet_peer_disconnect_now(peer, 0); });
     enet_host_flush(host_);
     host_->peerCount = allocatedPeers_;  // every slot is reset and freed
     enet_host_destroy(host_);
@@ -192,15 +194,14 @@ void EnetTransport::StartAnsweredConnects() {
         }
         peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(r.id));
         enet_peer_timeout(peer, 0, timeoutMs_ / 2, timeoutMs_);
-        peers_[r.id] = peer;
+        peers_.Insert(r.id, peer);
     }
     for (auto id : failed)
         events_.push_back({TransportEvent::Kind::Disconnected, id, Channel::Reliable, {}});
 }
 
 ENetPeer* EnetTransport::Find(PeerId peer) const {
-    auto it = peers_.find(peer);
-    return it == peers_.end() ? nullptr : it->second;
+    return peers_.Find(peer);
 }
 
 void EnetTransport::Send(PeerId peer, Channel channel, std::span<const std::uint8_t> data) {
@@ -227,7 +228,7 @@ void EnetTransport::Disconnect(PeerId peer) {
     // Queued packets still leave; the peer is forgotten here at once.
     enet_peer_disconnect_later(p, 0);
     p->data = nullptr;
-    peers_.erase(peer);
+    peers_.Erase(peer);
     events_.push_back({TransportEvent::Kind::Disconnected, peer, Channel::Reliable, {}});
 }
 
@@ -248,7 +249,7 @@ void EnetTransport::Drop(PeerId peer) {
     // Unlike Disconnect, nothing queued is kept: it is what the peer could not take.
     enet_peer_disconnect(p, 0);
     p->data = nullptr;
-    peers_.erase(peer);
+    peers_.Erase(peer);
     events_.push_back({TransportEvent::Kind::Disconnected, peer, Channel::Reliable, {}});
 }
 
@@ -278,7 +279,7 @@ void EnetTransport::Service() {
                     id = nextPeer_++;
                     ev.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
                     enet_peer_timeout(ev.peer, 0, timeoutMs_ / 2, timeoutMs_);
-                    peers_[id] = ev.peer;
+                    peers_.Insert(id, ev.peer);
                 }
                 OpenThrottle(ev.peer);
                 connected = true;
@@ -287,7 +288,7 @@ void EnetTransport::Service() {
             }
             case ENET_EVENT_TYPE_DISCONNECT: {
                 const PeerId id = IdOf(ev.peer);
-                if (id != kNoPeer && peers_.erase(id) > 0)
+                if (id != kNoPeer && peers_.Erase(id))
                     events_.push_back(
                         {TransportEvent::Kind::Disconnected, id, Channel::Reliable, {}});
                 ev.peer->data = nullptr;
@@ -295,16 +296,17 @@ void EnetTransport::Service() {
             }
             case ENET_EVENT_TYPE_RECEIVE: {
                 const PeerId id = IdOf(ev.peer);
-                if (id != kNoPeer) {
-                    TransportEvent e{TransportEvent::Kind::Received,
-                                     id,
-                                     ev.channelID == 0 ? Channel::Reliable : Channel::Unreliable,
-                                     {ev.packet->data, ev.packet->data + ev.packet->dataLength}};
-                    ++stats_.packetsReceived;
-                    stats_.bytesReceived += ev.packet->dataLength;
-                    events_.push_back(std::move(e));
+                if (id == kNoPeer) {
+                    enet_packet_destroy(ev.packet);
+                    break;
                 }
-                enet_packet_destroy(ev.packet);
+                // Kept as ENet's packet until handed out, so Poll copies it into the
+                // caller's buffer, whose memory is reused from packet to packet.
+                ++stats_.packetsReceived;
+                stats_.bytesReceived += ev.packet->dataLength;
+                events_.push_back({TransportEvent::Kind::Received, id,
+                                   ev.channelID == 0 ? Channel::Reliable : Channel::Unreliable,
+                                   ev.packet});
                 break;
             }
             case ENET_EVENT_TYPE_NONE:
@@ -325,8 +327,16 @@ bool EnetTransport::Poll(TransportEvent& out) {
         servicedThisRound_ = true;
     }
     if (events_.empty()) return false;
-    out = std::move(events_.front());
+    const Pending p = events_.front();
     events_.pop_front();
+    out.kind = p.kind;
+    out.peer = p.peer;
+    out.channel = p.channel;
+    out.data.clear();
+    if (p.packet) {
+        out.data.assign(p.packet->data, p.packet->data + p.packet->dataLength);
+        enet_packet_destroy(p.packet);
+    }
     return true;
 }
 

@@ -5,15 +5,16 @@
 #include <deque>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "net/transport/HandshakeGuard.h"
+#include "net/transport/IdIndex.h"
 #include "net/transport/SocketBatch.h"
 #include "net/transport/Transport.h"
 
 struct _ENetHost;
 struct _ENetPeer;
 struct _ENetEvent;
+struct _ENetPacket;
 
 namespace vx::net {
 
@@ -91,8 +92,15 @@ private:
     _ENetHost* host_;
     std::uint32_t timeoutMs_;
     PeerId nextPeer_ = 1;
-    std::unordered_map<PeerId, _ENetPeer*> peers_;
-    std::deque<TransportEvent> events_;
+    IdIndex<_ENetPeer> peers_;  // looked up for every packet sent
+    // An event read and not yet handed out; a received one still holds ENet's packet.
+    struct Pending {
+        TransportEvent::Kind kind = TransportEvent::Kind::Received;
+        PeerId peer = kNoPeer;
+        Channel channel = Channel::Reliable;
+        _ENetPacket* packet = nullptr;
+    };
+    std::deque<Pending> events_;
     bool servicedThisRound_ = false;  // reset by Flush
     bool backlogged_ = false;
     std::uint32_t undrainedSince_ = 0;  // ENet's clock when reads began to stop short of empty
