@@ -188,6 +188,7 @@ void EnetTransport::StartAnsweredConnects() {
         ENetAddress a{r.host, r.port};
         FitPeerWindow(true);  // a connect finds no slot outside the window
         ENetPeer* peer = enet_host_connect(host_, &a, kChannelCount, r.cookie);
+        queued_ = true;
         if (!peer) {
             failed.push_back(r.id);
             continue;
@@ -214,6 +215,7 @@ void EnetTransport::Send(PeerId peer, Channel channel, std::span<const std::uint
         enet_packet_destroy(packet);
         return;
     }
+    queued_ = true;
     ++stats_.packetsSent;
     stats_.bytesSent += data.size();
 }
@@ -227,6 +229,7 @@ void EnetTransport::Disconnect(PeerId peer) {
     if (!p) return;
     // Queued packets still leave; the peer is forgotten here at once.
     enet_peer_disconnect_later(p, 0);
+    queued_ = true;
     p->data = nullptr;
     peers_.Erase(peer);
     events_.push_back({TransportEvent::Kind::Disconnected, peer, Channel::Reliable, {}});
@@ -248,6 +251,7 @@ void EnetTransport::Drop(PeerId peer) {
     if (!p) return;
     // Unlike Disconnect, nothing queued is kept: it is what the peer could not take.
     enet_peer_disconnect(p, 0);
+    queued_ = true;
     p->data = nullptr;
     peers_.Erase(peer);
     events_.push_back({TransportEvent::Kind::Disconnected, peer, Channel::Reliable, {}});
@@ -282,6 +286,7 @@ void EnetTransport::Service() {
                     peers_.Insert(id, ev.peer);
                 }
                 OpenThrottle(ev.peer);
+                queued_ = true;
                 connected = true;
                 events_.push_back({TransportEvent::Kind::Connected, id, Channel::Reliable, {}});
                 break;
@@ -352,7 +357,10 @@ std::size_t EnetTransport::ActivePeers() const {
 }
 
 void EnetTransport::Flush() {
-    {
+    // A flush walks every peer ENet has; a pass that queued nothing has nothing to send
+    // (acknowledgements and resends leave within the service call itself).
+    if (queued_) {
+        queued_ = false;
         std::optional<SocketBatch::Scope> batched;
         if (batch_) batched.emplace(*batch_);
         enet_host_flush(host_);

@@ -102,6 +102,7 @@ private:
     };
     std::deque<Pending> events_;
     bool servicedThisRound_ = false;  // reset by Flush
+    bool queued_ = false;             // something waits for Flush to send it
     bool backlogged_ = false;
     std::uint32_t undrainedSince_ = 0;  // ENet's clock when reads began to stop short of empty
     // ENet walks host->peerCount slots on every service and flush; the window is
