@@ -58,7 +58,7 @@ SocketBatch* SocketBatch::Active(int socket) {
 int SocketBatch::Queue(const ENetAddress* address, const iovec* buffers, std::size_t count) {
     std::size_t total = 0;
     for (std::size_t i = 0; i < count; ++i) total += buffers[i].iov_len;
-    if (total > kSlotBytes || !address) return -1;  // ENet never builds one larger than its MTU
+    if (total > kSlotBytes || !address) return kNotTaken;  // ENet's datagrams fit its MTU
     if (!send_) send_ = std::make_unique<Slots>();
     if (queued_ == kDepth) Commit();
     const std::size_t k = queued_++;
@@ -152,8 +152,11 @@ int SocketBatch::Receive(ENetAddress* address, const iovec* buffers, std::size_t
 // process goes through them, so outside a batch they keep ENet's behaviour exactly.
 extern "C" int enet_socket_send(ENetSocket socket, const ENetAddress* address,
                                 const ENetBuffer* buffers, size_t bufferCount) {
-    if (auto* batch = vx::net::SocketBatch::Active(socket))
-        return batch->Queue(address, reinterpret_cast<const iovec*>(buffers), bufferCount);
+    if (auto* batch = vx::net::SocketBatch::Active(socket)) {
+        const int queued =
+            batch->Queue(address, reinterpret_cast<const iovec*>(buffers), bufferCount);
+        if (queued != vx::net::SocketBatch::kNotTaken) return queued;
+    }
     msghdr header{};
     sockaddr_in sin{};
     if (address) {

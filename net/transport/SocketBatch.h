@@ -51,6 +51,9 @@ public:
 
     // What ENet's socket calls do with this socket on this thread (null: the plain calls).
     static SocketBatch* Active(int socket);
+    // The datagram's length once queued, or kNotTaken for one it does not hold (no address,
+    // larger than a slot), which then goes out at once on its own.
+    static constexpr int kNotTaken = -2;
     int Queue(const _ENetAddress* address, const iovec* buffers, std::size_t count);
     int Receive(_ENetAddress* address, const iovec* buffers, std::size_t count);
 
