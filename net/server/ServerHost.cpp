@@ -53,9 +53,10 @@ namespace {
 // A datagram ends the wait at once; the timeout only paces the timers, and each
 // wake-up costs ENet a walk over every peer, so idle hosts should not spin.
 constexpr std::uint32_t kWaitMs = 5;
-// Every pass costs ENet three walks over its peers (two in service, one in flush),
-// whatever it carries; at most one pass a millisecond while nothing waits keeps a
-// busy service's walks from outweighing its traffic, for at most a millisecond.
+// Every pass costs ENet two or three walks over its peers (two in service, one in a flush
+// that has something to send), whatever it carries; at most one pass a millisecond while
+// nothing waits keeps a busy service's walks from outweighing its traffic, for at most a
+// millisecond.
 constexpr double kMinPassSeconds = 0.001;
 }  // namespace
 
