@@ -10,7 +10,9 @@
 #include "game/GameSetup.h"
 #include "game/autoplay/Autoplay.h"
 #include "game/common/MatchEventLog.h"
+#include "game/lobby/LobbyScript.h"
 #include "game/match/MatchLauncher.h"
+#include "net/protocol/Regions.h"
 #include "net/server/ServerHost.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PreferenceStore.h"
@@ -103,6 +105,72 @@ int RunHeadless(vx::World& world, const std::string& scene, int frames, float fr
     return 0;
 }
 
+// "eu", "us", ... or the service's number for the region; -1 when it is neither.
+int ParseRegion(const std::string& text) {
+    if (auto code = vx::net::RegionCode(text)) return *code;
+    try {
+        std::size_t used = 0;
+        int code = std::stoi(text, &used);
+        if (used == text.size() && code >= 0 && code <= 255 &&
+            vx::net::RegionName(static_cast<std::uint8_t>(code)))
+            return code;
+    } catch (const std::exception&) {
+    }
+    return -1;
+}
+
+// The lobby's command-line flags: which action, and the room it is about.
+struct LobbyFlags {
+    std::string name, region, create, join, joinOrCreate, mode = "DM", password;
+    int kills = 50, maxPlayers = 8, bots = 2;
+    bool list = false;
+    bool any() const { return list || !create.empty() || !join.empty() || !joinOrCreate.empty(); }
+};
+
+void AddLobbyFlags(CLI::App& app, LobbyFlags& f) {
+    app.add_option("--name", f.name, "Your player name (default: the stored one)");
+    app.add_option("--region", f.region, "Region: eu, us, asia, jp, au, ru (or its code)");
+    auto* create = app.add_option("--create", f.create, "Create the room ROOM and play in it");
+    auto* join = app.add_option("--join", f.join, "Join the room ROOM from the list");
+    auto* either = app.add_option("--join-or-create", f.joinOrCreate,
+                                  "Join the room ROOM, or create it when it is not listed");
+    auto* list = app.add_flag("--list", f.list, "Print the region's rooms as a table and exit");
+    create->excludes(join)->excludes(either)->excludes(list);
+    join->excludes(either)->excludes(list);
+    either->excludes(list);
+    app.add_option("--mode", f.mode, "Room mode: DM, TDM, \"Wave Survival\", Zombies, GunGame")
+        ->capture_default_str();
+    app.add_option("--kills", f.kills, "Room kill limit")->capture_default_str()->check(CLI::Range(1, 100000));
+    app.add_option("--max-players", f.maxPlayers, "Room player limit")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 255));
+    app.add_option("--bots", f.bots, "Room bot limit")->capture_default_str()->check(CLI::Range(0, 255));
+    app.add_option("--password", f.password, "Password of the room created or joined");
+}
+
+// Builds the lobby command; false with the sentence to print when a flag makes no sense.
+bool MakeLobbyCommand(const LobbyFlags& f, const std::string& map, const std::string& team,
+                      vx::game::LobbyCommand& cmd, std::string& error) {
+    using Action = vx::game::LobbyCommand::Action;
+    cmd.name = f.name;
+    cmd.team = team;
+    if (!f.region.empty() && (cmd.region = ParseRegion(f.region)) < 0) {
+        error = "--region wants eu, us, asia, jp, au or ru, got \"" + f.region + "\"";
+        return false;
+    }
+    cmd.action = f.list ? Action::List : !f.create.empty() ? Action::Create
+                                       : !f.join.empty()   ? Action::Join
+                                                           : Action::JoinOrCreate;
+    cmd.room = !f.create.empty() ? f.create : !f.join.empty() ? f.join : f.joinOrCreate;
+    cmd.settings.map = map.empty() ? "Royale" : map;
+    cmd.settings.mode = f.mode;
+    cmd.settings.kills = f.kills;
+    cmd.settings.maxPlayers = f.maxPlayers;
+    cmd.settings.maxBots = f.bots;
+    cmd.settings.password = f.password;
+    return true;
+}
+
 void PrintSplit(const vx::FrameSplit& s) {
     if (s.frames == 0) return;
     double n = static_cast<double>(s.frames);
@@ -168,7 +236,14 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_flag("--autoplay", autoplay, "A simulated player plays instead of the keyboard");
     app.add_option("--events", events, "Write the match event log (JSON lines) to this file");
+    LobbyFlags lobbyFlags;
+    AddLobbyFlags(app, lobbyFlags);
     CLI11_PARSE(app, argc, argv);
+    const bool lobbyRun = lobbyFlags.any();
+    if (lobbyRun && offline) {
+        std::fprintf(stderr, "vortanex: --list, --create and --join need the room service, not --offline\n");
+        return 2;
+    }
     // Anything that logs through spdlog's default logger writes the program's one format too.
     spdlog::set_default_logger(vx::MakeConsoleLogger("vortanex"));
 
@@ -196,8 +271,26 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    bool match = mapOption->count() > 0;
-    if (match) {
+    bool match = mapOption->count() > 0 || lobbyRun;
+    if (lobbyRun) {
+        vx::game::LobbyCommand cmd;
+        std::string error;
+        if (!MakeLobbyCommand(lobbyFlags, map, team, cmd, error)) {
+            std::fprintf(stderr, "vortanex: %s\n", error.c_str());
+            return 2;
+        }
+        vx::game::LobbyResult result = vx::game::RunLobby(*world, cmd, vx::game::RealTimeStep());
+        if (cmd.action == vx::game::LobbyCommand::Action::List && result.ok) {
+            std::printf("%s", vx::game::RoomTable(result.rooms).c_str());
+            return 0;
+        }
+        if (!result.ok) {
+            std::fprintf(stderr, "vortanex: %s\n", result.error.c_str());
+            return 1;
+        }
+        scene = result.map;
+        if (autoplay) vx::game::Autoplay::Attach(*world, seed);
+    } else if (match) {
         vx::game::MatchLaunch launch;
         launch.map = map;
         launch.offline = offline;
