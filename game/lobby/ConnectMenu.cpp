@@ -274,19 +274,27 @@ Sequence ConnectMenu::LoadMap(std::string map) {
 void ConnectMenu::OnLeftRoom() {
     connectingToRoom = false;
     fadeValue = 0;
-    if (Network* net = Network::Find(GetWorld()); net && net->connected()) net->JoinLobby();
+    BackToLobby();
+}
+
+void ConnectMenu::BackToLobby() {
+    // A refused or left room takes the client out of the lobby's list: ask for it again.
+    Network* net = Network::Find(GetWorld());
+    if (net && net->connected() && !net->inRoom() && !net->insideLobby()) net->JoinLobby();
 }
 
 void ConnectMenu::OnJoinRoomFailed(const NetworkFailure& failure) {
     GetWorld().log().Info("Failed on connecting to room");
     connectingToRoom = false;
     Fail("Could not join the room: " + failure.message + ".");
+    BackToLobby();
 }
 
 void ConnectMenu::OnCreateRoomFailed(const NetworkFailure& failure) {
     GetWorld().log().Info("Failed on creating room");
     connectingToRoom = false;
     Fail("Could not create the room: " + failure.message + ".");
+    BackToLobby();
 }
 
 void ConnectMenu::OnPlayerConnected(const NetworkPlayer&) {

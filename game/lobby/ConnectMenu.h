@@ -91,6 +91,7 @@ private:
     Sequence ShowLobbyLater();
     Sequence LoadMap(std::string map);
     void Reconnect();
+    void BackToLobby();
     void ScheduleRetry(const std::string& why);
     void ShowPanels();
     void CountRooms();

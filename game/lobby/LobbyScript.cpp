@@ -77,14 +77,20 @@ std::string RoomTable(const std::vector<RoomInfo>& rooms) {
 
 LobbyResult RunLobby(World& world, const LobbyCommand& command, const LobbyStep& step) {
     Network& net = Network::Of(world);
-    GameObject& object = world.CreateGameObject("Lobby");
-    Ref<ConnectMenu> lobby(&object.AddComponent<ConnectMenu>());
-    if (command.region >= 0) {
-        ServerChose& regions = object.AddComponent<ServerChose>();
-        regions.GameVersion = lobby->gameVersion;
-        regions.ConnectToRegion(command.region);
+    // A lobby already running (an earlier command of this World) keeps serving.
+    Ref<ConnectMenu> lobby = ConnectMenu::instance(world);
+    if (!lobby) lobby = Ref<ConnectMenu>(&world.CreateGameObject("Lobby").AddComponent<ConnectMenu>());
+    Ref<ServerChose> regions;
+    if (command.region >= 0 && net.region() != command.region) {
+        regions = Ref<ServerChose>(&lobby->gameObject().AddComponent<ServerChose>());
+        regions->GameVersion = lobby->gameVersion;
+        regions->ConnectToRegion(command.region);
     }
-    auto inLobby = [&] { return net.connected() && net.insideLobby(); };
+    auto inLobby = [&] {
+        if (regions && regions->switching()) return false;
+        if (net.connected() && !net.insideLobby() && !net.inRoom()) net.JoinLobby();
+        return net.connected() && net.insideLobby();
+    };
     if (!StepUntil(world, step, command.maxSeconds, inLobby))
         return Failed("No connection to the room service" +
                       (lobby ? " (" + lobby->status() + ")" : std::string()));
