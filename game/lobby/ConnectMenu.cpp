@@ -26,6 +26,11 @@ namespace {
 
 Ref<ConnectMenu>& ConnectMenu::instance(World& world) { return world.Instance<ConnectMenu>(); }
 
+void ConnectMenu::DescribeMessages(MessageTable& t) {
+    t.Add("Create", &ConnectMenu::CreateFromMenu);
+    t.Add("PlayOffline", &ConnectMenu::PlayOfflineFrom);
+}
+
 void ConnectMenu::Awake() {
     World& world = GetWorld();
     Ref<ConnectMenu>& slot = instance(world);
@@ -45,7 +50,11 @@ void ConnectMenu::Start() {
     if (DeletePrefs) m_PrefsHandler::DeleteAll(world);
     m_PrefsHandler::SetInt(world, keys::profile::GamePlays,
                            m_PrefsHandler::GetInt(world, keys::profile::GamePlays) + 1);
-    if (Network* net = Network::Find(world)) net->SetMessageQueueRunning(true);
+    if (Network* net = Network::Find(world)) {
+        net->SetMessageQueueRunning(true);
+        // Back from an offline mission into the online lobby: the service again.
+        if (!offlineLobby && net->offlineMode()) net->SetOfflineMode(false);
+    }
     world.input().SetCursorLocked(false);
     world.input().cursorVisible = true;
     GetRooms();
@@ -63,7 +72,7 @@ void ConnectMenu::HoldReconnect(double seconds) { holdUntil_ = seconds > 0 ? Now
 
 void ConnectMenu::Reconnect() {
     Network* net = Network::Find(GetWorld());
-    if (!net || net->offlineMode() || Now() < holdUntil_) return;
+    if (!net || offlineLobby || net->offlineMode() || Now() < holdUntil_) return;
     if (net->connectionState() != ConnectionState::Disconnected || Now() < nextConnectAt_) return;
     // A region chosen on the region screen is kept by every later reconnect.
     bool asked = chosenRegion_ >= 0 ? net->ConnectToRegion(chosenRegion_)
@@ -91,6 +100,7 @@ void ConnectMenu::SetStatus(const std::string& text) {
     status_ = text;
     GetWorld().log().Info("Lobby: " + text);
     if (r_MenuUIController* menu = r_MenuUIController::instance(GetWorld()).Get()) menu->ShowMessage(text);
+    if (Text* t = statusText.Get()) t->text = text;
 }
 
 void ConnectMenu::OnConnectedToMaster() {
@@ -239,12 +249,34 @@ bool ConnectMenu::JoinRoom(const std::string& playerName, const std::string& roo
     return true;
 }
 
+bool ConnectMenu::PlayOffline(std::string map) {
+    World& world = GetWorld();
+    failure_.clear();
+    if (!IsPlayableMap(world, map)) {
+        Fail("There is no map \"" + map + "\".");
+        return false;
+    }
+    Network& net = Network::Of(world);
+    std::string name = m_PrefsHandler::GetString(world, keys::profile::PlayerName);
+    auto clean = lobby_text::Clean(name, lobby_text::kMaxPlayerName, "name");
+    net.SetNickname(network_names::Nickname(world, clean.ok ? clean.text : "Player", MyLevel));
+    net.SetOfflineMode(true);
+    RoomSettings settings;
+    settings.map = map;
+    lastRoomName_ = network_names::OfflineRoomName(world.random());
+    net.CreateRoom(lastRoomName_, OfflineRoomOptions(settings));
+    SetStatus("Starting " + map + "...");
+    return true;
+}
+
 void ConnectMenu::OnJoinedRoom() {
     World& world = GetWorld();
     Network& net = Network::Of(world);
     world.log().Info("Joined room: " + (r_MenuUIController::instance(world).Get() ? r_MenuUIController::instance(world).Get()->GetRoomName() : lastRoomName_));
     auto room = net.room();
+    // Online rooms name their map "MapName", offline ones "Map".
     std::string map = room ? StringProperty(room->customProperties, keys::room::MapName) : std::string();
+    if (map.empty() && room) map = StringProperty(room->customProperties, keys::room::Map);
     if (!IsPlayableMap(world, map)) {
         // Nothing to load: back to the lobby at once instead of a fade that never ends.
         net.LeaveRoom();

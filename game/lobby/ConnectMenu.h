@@ -7,8 +7,10 @@
 
 #include "game/match/MatchLauncher.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Messages.h"
 #include "platform/engine/Ref.h"
 #include "platform/net/NetworkTypes.h"
+#include "platform/ui/Text.h"
 
 namespace vx::game {
 
@@ -26,6 +28,8 @@ public:
     float ChangeToLobbyTime = 1;
     std::string mode;  // single-player sub-mode, read by the offline AI
     std::string gameVersion = "V2.0";
+    bool offlineLobby = false;
+    Ref<Text> statusText;  // where the player reads the status line; may be empty  // the offline missions' menu: no service, rooms made offline
 
     int MyLevel = 0;
     std::vector<RoomInfo> allRooms;
@@ -38,6 +42,7 @@ public:
     static constexpr double kRetryMax = 30.0;
 
     static Ref<ConnectMenu>& instance(World& world);
+    static void DescribeMessages(MessageTable& t);
 
     void Awake() override;
     void Start() override;
@@ -63,6 +68,8 @@ public:
                     const RoomSettings& settings);
     bool JoinRoom(const std::string& playerName, const std::string& roomName,
                   const std::string& password);
+    // An offline room of one on `map`, as a mission button makes it, and into the map.
+    bool PlayOffline(std::string map);
     // The name as typed while no room is asked for (cleaned, without the level).
     void SetPlainNickname(const std::string& name);
 
@@ -87,6 +94,8 @@ public:
     double nextConnectAt() const { return nextConnectAt_; }
 
 private:
+    void CreateFromMenu() { Create(); }
+    void PlayOfflineFrom(std::string map) { PlayOffline(std::move(map)); }
     Sequence RefreshRooms();
     Sequence ShowLobbyLater();
     Sequence LoadMap(std::string map);

@@ -6,11 +6,34 @@
 #include "CountDown.h"
 #include "ServerChose.h"
 #include "TimeShow.h"
+#include "m_CharacterData.h"
+#include "m_CharacterSlots.h"
+#include "r_DropdownController.h"
+#include "r_MenuGunSelection.h"
 #include "r_MenuServerListItem.h"
 #include "r_MenuUIController.h"
 #include "platform/engine/ComponentRegistry.h"
 
 namespace vx {
+
+template <>
+struct EnumNames<game::SelectionalWeapons> {
+    using W = game::SelectionalWeapons;
+    static constexpr std::array<std::pair<W, std::string_view>, 10> values{{
+        {W::WEP01, "WEP01"}, {W::WEP02, "WEP02"}, {W::WEP03, "WEP03"}, {W::WEP04, "WEP04"},
+        {W::WEP05, "WEP05"}, {W::WEP06, "WEP06"}, {W::WEP07, "WEP07"}, {W::WEP08, "WEP08"},
+        {W::WEP09, "WEP09"}, {W::WEP10, "WEP10"},
+    }};
+};
+
+template <>
+struct EnumNames<game::ModeOptions> {
+    using M = game::ModeOptions;
+    static constexpr std::array<std::pair<M, std::string_view>, 5> values{{
+        {M::DM, "DM"}, {M::TDM, "TDM"}, {M::Wave_Survival, "Wave_Survival"}, {M::Zombies, "Zombies"},
+        {M::GunGame, "GunGame"},
+    }};
+};
 
 template <>
 struct FieldCodec<game::Levels> {
@@ -61,6 +84,7 @@ void RegisterMenu(ComponentRegistry& registry) {
         .Field("m_DefaultKillsTDM", &M::m_DefaultKillsTDM)
         .Field("m_DefaultKillsDM", &M::m_DefaultKillsDM)
         .Field("m_GameMode", &M::m_GameMode)
+        .Field("m_State", &M::m_State)
         .Field("m_DefaultGuns", &M::m_DefaultGuns)
         .Field("PlayerNameInput", &M::PlayerNameInput)
         .Field("m_SearchRoomInput", &M::m_SearchRoomInput)
@@ -130,7 +154,9 @@ void RegisterLobbyComponents(ComponentRegistry& registry) {
         .Field("m_RefreshServerTime", &ConnectMenu::m_RefreshServerTime)
         .Field("ChangeToLobbyTime", &ConnectMenu::ChangeToLobbyTime)
         .Field("mode", &ConnectMenu::mode)
-        .Field("gameVersion", &ConnectMenu::gameVersion);
+        .Field("gameVersion", &ConnectMenu::gameVersion)
+        .Field("offlineLobby", &ConnectMenu::offlineLobby)
+        .Field("statusText", &ConnectMenu::statusText);
     registry.Register<ServerChose>("ServerChose")
         .Field("GameVersion", &ServerChose::GameVersion)
         .Field("lob", &ServerChose::lob)
@@ -144,6 +170,24 @@ void RegisterLobbyComponents(ComponentRegistry& registry) {
         .Field("MapName", &r_MenuServerListItem::MapName)
         .Field("Action", &r_MenuServerListItem::Action)
         .Field("m_RoomLockImage", &r_MenuServerListItem::m_RoomLockImage);
+    registry.Register<r_MenuGunSelection>("r_MenuGunSelection")
+        .Field("m_GunCode", &r_MenuGunSelection::m_GunCode)
+        .Field("m_LevelRequired", &r_MenuGunSelection::m_LevelRequired);
+    registry.Register<m_CharacterData>("m_CharacterData").Field("Icon", &m_CharacterData::Icon);
+    registry.Register<m_CharacterSlots>("m_CharacterSlots")
+        .Field("team1_content", &m_CharacterSlots::team1_content)
+        .Field("team2_content", &m_CharacterSlots::team2_content)
+        .Field("team3_content", &m_CharacterSlots::team3_content)
+        .Field("buttonTemplate", &m_CharacterSlots::buttonTemplate)
+        .Field("loadingPan", &m_CharacterSlots::loadingPan);
+    registry.Register<r_DropdownController>("r_DropdownController")
+        .Field("m_DropButtonText", &r_DropdownController::m_DropButtonText)
+        .Field("m_Content", &r_DropdownController::m_Content)
+        .Field("DefaultMode", &r_DropdownController::DefaultMode);
+    registry.Register<r_DropdownItem>("r_DropdownItem")
+        .Field("m_Text", &r_DropdownItem::m_Text)
+        .Field("m_Button", &r_DropdownItem::m_Button)
+        .Field("m_Option", &r_DropdownItem::m_Option);
     RegisterMenu(registry);
 }
 

@@ -64,8 +64,10 @@ void ServerChose::OnGUI() {
     Network* net = Network::Find(GetWorld());
     if (!net) return;
     Gui gui(GetWorld());
-    gui.Box({10, 10, 260, 24}, "Connected Region (" + net->regionName() + ")");
-    gui.Box({10, 38, 260, 24}, "Connection Status: (" + net->connectionStateDetailed() + ")");
+    // Top right, clear of the menu's title.
+    const float x = static_cast<float>(GetWorld().screen().width) - 300;
+    gui.Box({x, 10, 290, 24}, "Connected Region (" + net->regionName() + ")");
+    gui.Box({x, 38, 290, 24}, "Connection Status: (" + net->connectionStateDetailed() + ")");
 }
 
 void ServerChose::ConnectToRegion(int code) {

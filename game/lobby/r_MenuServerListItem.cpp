@@ -4,6 +4,7 @@
 #include "ConnectMenu.h"
 #include "r_MenuUIController.h"
 #include "game/common/GameKeys.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 
 namespace vx::game {
@@ -13,6 +14,27 @@ std::string StringProperty(const PropertyTable& table, std::string_view key,
     const NetValue* v = table.Find(std::string(key));
     const std::string* s = v ? v->Get<std::string>() : nullptr;
     return s ? *s : fallback;
+}
+
+namespace {
+
+template <class T>
+void FromChild(GameObject& row, const char* name, Ref<T>& out) {
+    if (out) return;
+    for (Transform* child : row.transform().children())
+        if (child->gameObject().name() == name)
+            if (T* t = child->gameObject().GetComponent<T>()) out = Ref<T>(t);
+}
+
+}  // namespace
+
+void r_MenuServerListItem::Awake() {
+    FromChild(gameObject(), "Name", ServerName);
+    FromChild(gameObject(), "Map", MapName);
+    FromChild(gameObject(), "Players", Players);
+    FromChild(gameObject(), "Lock", m_RoomLockImage);
+    if (!Action)
+        if (Button* b = gameObject().GetComponent<Button>()) Action = Ref<Button>(b);
 }
 
 void r_MenuServerListItem::Start() {

@@ -26,6 +26,9 @@ public:
     RoomInfo MyRoom;
     bool hasRoom = false;
 
+    // Widgets not set by content are the children "Name", "Map", "Players", "Lock" and
+    // the row's own button.
+    void Awake() override;
     void Start() override;
     void Setup(const RoomInfo& room);
     void DoUpdate(const RoomInfo& room);
