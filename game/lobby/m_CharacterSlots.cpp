@@ -7,6 +7,7 @@
 #include "platform/engine/Template.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -68,7 +69,11 @@ Sequence m_CharacterSlots::Rebuild() {
     if (GameObject* p = loadingPan.Get()) p->SetActive(true);
     for (int team = 0; team < 3; ++team)
         if (GameObject* list = Content(team))
-            for (Transform* child : list->transform().children()) world.Destroy(child->gameObject());
+            for (Transform* child : std::vector<Transform*>(list->transform().children())) {
+                child->gameObject().SetActive(false);
+                child->SetParent(nullptr);
+                world.Destroy(child->gameObject());
+            }
     std::array<std::vector<Candidate>, 3> candidates;
     for (int team = 0; team < 3; ++team) {
         for (const auto& t : world.resources().LoadAll(kFolders[static_cast<std::size_t>(team)])) {
@@ -95,6 +100,7 @@ void m_CharacterSlots::AddButton(int team, const Candidate& c) {
                                                        std::nullopt, &list->transform());
     if (!button) return;
     button->SetName(c.name);
+    if (auto* grid = list->GetComponent<GridLayoutGroup>()) grid->Arrange();
     const auto& kids = button->transform().children();
     if (!kids.empty() && !c.icon.empty())
         if (Image* icon = kids[0]->gameObject().GetComponent<Image>()) icon->SetSprite(c.icon);

@@ -7,6 +7,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/World.h"
 #include "platform/net/Network.h"
+#include "platform/ui/GridLayoutGroup.h"
 
 namespace vx::game {
 
@@ -29,8 +30,14 @@ void r_MenuUIController::RemoveRoomFromServers(const std::string& room) {
         return item && item->MyRoom.name == room;
     });
     if (it == m_Servers.end()) return;
-    if (auto* item = it->m_Item.Get()) GetWorld().Destroy(item->gameObject());
+    if (auto* item = it->m_Item.Get()) {
+        item->gameObject().SetActive(false);
+        item->transform().SetParent(nullptr);
+        GetWorld().Destroy(item->gameObject());
+    }
     m_Servers.erase(it);
+    if (GameObject* content = Content.Get())
+        if (auto* grid = content->GetComponent<GridLayoutGroup>()) grid->Arrange();
 }
 
 void r_MenuUIController::PopulateServerList(const RoomInfo& room, bool clearList) {
@@ -54,13 +61,20 @@ void r_MenuUIController::PopulateServerList(const RoomInfo& room, bool clearList
     }
     item->Setup(room);
     m_Servers.push_back({Ref<r_MenuServerListItem>(item)});
+    if (auto* grid = content->GetComponent<GridLayoutGroup>()) grid->Arrange();
 }
 
 void r_MenuUIController::ClearServers() {
     m_Servers.clear();
-    if (GameObject* content = Content.Get())
-        for (Transform* child : content->transform().children())
-            GetWorld().Destroy(child->gameObject());
+    GameObject* content = Content.Get();
+    if (!content) return;
+    // Out of the list at once, gone at the frame's end: new rows take the first places.
+    std::vector<Transform*> rows = content->transform().children();
+    for (Transform* child : rows) {
+        child->gameObject().SetActive(false);
+        child->SetParent(nullptr);
+        GetWorld().Destroy(child->gameObject());
+    }
 }
 
 void r_MenuUIController::RefreshServers() {
