@@ -194,7 +194,9 @@ int main(int argc, char** argv) {
     bool phone = false;
     int benchFrames = 0;
     app.set_version_flag("--version", std::string("vortanex ") + VX_VERSION);
-    auto* sceneOption = app.add_option("--scene", scene, "Scene to load from content/scenes")->capture_default_str();
+    auto* sceneOption = app.add_option("--scene", scene,
+                                       "Scene to load from content/scenes (window: Main, the lobby)")
+                            ->capture_default_str();
     auto* framesOption = app.add_option("--frames", frames, "Frames to run (headless: 300)")
                              ->capture_default_str()
                              ->check(CLI::NonNegativeNumber);
@@ -272,6 +274,9 @@ int main(int argc, char** argv) {
     }
 
     bool match = mapOption->count() > 0 || lobbyRun;
+    // A person at a window starts in the lobby; headless runs keep the physics arena.
+    if (!match && sceneOption->count() == 0 && !headless && (DisplayAvailable() || !window.screenshot.empty()))
+        scene = "Main";
     if (lobbyRun) {
         vx::game::LobbyCommand cmd;
         std::string error;

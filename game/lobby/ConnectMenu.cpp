@@ -110,6 +110,11 @@ void ConnectMenu::OnConnectedToMaster() {
     failedConnects_ = 0;
     nextConnectAt_ = 0;
     connectingToRoom = false;
+    // Offline there is no service and no lobby: the one room is made by a mission button.
+    if (net.offlineMode()) {
+        SetStatus("Offline: pick a map or a level");
+        return;
+    }
     if (net.inRoom()) net.LeaveRoom();
     net.JoinLobby();
     SetStatus("Connected (" + net.regionName() + ")");

@@ -161,6 +161,7 @@ void RegisterLobbyComponents(ComponentRegistry& registry) {
         .Field("GameVersion", &ServerChose::GameVersion)
         .Field("lob", &ServerChose::lob)
         .Field("CreateCharacterPanel", &ServerChose::CreateCharacterPanel)
+        .Field("m_HideBehindCharacters", &ServerChose::m_HideBehindCharacters)
         .Field("playerTeam1", &ServerChose::playerTeam1)
         .Field("playerTeam2", &ServerChose::playerTeam2)
         .Field("playerZombie", &ServerChose::playerZombie);

@@ -116,10 +116,14 @@ void ServerChose::chooseserverondisconect(World& world) {
 
 void ServerChose::OpenCharacterMenu() {
     if (GameObject* p = CreateCharacterPanel.Get()) p->SetActive(true);
+    for (auto& behind : m_HideBehindCharacters)
+        if (GameObject* g = behind.Get()) g->SetActive(false);
 }
 
 void ServerChose::CloseCharacterMenu() {
     if (GameObject* p = CreateCharacterPanel.Get()) p->SetActive(false);
+    for (auto& behind : m_HideBehindCharacters)
+        if (GameObject* g = behind.Get()) g->SetActive(true);
 }
 
 void ServerChose::OnDisconnected(DisconnectCause) { BackToFirstPanel(); }

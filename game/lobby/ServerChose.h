@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
@@ -16,6 +17,8 @@ public:
     std::string GameVersion = "2.0";
     Ref<GameObject> lob;
     Ref<GameObject> CreateCharacterPanel;
+    // Hidden while the character panel is open: text fields would show through it.
+    std::vector<Ref<GameObject>> m_HideBehindCharacters;
     std::string playerTeam1 = "Player1", playerTeam2 = "Player2", playerZombie = "Player3";
 
     // How long the switch may hold the lobby's reconnect off at most.

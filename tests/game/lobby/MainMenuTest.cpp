@@ -156,6 +156,13 @@ TEST_F(MainMenu, OnePlayerCreatesAProtectedRoomThroughTheMenuAndAnotherFindsAndJ
     EXPECT_EQ(RoomProp(ann, "RoundKills"), NetValue(std::stoi(kills)));
     EXPECT_EQ(RoomProp(ann, "MaxZombies"), NetValue(static_cast<std::uint8_t>(std::stoi(bots))));
 
+    // A second, open room, so the list has rows to lay out.
+    World& cy = Client("Cy");
+    ASSERT_TRUE(StepUntil([&] { return InLobbyPanel(cy); }));
+    game::RoomSettings open;
+    open.map = "Royale";
+    ASSERT_TRUE(game::ConnectMenu::instance(cy)->CreateRoom("Cy", "Side", open));
+
     World& bob = Client("Bob");
     ASSERT_TRUE(StepUntil([&] { return InLobbyPanel(bob); }));
     TypeInto(bob, "Canvas/Profile/PlayerName", "Bob");
@@ -164,7 +171,18 @@ TEST_F(MainMenu, OnePlayerCreatesAProtectedRoomThroughTheMenuAndAnotherFindsAndJ
     EXPECT_EQ(TextOf(bob, row + "/Name"), "Den: DM");
     EXPECT_EQ(TextOf(bob, row + "/Players"), "Players: 1/8");
     EXPECT_NE(bob.Find(row + "/Lock"), nullptr);
-    EXPECT_EQ(TextOf(bob, "Canvas/Main/LobbyPan/RoomsCount"), "Rooms : 1");
+    ASSERT_TRUE(StepUntil([&] {
+        return Object(bob, "Canvas/Main/LobbyPan/List/Content").transform().children().size() == 2;
+    }, 400));
+    EXPECT_EQ(TextOf(bob, "Canvas/Main/LobbyPan/RoomsCount"), "Rooms : 2");
+    EXPECT_EQ(TextOf(bob, "Canvas/Main/LobbyPan/PlayersCount"), "Players : 2");
+    {
+        auto rows = Object(bob, "Canvas/Main/LobbyPan/List/Content").transform().children();
+        auto y = [&](Transform* t) {
+            return t->gameObject().GetComponent<RectTransform>()->ScreenRect(kScreen).y;
+        };
+        EXPECT_NE(y(rows[0]), y(rows[1])) << "rows drawn on top of each other";
+    }
 
     Tap(bob, row);  // no password typed: said at once, nothing sent
     EXPECT_NE(Status(bob).find("type its password"), std::string::npos) << Status(bob);
