@@ -22,7 +22,9 @@ namespace {
 
 // With no service configured, the client hosts one on loopback so online modes work at once and
 // other clients on this machine can join. It runs on its own thread and logs on its own logger.
-std::unique_ptr<vx::net::ServerHost> StartEmbeddedService(std::uint16_t port) {
+// When the port is taken, another client (or a vortanex-server) of this machine hosts there
+// already: `shared` is set and this client plays on that one, so both see the same rooms.
+std::unique_ptr<vx::net::ServerHost> StartEmbeddedService(std::uint16_t port, bool& shared) {
     std::shared_ptr<spdlog::logger> logger = vx::MakeConsoleLogger("service");
     auto log = [logger](vx::net::ServiceLogLevel level, const std::string& line) {
         if (level == vx::net::ServiceLogLevel::Warning)
@@ -36,12 +38,11 @@ std::unique_ptr<vx::net::ServerHost> StartEmbeddedService(std::uint16_t port) {
     options.settings.maxConnections = 256;  // a machine's own players, not a public server
     std::string error;
     auto host = vx::net::ServerHost::Start(options, log, &error);
-    if (!host && port != 0) {
-        logger->warn("port {} is taken ({}); using any free port", port, error);
-        options.port = 0;
-        host = vx::net::ServerHost::Start(options, log, &error);
-    }
-    if (!host)
+    shared = !host && port != 0;
+    if (shared)
+        logger->info("port {} is taken ({}): playing on the room service already there", port,
+                     error);
+    else if (!host)
         logger->error("the embedded room service could not start: {}", error);
     else
         logger->info("embedded room service on 127.0.0.1:{}", host->Port());
@@ -263,9 +264,13 @@ int main(int argc, char** argv) {
                          server.c_str());
             return 2;
         }
-    } else if ((service = StartEmbeddedService(static_cast<std::uint16_t>(servicePort)))) {
-        options.network.serverAddress = "127.0.0.1";
-        options.network.serverPort = service->Port();
+    } else {
+        bool shared = false;
+        service = StartEmbeddedService(static_cast<std::uint16_t>(servicePort), shared);
+        if (service || shared) {
+            options.network.serverAddress = "127.0.0.1";
+            options.network.serverPort = service ? service->Port() : static_cast<std::uint16_t>(servicePort);
+        }
     }
     auto world = vx::game::CreateGameWorld(options);
     if (!events.empty() && !vx::game::MatchEventLog::Of(*world).Open(events)) {

@@ -80,15 +80,13 @@ LobbyResult RunLobby(World& world, const LobbyCommand& command, const LobbyStep&
     // A lobby already running (an earlier command of this World) keeps serving.
     Ref<ConnectMenu> lobby = ConnectMenu::instance(world);
     if (!lobby) lobby = Ref<ConnectMenu>(&world.CreateGameObject("Lobby").AddComponent<ConnectMenu>());
-    Ref<ServerChose> regions;
-    if (command.region >= 0 && net.region() != command.region) {
-        regions = Ref<ServerChose>(&lobby->gameObject().AddComponent<ServerChose>());
-        regions->GameVersion = lobby->gameVersion;
-        regions->ConnectToRegion(command.region);
-    }
+    // The region screen comes too: it writes a fresh profile's default characters.
+    Ref<ServerChose> regions(lobby->GetComponent<ServerChose>());
+    if (!regions) regions = Ref<ServerChose>(&lobby->gameObject().AddComponent<ServerChose>());
+    regions->GameVersion = lobby->gameVersion;
+    if (command.region >= 0 && net.region() != command.region) regions->ConnectToRegion(command.region);
     auto inLobby = [&] {
-        if (regions && regions->switching()) return false;
-        if (net.connected() && !net.insideLobby() && !net.inRoom()) net.JoinLobby();
+        if (regions && regions->switching()) return false;  // not the old region's lobby
         return net.connected() && net.insideLobby();
     };
     if (!StepUntil(world, step, command.maxSeconds, inLobby))

@@ -65,6 +65,12 @@ TEST_F(LobbyFlow, ARoomCreatedByOneIsListedByAnotherAndTheRightPasswordJoinsIt) 
     Step(5);
     EXPECT_EQ(Network::Of(ann).playerList().size(), 2u);
     EXPECT_TRUE(bob.isMessageQueueRunning);  // the map's controller started delivery again
+    // What a host's status lines show of it.
+    auto summaries = service_->RoomSummaries();
+    ASSERT_EQ(summaries.size(), 1u);
+    EXPECT_EQ(summaries[0].info.name, "Alpha: TDM");
+    EXPECT_TRUE(summaries[0].info.hasPassword);
+    EXPECT_EQ(summaries[0].players, (std::vector<std::string>{"Ann [1]", "Bob [1]"}));
 }
 
 TEST_F(LobbyFlow, JoinOrCreateMakesTheRoomOnceAndJoinsItAfterwards) {
