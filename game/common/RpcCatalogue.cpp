@@ -13,8 +13,8 @@ using T = RpcRecipients;
 
 // Unused argument slots are padding; argCount says how many count.
 constexpr std::array kCatalogue = {
-    RpcSpec{
-        "DMWin", {A::String, A::String, A::String, A::String}, 1, T::All, "RoomMultiplayerMenu"},
+    RpcSpec{"DMWin", {A::String, A::Int, A::String, A::String}, 2, T::AllViaServer,
+            "RoomMultiplayerMenu"},
     RpcSpec{"RPCClearAllowed",
             {A::String, A::String, A::String, A::String},
             0,
@@ -53,6 +53,7 @@ constexpr std::array kCatalogue = {
     RpcSpec{
         "DoDamage", {A::Float, A::NetworkPlayer, A::String, A::String}, 2, T::All, "PlayerDamage"},
     RpcSpec{"AiDoDamage", {A::Float, A::String, A::String, A::String}, 1, T::All, "PlayerDamage"},
+    RpcSpec{"KilledBy", {A::Int, A::String, A::String, A::String}, 1, T::Others, "PlayerDamage"},
     RpcSpec{"DoSwapTeams", {A::String, A::String, A::String, A::String}, 0, T::All, "PlayerDamage"},
     RpcSpec{
         "networkAddMessage", {A::String, A::String, A::String, A::String}, 4, T::All, "kill feed"},

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "AllTeams.h"
+#include "game/weapons/PlayerMatch.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/FieldCodec.h"
 #include "platform/engine/Ref.h"
+#include "platform/net/NetworkPlayer.h"
 #include "platform/net/RpcTable.h"  // the remote-call table is picked up where the type is made
 
 namespace vx {
@@ -18,6 +20,8 @@ class Network;
 namespace vx::game {
 
 class IConfiguredWaves;
+class IRoundHud;
+class EventValue;
 
 // The controller's static fields, kept per World: they outlive scene loads as statics would.
 struct RoomMultiplayerMenuStatics {
@@ -25,7 +29,7 @@ struct RoomMultiplayerMenuStatics {
     int teamnumb1 = 0, teamnumb2 = 0, teamnumb3 = 0;
 };
 
-class RoomMultiplayerMenu : public Component {
+class RoomMultiplayerMenu : public Component, public IPlayerMatch {
 public:
     static RoomMultiplayerMenuStatics& Statics(World& world);
     // The look sensitivity the settings write; kept where the player's look can read it.
@@ -58,7 +62,24 @@ public:
     int resolutionIndex = 3;
     double nextUpdateTime = 0;
 
-    void SpawnPlayer(const std::string& teamName);
+    // Scoring and rounds (RoomMultiplayerMenuRounds.cpp).
+    int defaultRoundKills = 10;  // the kill limit of a room whose own is missing or not positive
+    int team1Score = 0, team2Score = 0, team3Score = 0;  // the room's, as of this physics step
+    std::vector<NetworkPlayer> allPlayers;               // most kills first
+    std::string leadingPlayer;
+    int Win = 0, Lose = 0;  // the profile counter as read before the last increment
+    int roundsEnded = 0;    // rounds that have ended since the map was entered
+    // The kill limit in effect.
+    int KillLimit() const;
+    // Ends a free-for-all round: `winner` (nickname, for the log) is matched by actor number.
+    void DMWin(std::string winner, int winnerActor);
+    void RoundEnd(const std::string& winner);
+    void FixedUpdate() override;
+    void OnRoomPropertiesChanged(const PropertyTable& changed) override;
+    void OnPlayerPropertiesChanged(const NetworkPlayer& player,
+                                   const PropertyTable& changed) override;
+
+    void SpawnPlayer(const std::string& teamName) override;
     void LeaveRoom();
     void RecheckWaveWeapons();
 
@@ -88,6 +109,27 @@ private:
     void StartSceneChange();
     Sequence DelayActionGuard();
     Sequence ChangeScene(std::string scene);
+
+    // Scoring and rounds.
+    void RankPlayers(Network& net);
+    void RunWinTests(Network& net);
+    void TestTeams(Network& net, const AllTeams& a, int scoreA, const AllTeams& b, int scoreB);
+    void AnnounceFreeForAllWinners(Network& net);
+    bool LocalPlayerQualifies(Network& net) const;
+    void GiveVerdict(bool mine);
+    void CopyTeamScores(Network& net);
+    void UpdateScoreLines(Network& net);
+    void LogRoundEnd(Network& net, const char* verdict, EventValue winner);
+    void CompleteMission();
+    Sequence RoundEndSequence();
+    void ResetForNextRound(Network& net);
+    void StartNextRound(Network& net);
+    IRoundHud* RoundHud();
+    Ref<Component> roundHud_;
+    bool hudLookedUp_ = false;
+    bool verdictGiven_ = false;  // this round's verdict is in: later DMWin calls change nothing
+    bool announced_ = false;     // this client has sent its DMWin calls for the round
+    bool scoresStale_ = false;   // after a restart, until the reset team scores arrive
 
     bool offline_ = false;
     int actor_ = 0;  // our actor number in the room, kept for the line that says we left

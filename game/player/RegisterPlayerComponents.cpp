@@ -1,13 +1,18 @@
 // RegisterPlayerComponents: the names the player templates use.
 #include "RegisterPlayerComponents.h"
 
+#include "AnimationSpeed.h"
 #include "AutofireToggle.h"
 #include "AutorunToggle.h"
+#include "DrawPlayerName.h"
 #include "FPScontroller.h"
 #include "FPScontrollerFields.h"
 #include "FPSMouseLook.h"
 #include "FPSinput.h"
 #include "GameResources.h"
+#include "Player.h"
+#include "PlayerNetworkController.h"
+#include "SpawnProtection.h"
 #include "platform/engine/ComponentRegistry.h"
 
 namespace vx {
@@ -23,6 +28,38 @@ struct EnumNames<game::RotationAxes> {
 }  // namespace vx
 
 namespace vx::game {
+
+namespace {
+// The player object's network side: the controller, its marker, speeds and the walls it passes.
+void RegisterNetworkedPlayer(ComponentRegistry& r) {
+    using C = PlayerNetworkController;
+    r.Register<C>("PlayerNetworkController")
+        .Field("lookTarget", &C::lookTarget)
+        .Field("thirdPersonWeapons", &C::thirdPersonWeapons)
+        .Field("shoulderR", &C::shoulderR)
+        .Field("shoulderL", &C::shoulderL)
+        .Field("animation", &C::animation)
+        .Field("animationSpeed", &C::animationSpeed)
+        .Field("localObjectsToDeactivate", &C::localObjectsToDeactivate)
+        .Field("localScriptsToDeactivate", &C::localScriptsToDeactivate)
+        .Field("remoteObjectsToDeactivate", &C::remoteObjectsToDeactivate)
+        .Field("remoteScriptsToDeactivate", &C::remoteScriptsToDeactivate)
+        .Field("ModelRenderer", &C::ModelRenderer);
+    r.Register<Player>("Player");
+    r.Register<AnimationSpeed>("AnimationSpeed")
+        .Field("walkSpeed", &AnimationSpeed::walkSpeed)
+        .Field("runSpeed", &AnimationSpeed::runSpeed)
+        .Field("crouchSpeed", &AnimationSpeed::crouchSpeed)
+        .Field("proneSpeed", &AnimationSpeed::proneSpeed);
+    r.Register<DrawPlayerName>("DrawPlayerName")
+        .Field("positionDisplay", &DrawPlayerName::positionDisplay)
+        .Field("hpLine", &DrawPlayerName::hpLine)
+        .Field("showHealth", &DrawPlayerName::showHealth);
+    r.Register<SpawnProtection>("SpawnProtection")
+        .Field("Team", &SpawnProtection::Team)
+        .Field("ProtectionColor", &SpawnProtection::ProtectionColor);
+}
+}  // namespace
 
 void RegisterPlayerComponents(ComponentRegistry& r) {
     if (r.Find("FPScontroller")) return;  // a second call must not rebind the fields
@@ -48,6 +85,7 @@ void RegisterPlayerComponents(ComponentRegistry& r) {
     r.Register<GameResources>("GameResources");
     r.Register<AutofireToggle>("AutofireToggle");
     r.Register<AutorunToggle>("AutorunToggle");
+    RegisterNetworkedPlayer(r);
 }
 
 }  // namespace vx::game

@@ -185,7 +185,8 @@ Json MapBuilder::Finish(const char* sky, const char* ambient, const char* fog) {
                            {"team_3", team(2)},
                            {"roomCamera", "RoomCamera"},
                            {"audioTdmDm", "MusicTdmDm"},
-                           {"audioZombieMode", "MusicZombieMode"}}}}});
+                           {"audioZombieMode", "MusicZombieMode"}},
+                          {{"type", "WhoKilledWho"}}}}});
     return {{"name", name_},
             {"settings",
              {{"fixedDeltaTime", 0.02},
