@@ -194,6 +194,20 @@ TEST_F(LobbyFlow, ARegionSwitchWhileConnectedLandsInTheChosenRegion) {
     EXPECT_EQ(Network::Of(bob).region(), 5);
 }
 
+TEST_F(LobbyFlow, ALostConnectionIsSaidAndTheLobbyComesBackWhenTheServiceDoes) {
+    net_.SetDisconnectTimeout(1.0);
+    World& ann = Client("Ann");
+    ASSERT_TRUE(Run(ann, Action::List, "").ok);
+    net_.Partition("client-1", kService, true);
+    ASSERT_TRUE(StepUntil([&] { return !Network::Of(ann).connected(); }, 400));
+    StepUntil([&] { return Lobby(ann)->failedConnects() > 0; });
+    EXPECT_NE(Lobby(ann)->status().find("connection lost"), std::string::npos) << Lobby(ann)->status();
+    net_.Partition("client-1", kService, false);
+    ASSERT_TRUE(StepUntil([&] { return Network::Of(ann).insideLobby(); }, 2000));
+    EXPECT_EQ(Lobby(ann)->failedConnects(), 0);
+    EXPECT_TRUE(Run(ann, Action::Create, "Back", TestRoom()).ok);
+}
+
 TEST_F(LobbyFlow, AFailedConnectionIsRetriedWithAGrowingDelayAndTheStateIsShown) {
     serviceAddress_ = "nobody-listens";
     World& w = Client("Ann");
