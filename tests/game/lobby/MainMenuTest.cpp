@@ -184,6 +184,16 @@ TEST_F(MainMenu, OnePlayerCreatesAProtectedRoomThroughTheMenuAndAnotherFindsAndJ
         EXPECT_NE(y(rows[0]), y(rows[1])) << "rows drawn on top of each other";
     }
 
+    // The search keeps the rooms whose name holds the text, in any case, until the next refresh.
+    TypeInto(bob, "Canvas/Main/LobbyPan/Search", "SIDE");
+    Tap(bob, "Canvas/Main/LobbyPan/Refresh");
+    Step();
+    ASSERT_EQ(Object(bob, "Canvas/Main/LobbyPan/List/Content").transform().children().size(), 1u);
+    EXPECT_EQ(TextOf(bob, row + "/Name"), "Side: DM");
+    TypeInto(bob, "Canvas/Main/LobbyPan/Search", "");
+    Step();
+    ASSERT_EQ(Object(bob, "Canvas/Main/LobbyPan/List/Content").transform().children().size(), 2u);
+    ASSERT_EQ(TextOf(bob, row + "/Name"), "Den: DM");  // the list keeps the service's order
     Tap(bob, row);  // no password typed: said at once, nothing sent
     EXPECT_NE(Status(bob).find("type its password"), std::string::npos) << Status(bob);
     TypeInto(bob, "Canvas/Main/LobbyPan/Password", "nope");
