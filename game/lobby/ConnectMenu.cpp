@@ -54,6 +54,14 @@ void ConnectMenu::Start() {
         net->SetMessageQueueRunning(true);
         // Back from an offline mission into the online lobby: the service again.
         if (!offlineLobby && net->offlineMode()) net->SetOfflineMode(false);
+        // Back from a match the client is still connected: no connect event comes, so take
+        // the lobby up from here.
+        if (net->connected() && !net->offlineMode()) {
+            if (net->insideLobby())
+                StartSequence(ShowLobbyLater());
+            else
+                BackToLobby();
+        }
     }
     world.input().SetCursorLocked(false);
     world.input().cursorVisible = true;

@@ -73,6 +73,20 @@ TEST_F(LobbyFlow, ARoomCreatedByOneIsListedByAnotherAndTheRightPasswordJoinsIt) 
     EXPECT_EQ(summaries[0].players, (std::vector<std::string>{"Ann [1]", "Bob [1]"}));
 }
 
+TEST_F(LobbyFlow, BackFromAMatchTheNewLobbyListsTheRoomsAgain) {
+    World& ann = Client("Ann");
+    ASSERT_TRUE(Run(ann, Action::Create, "First").ok);
+    World& bob = Client("Bob");
+    ASSERT_TRUE(Run(bob, Action::Create, "Second").ok);
+    // Leaving ends the map and loads "Main"; its lobby starts with the client still connected.
+    Network::Of(ann).LeaveRoom();
+    ASSERT_TRUE(StepUntil([&] { return ann.sceneManager().activeSceneName() == "Main"; }));
+    auto listed = Run(ann, Action::List, "");
+    ASSERT_TRUE(listed.ok) << listed.error;
+    ASSERT_EQ(listed.rooms.size(), 1u);
+    EXPECT_EQ(listed.rooms[0].name, "Second: TDM");
+}
+
 TEST_F(LobbyFlow, JoinOrCreateMakesTheRoomOnceAndJoinsItAfterwards) {
     World& ann = Client("Ann");
     ASSERT_TRUE(Run(ann, Action::JoinOrCreate, "Shared").ok);
