@@ -87,6 +87,22 @@ TEST_F(LobbyFlow, BackFromAMatchTheNewLobbyListsTheRoomsAgain) {
     EXPECT_EQ(listed.rooms[0].name, "Second: TDM");
 }
 
+TEST_F(LobbyFlow, TheOfflineMenuPlaysAMapInARoomOfOneAndRefusesAMissingOne) {
+    World& w = Client("Solo");
+    auto& lobby = w.CreateGameObject("Lobby").AddComponent<game::ConnectMenu>();
+    lobby.offlineLobby = true;
+    w.Step(kFrame);
+    EXPECT_FALSE(lobby.PlayOffline("Atlantis"));
+    EXPECT_NE(lobby.failure().find("no map \"Atlantis\""), std::string::npos);
+    EXPECT_FALSE(Network::Of(w).offlineMode());  // nothing was switched for it
+    ASSERT_TRUE(lobby.PlayOffline("TestMap"));
+    ASSERT_TRUE(StepUntil([&] { return w.sceneManager().activeSceneName() == "TestMap"; }));
+    EXPECT_TRUE(Network::Of(w).offlineMode());
+    EXPECT_EQ(RoomProp(w, "Map"), NetValue("TestMap"));
+    EXPECT_EQ(RoomProp(w, "GameMode"), NetValue("DM"));
+    EXPECT_TRUE(w.isMessageQueueRunning);
+}
+
 TEST_F(LobbyFlow, JoinOrCreateMakesTheRoomOnceAndJoinsItAfterwards) {
     World& ann = Client("Ann");
     ASSERT_TRUE(Run(ann, Action::JoinOrCreate, "Shared").ok);
