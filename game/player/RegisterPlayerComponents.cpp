@@ -8,6 +8,7 @@
 #include "FPSMouseLook.h"
 #include "FPSinput.h"
 #include "GameResources.h"
+#include "RegisterViewMotion.h"
 #include "platform/engine/ComponentRegistry.h"
 
 namespace vx {
@@ -48,6 +49,7 @@ void RegisterPlayerComponents(ComponentRegistry& r) {
     r.Register<GameResources>("GameResources");
     r.Register<AutofireToggle>("AutofireToggle");
     r.Register<AutorunToggle>("AutorunToggle");
+    RegisterViewMotionComponents(r);
 }
 
 }  // namespace vx::game

@@ -186,6 +186,7 @@ Json MapBuilder::Finish(const char* sky, const char* ambient, const char* fog) {
                            {"roomCamera", "RoomCamera"},
                            {"audioTdmDm", "MusicTdmDm"},
                            {"audioZombieMode", "MusicZombieMode"}}}}});
+    objects_.push_back({{"name", "GameUI"}, {"template", "Hud/GameUI"}});
     return {{"name", name_},
             {"settings",
              {{"fixedDeltaTime", 0.02},
