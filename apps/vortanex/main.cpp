@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         scene = launch.map;
-        if (autoplay) vx::game::Autoplay::Attach(*world, seed);
+        if (autoplay) vx::game::Autoplay::Attach(*world, seed, /*armed=*/true);
     } else if (!world->sceneManager().LoadSceneNow(scene)) {
         std::fprintf(stderr, "vortanex: scene \"%s\" could not be loaded (see the log above)\n",
                      scene.c_str());

@@ -2,6 +2,8 @@
 // over what a look ahead finds low enough, now and then a crouch or a moment lying down.
 #include "Autoplay.h"
 
+#include "AutoplayGunner.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -44,11 +46,13 @@ Autoplay::~Autoplay() {
     world_.input().RemoveSource(this);
 }
 
-Autoplay& Autoplay::Attach(World& world, uint64_t seed) {
+Autoplay& Autoplay::Attach(World& world, uint64_t seed, bool armed) {
     Detach(world);
     auto& slot = world.Statics<AutoplaySlot>();
     slot.autoplay = std::make_unique<Autoplay>(world, seed);
     world.input().AddSource(slot.autoplay.get());
+    // Sampled after the walker, so its look wins while it has a target.
+    if (armed) AutoplayGunner::Attach(world, seed);
     return *slot.autoplay;
 }
 
@@ -57,6 +61,7 @@ Autoplay* Autoplay::Find(World& world) {
 }
 
 void Autoplay::Detach(World& world) {
+    AutoplayGunner::Detach(world);
     world.Statics<AutoplaySlot>().autoplay.reset();
 }
 

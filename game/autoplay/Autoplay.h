@@ -38,8 +38,9 @@ public:
     ~Autoplay() override;
 
     // Puts a simulated player on the World's input (replacing one attached before); it lives as
-    // long as the World or until Detach.
-    static Autoplay& Attach(World& world, uint64_t seed);
+    // long as the World or until Detach. Armed, an `AutoplayGunner` rides along: it aims and
+    // fires while the walker walks.
+    static Autoplay& Attach(World& world, uint64_t seed, bool armed = false);
     static Autoplay* Find(World& world);
     static void Detach(World& world);
 

@@ -1,10 +1,11 @@
-// AutoplayGunner: sees by line of sight inside its view cone, as a person would, and acts only
-// through the mouse, the number keys and R.
+// AutoplayGunner: sees by line of sight inside its view cone, as a person would, reads only what
+// the screen shows of its weapons, and acts only through the mouse, the number keys and R.
 #include "AutoplayGunner.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include "HeldWeaponReadout.h"
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -19,7 +20,8 @@ namespace {
 
 constexpr double kLookAroundEvery = 0.5;  // seconds between looks for a target
 constexpr float kGroupRadius = 4;         // units: targets this close make a group
-constexpr int kLauncherKey = 6;           // the number key of the first launcher slot
+constexpr float kLowMagazine = 0.25f;     // reloads below this share of a full magazine
+constexpr float kKnifeReach = 2.5f;       // units: the knife is swung only this close
 
 struct GunnerSlot {
     std::unique_ptr<AutoplayGunner> gunner;
@@ -34,7 +36,9 @@ bool IsFoe(const GameObject& o) {
 
 AutoplayGunner::AutoplayGunner(World& world, uint64_t seed) : world_(world), rng_(seed ^ 0x9e37) {}
 
-AutoplayGunner::~AutoplayGunner() { world_.input().RemoveSource(this); }
+AutoplayGunner::~AutoplayGunner() {
+    world_.input().RemoveSource(this);
+}
 
 AutoplayGunner& AutoplayGunner::Attach(World& world, uint64_t seed) {
     Detach(world);
@@ -44,7 +48,9 @@ AutoplayGunner& AutoplayGunner::Attach(World& world, uint64_t seed) {
     return *slot.gunner;
 }
 
-void AutoplayGunner::Detach(World& world) { world.Statics<GunnerSlot>().gunner.reset(); }
+void AutoplayGunner::Detach(World& world) {
+    world.Statics<GunnerSlot>().gunner.reset();
+}
 
 float AutoplayGunner::Uniform(float lo, float hi) {
     return std::uniform_real_distribution<float>(lo, hi)(rng_);
@@ -60,7 +66,7 @@ Transform* AutoplayGunner::View() {
         GameObject* body = world_.FindWithTag("Player");
         GameObject* cam = world_.FindWithTag("MainCamera");
         view = cam && body && &cam->transform().root() == &body->transform() ? &cam->transform()
-                                                                              : nullptr;
+                                                                             : nullptr;
         view_ = view;
     }
     return view;
@@ -74,12 +80,55 @@ void AutoplayGunner::Sample(InputFrame& frame) {
         nextLookAround_ = now_ + kLookAroundEvery;
         ChooseTarget(*view);
     }
-    Chores(frame);
+    const HeldWeaponReadout* weapons = Weapons(*view);
+    if (weapons)
+        if (auto held = weapons->SlotKind(weapons->HeldSlot())) kindLastHeld_[int(*held)] = now_;
+    Chores(frame, weapons);
     GameObject* target = target_.Get();
     if (!target) return;
+    Vector3 at = target->transform().position();
+    if (weapons && weapons->SlotKind(weapons->HeldSlot()) == gunType::GRENADE_LAUNCHER) {
+        float d = math::Distance(view->position(), at);
+        at.y += lobPerUnit * d * d;
+    }
     float error = 180;
-    Aim(frame, *view, target->transform().position(), error);
-    Trigger(frame, error);
+    Aim(frame, *view, at, error);
+    Trigger(frame, error, weapons);
+}
+
+const HeldWeaponReadout* AutoplayGunner::Weapons(Transform& view) const {
+    return view.gameObject().GetComponentInChildren<HeldWeaponReadout>();
+}
+
+void AutoplayGunner::PressSlot(InputFrame& frame, int slot) {
+    // Keys 1 ... 9 pick slots 0 ... 8, key 0 the tenth.
+    KeyCode key = slot == 9 ? KeyCode::Alpha0
+                            : static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + slot);
+    Press(frame, key);
+    ++summary_.switches;
+}
+
+int AutoplayGunner::LauncherSlot(const HeldWeaponReadout& weapons) const {
+    for (int s = 0; s < weapons.SlotCount(); ++s)
+        if (weapons.SlotKind(s) == gunType::GRENADE_LAUNCHER && weapons.SlotSelectable(s)) return s;
+    return -1;
+}
+
+int AutoplayGunner::NextSlot(const HeldWeaponReadout& weapons) {
+    std::vector<int> choices;
+    double oldest = 1e300;
+    for (int s = 0; s < weapons.SlotCount(); ++s) {
+        auto kind = weapons.SlotKind(s);
+        if (!kind || s == weapons.HeldSlot() || !weapons.SlotSelectable(s)) continue;
+        double held = kindLastHeld_[int(*kind)];
+        if (held < oldest - 1e-9) {
+            oldest = held;
+            choices.clear();
+        }
+        if (held <= oldest + 1e-9) choices.push_back(s);
+    }
+    if (choices.empty()) return -1;
+    return choices[static_cast<size_t>(Uniform(0, float(choices.size()) - 0.001f))];
 }
 
 void AutoplayGunner::ChooseTarget(Transform& view) {
@@ -128,7 +177,8 @@ void AutoplayGunner::Aim(InputFrame& frame, Transform& view, const Vector3& at, 
     Vector3 f = view.forward();
     float yawTo = std::atan2(to.x, to.z) * 57.2958f, yawNow = std::atan2(f.x, f.z) * 57.2958f;
     float flat = std::sqrt(to.x * to.x + to.z * to.z), flatNow = std::sqrt(f.x * f.x + f.z * f.z);
-    float pitchTo = std::atan2(to.y, flat) * 57.2958f, pitchNow = std::atan2(f.y, flatNow) * 57.2958f;
+    float pitchTo = std::atan2(to.y, flat) * 57.2958f,
+          pitchNow = std::atan2(f.y, flatNow) * 57.2958f;
     float dYaw = math::DeltaAngle(yawNow, yawTo), dPitch = pitchTo - pitchNow;
     // The gunner owns the view while it has a target; the walker's turn would fight the aim.
     frame.axes["Mouse X"] = std::clamp(dYaw * lookGain, -1.0f, 1.0f);
@@ -136,40 +186,55 @@ void AutoplayGunner::Aim(InputFrame& frame, Transform& view, const Vector3& at, 
     error = math::Angle(f, to);
 }
 
-void AutoplayGunner::Trigger(InputFrame& frame, float error) {
+void AutoplayGunner::Trigger(InputFrame& frame, float error, const HeldWeaponReadout* weapons) {
     if (now_ < burstUntil_) {
         Press(frame, KeyCode::Mouse0);
         return;
     }
     if (now_ < restUntil_ || error > fireWithin) return;
-    if (groupNear_ >= 2 && summary_.grenades * 10 < summary_.bursts + 10) {
-        Press(frame, static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + kLauncherKey));
-        ++summary_.grenades;
-        restUntil_ = now_ + 0.7;  // the switch takes half a second
-        return;
+    if (weapons && !weapons->Busy()) {
+        auto held = weapons->SlotKind(weapons->HeldSlot());
+        int launcher = LauncherSlot(*weapons);
+        // A group is worth a grenade: take the launcher out first, then throw.
+        if (groupNear_ >= 2 && launcher >= 0 && held != gunType::GRENADE_LAUNCHER &&
+            now_ >= nextGrenade_) {
+            PressSlot(frame, launcher);
+            nextGrenade_ = now_ + grenadeEvery;
+            restUntil_ = now_ + 0.7;  // the switch takes half a second
+            return;
+        }
+        if (held == gunType::GRENADE_LAUNCHER && weapons->RoundsLeft() <= 0) {
+            nextSwitch_ = std::min(nextSwitch_, now_);  // empty: put it away
+            return;
+        }
+        if (held == gunType::KNIFE && target_ &&
+            math::Distance(View()->position(), target_->transform().position()) > kKnifeReach &&
+            now_ < nextSwitch_ - 4)
+            return;  // too far for a blade: wait for the next switch, or swing anyway near it
+        if (held == gunType::GRENADE_LAUNCHER) {
+            ++summary_.grenades;
+            nextSwitch_ = std::min(nextSwitch_, now_ + 3);  // one or two, then back to a gun
+        }
     }
     double burst = Uniform(0.25f, 0.8f);
     burstUntil_ = now_ + burst;
     restUntil_ = burstUntil_ + Uniform(0.3f, 1.0f);
     ++summary_.bursts;
-    ++burstsSinceReload_;
     Press(frame, KeyCode::Mouse0);
 }
 
-void AutoplayGunner::Chores(InputFrame& frame) {
-    if (now_ < burstUntil_) return;
-    if (burstsSinceReload_ >= 4 && now_ >= nextReloadCheck_) {
+void AutoplayGunner::Chores(InputFrame& frame, const HeldWeaponReadout* weapons) {
+    if (now_ < burstUntil_ || !weapons || weapons->Busy()) return;
+    int left = weapons->RoundsLeft(), full = weapons->RoundsPerMagazine();
+    if (full > 1 && left < full * kLowMagazine && now_ >= nextReloadCheck_) {
         Press(frame, KeyCode::R);
-        burstsSinceReload_ = 0;
         nextReloadCheck_ = now_ + 1;
         ++summary_.reloads;
         return;
     }
     if (now_ >= nextSwitch_) {
-        int key = static_cast<int>(Uniform(0, 9.999f));
-        Press(frame, static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + key));
         nextSwitch_ = now_ + Uniform(8, 16);
-        ++summary_.switches;
+        if (int slot = NextSlot(*weapons); slot >= 0) PressSlot(frame, slot);
     }
 }
 

@@ -1,6 +1,7 @@
 // AutoplayGunner: the simulated player's trigger finger: an input source sampled after the
 // walker that turns the view onto what it sees (other players, bots, crates), fires in bursts,
-// reloads now and then, switches weapons and takes the launcher to a group.
+// reloads when the magazine runs low, switches weapons now and then and takes the launcher to a
+// group.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,8 @@ class Transform;
 }  // namespace vx
 
 namespace vx::game {
+
+class HeldWeaponReadout;
 
 struct GunnerSummary {
     int bursts = 0, reloads = 0, switches = 0, grenades = 0;
@@ -37,18 +40,27 @@ public:
     const GunnerSummary& summary() const { return summary_; }
     bool hasTarget() const { return static_cast<bool>(target_); }
 
-    float lookGain = 0.03f;   // look axis per degree of aim error
-    float seeRange = 40;      // units
-    float seeAngle = 55;      // degrees either side of the view
-    float fireWithin = 4;     // degrees of aim error that let it fire
+    float lookGain = 0.03f;  // look axis per degree of aim error
+    float seeRange = 40;     // units
+    float seeAngle = 55;     // degrees either side of the view
+    float fireWithin = 4;    // degrees of aim error that let it fire
+    // With the launcher it aims above the target, by this much per unit of distance squared
+    // (what a person learns of a grenade's drop).
+    float lobPerUnit = 0.012f;
+    double grenadeEvery = 25;  // seconds: the launcher comes out for a group at most this often
 
 private:
     Transform* View();
     void ChooseTarget(Transform& view);
     bool Visible(Transform& view, GameObject& target) const;
     void Aim(InputFrame& frame, Transform& view, const Vector3& at, float& error);
-    void Trigger(InputFrame& frame, float error);
-    void Chores(InputFrame& frame);
+    void Trigger(InputFrame& frame, float error, const HeldWeaponReadout* weapons);
+    void Chores(InputFrame& frame, const HeldWeaponReadout* weapons);
+    // The selectable slot whose kind was fired longest ago (so every kind gets its turn), or -1.
+    int NextSlot(const HeldWeaponReadout& weapons);
+    int LauncherSlot(const HeldWeaponReadout& weapons) const;
+    void PressSlot(InputFrame& frame, int slot);
+    const HeldWeaponReadout* Weapons(Transform& view) const;
     void Press(InputFrame& frame, KeyCode key);
     float Uniform(float lo, float hi);
 
@@ -60,7 +72,8 @@ private:
     int groupNear_ = 0;  // targets close to the chosen one
     double now_ = 0, nextLookAround_ = 0, burstUntil_ = 0, restUntil_ = 0;
     double nextSwitch_ = 8, nextReloadCheck_ = 0;
-    int burstsSinceReload_ = 0;
+    double nextGrenade_ = 0;
+    double kindLastHeld_[4] = {0, 0, 0, 0};  // by weapon kind: when it was last in hand
 };
 
 }  // namespace vx::game

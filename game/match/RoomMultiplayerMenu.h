@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AllTeams.h"
+#include "game/weapons/WeaponMatch.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/FieldCodec.h"
 #include "platform/engine/Ref.h"
@@ -25,7 +26,7 @@ struct RoomMultiplayerMenuStatics {
     int teamnumb1 = 0, teamnumb2 = 0, teamnumb3 = 0;
 };
 
-class RoomMultiplayerMenu : public Component {
+class RoomMultiplayerMenu : public Component, public IWeaponMatch {
 public:
     static RoomMultiplayerMenuStatics& Statics(World& world);
     // The look sensitivity the settings write; kept where the player's look can read it.
@@ -67,6 +68,14 @@ public:
     void RPCSetAllowedWeapons(std::string allowed);
     void DisableWave();
     static void DescribeRpcs(RpcTable& table);
+
+    // What the local player's weapons ask (RoomMultiplayerMenuWeapons.cpp).
+    std::string AllowedWeapons() const override;
+    std::string GameMode() const override { return gameMode; }
+    bool IsChangeWeaponAutomatically() const override { return ChangeWeaponAutomatically; }
+    void ClearChangeWeaponAutomatically() override { ChangeWeaponAutomatically = false; }
+    GameObject* LocalPlayer() const override { return Player.Get(); }
+    std::string PlayerTeam(const GameObject& playerRoot) const override;
 
     void Awake() override;
     void Start() override;

@@ -19,7 +19,7 @@ constexpr int kFullSet = 10;
 // Where a weapon built from the table is held, from the camera: right, low, ahead.
 constexpr Vector3 kHipPosition{0.22f, -0.2f, 0.3f};
 constexpr std::string_view kTakeInSound = "Sounds/TakeIn";
-}
+}  // namespace
 
 void WeaponManager::Awake() {
     // A match started without the menu (offline launch, tests) still has the stored loadout.
@@ -62,6 +62,15 @@ void WeaponManager::TakeSounds(WeaponScript& weapon, const WeaponRow& row) {
         weapon.knife.fireSound = fire;
     weapon.machineGun.reloadSound = weapon.ShotGun.reloadSound =
         weapon.grenadeLauncher.reloadSound = reload;
+    AudioClip takeIn = row.takeInSound.empty() ? nullptr : resources.LoadAudioClip(row.takeInSound);
+    takeInSounds_.emplace_back(&weapon.gameObject(), takeIn);
+}
+
+void WeaponManager::PlayTakeIn(const GameObject* next) {
+    AudioClip clip = takeInAudio;
+    for (auto& [weapon, own] : takeInSounds_)
+        if (weapon.Get() == next && own) clip = own;
+    if (auto* audio = GetComponent<AudioSource>(); audio && clip) audio->PlayOneShot(clip);
 }
 
 Transform& WeaponManager::BuildModel(GameObject& weapon, const WeaponRow& row) {
@@ -75,7 +84,8 @@ Transform& WeaponManager::BuildModel(GameObject& weapon, const WeaponRow& row) {
     float front = row.modelSize.z;
     if (row.barrelLength > 0) {
         GameObject& barrel = world.CreateGameObject("Barrel", &weapon.transform());
-        barrel.transform().SetLocalPosition({0, row.modelSize.y * 0.2f, front + row.barrelLength * 0.5f});
+        barrel.transform().SetLocalPosition(
+            {0, row.modelSize.y * 0.2f, front + row.barrelLength * 0.5f});
         barrel.transform().SetLocalRotation(math::Euler(90, 0, 0));
         auto& tube = barrel.AddComponent<MeshRenderer>();
         tube.shape = MeshShape::Cylinder;
@@ -120,9 +130,42 @@ bool WeaponManager::SlotAllowed(int slot) const {
     return helper && helper->ContainsGun(vocabulary::WeaponCodeForSlot(slot));
 }
 
+std::optional<gunType> WeaponManager::SlotKind(int slot) const {
+    WeaponScript* w = Slot(slot);
+    return w ? std::optional(w->GunType) : std::nullopt;
+}
+
+int WeaponManager::RoundsLeft() const {
+    WeaponScript* w = Slot(index);
+    if (!w) return 0;
+    switch (w->GunType) {
+        case gunType::MACHINE_GUN:
+            return w->machineGun.bulletsLeft;
+        case gunType::SHOTGUN:
+            return w->ShotGun.bulletsLeft;
+        case gunType::GRENADE_LAUNCHER:
+            return w->grenadeLauncher.ammoCount;
+        case gunType::KNIFE:
+            return -1;
+    }
+    return 0;
+}
+
+int WeaponManager::RoundsPerMagazine() const {
+    WeaponScript* w = Slot(index);
+    if (!w) return 0;
+    if (w->GunType == gunType::MACHINE_GUN) return w->machineGun.bulletsPerClip;
+    if (w->GunType == gunType::SHOTGUN) return w->ShotGun.bulletsPerClip;
+    return w->GunType == gunType::KNIFE ? -1 : 1;
+}
+
+bool WeaponManager::Busy() const {
+    WeaponScript* w = Slot(index);
+    return !canSwitch || !w || w->isReload;
+}
+
 void WeaponManager::TakeFirstWeapon(GameObject& next) {
-    if (auto* audio = GetComponent<AudioSource>(); audio && takeInAudio)
-        audio->PlayOneShot(takeInAudio);
+    PlayTakeIn(&next);
     next.SetActive(true);
     next.SendMessage("selectWeapon");
     canSwitch = true;
@@ -132,8 +175,7 @@ Sequence WeaponManager::SwitchWeapons(Ref<GameObject> current, Ref<GameObject> n
     canSwitch = false;
     if (current && current->activeSelf()) current->SendMessage("deselectWeapon");
     co_await Wait(SwitchTime);
-    if (auto* audio = GetComponent<AudioSource>(); audio && takeInAudio)
-        audio->PlayOneShot(takeInAudio);
+    PlayTakeIn(next.Get());
     if (current) current->SetActive(false);
     if (next) {
         next->SetActive(true);
@@ -197,7 +239,7 @@ void WeaponManager::Update() {
     World& world = GetWorld();
     if (world.time().timeScale < 0.01f) return;
     IWeaponMatch* match = Match();
-    if (match && match->ChangeWeaponAutomatically()) ChangeWep();
+    if (match && match->IsChangeWeaponAutomatically()) ChangeWep();
     SelectedWeapon = Slot(index);
     if (SlotCount() < 2 || (match && match->GameMode() == "GunGame")) return;
     NumberKeys();
@@ -214,8 +256,10 @@ void WeaponManager::NumberKeys() {
     for (int k = 1; k <= 8; ++k) {
         KeyCode key = static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + k);
         if (!canSwitch || !(in.GetKeyDown(key) || changewep == k)) continue;
-        if (!SlotAllowed(k)) shownowepinroom = 40;
-        else if (k != index) SwitchTo(k);
+        if (!SlotAllowed(k))
+            shownowepinroom = 40;
+        else if (k != index)
+            SwitchTo(k);
     }
     if (canSwitch && (in.GetKeyDown(KeyCode::Alpha0) || changewep == 9) &&
         SlotCount() == kFullSet && SlotAllowed(9) && index != 9)
@@ -226,8 +270,10 @@ void WeaponManager::ScrollUp() {
     index2 = index;
     for (int k = 0; k <= 8; ++k) {
         if (index2 != k) continue;
-        if (SlotAllowed(k + 1) && changewep == -1) changewep = k + 1;
-        else index2 = k + 1;
+        if (SlotAllowed(k + 1) && changewep == -1)
+            changewep = k + 1;
+        else
+            index2 = k + 1;
     }
     if (index2 == 9) {
         changewep = 0;
@@ -240,14 +286,18 @@ void WeaponManager::ScrollDown() {
     auto pass = [this] {
         for (int k = 9; k >= 1; --k) {
             if (index2 != k) continue;
-            if (SlotAllowed(k - 1)) changewep = k - 1;
-            else index2 = k - 1;
+            if (SlotAllowed(k - 1))
+                changewep = k - 1;
+            else
+                index2 = k - 1;
         }
     };
     pass();
     if (index2 == 0) {
-        if (SlotAllowed(9)) changewep = 9;
-        else index2 = 9;
+        if (SlotAllowed(9))
+            changewep = 9;
+        else
+            index2 = 9;
     }
     pass();
 }

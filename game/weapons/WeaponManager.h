@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "WeaponScript.h"
+#include "game/autoplay/HeldWeaponReadout.h"
 #include "game/player/WeaponAimQuery.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/Component.h"
@@ -16,7 +17,7 @@ namespace vx::game {
 class IWeaponMatch;
 struct WeaponRow;
 
-class WeaponManager : public Component, public WeaponAimQuery {
+class WeaponManager : public Component, public WeaponAimQuery, public HeldWeaponReadout {
 public:
     std::vector<Ref<WeaponScript>> allWeapons;  // slot k holds code number k + 1
     int index = 0;
@@ -49,11 +50,23 @@ public:
 
     // The room allows the slot and the loadout holds it.
     bool SlotAllowed(int slot) const;
-    int SlotCount() const { return static_cast<int>(allWeapons.size()); }
+    int SlotCount() const override { return static_cast<int>(allWeapons.size()); }
+
+    // What the ammunition line and the weapon bar show.
+    int HeldSlot() const override { return Slot(index) ? index : -1; }
+    std::optional<gunType> SlotKind(int slot) const override;
+    bool SlotSelectable(int slot) const override {
+        return slot == 0 ? Slot(0) != nullptr : SlotAllowed(slot);
+    }
+    int RoundsLeft() const override;
+    int RoundsPerMagazine() const override;
+    bool Busy() const override;
 
 private:
     void BuildFromTable();
     void TakeSounds(WeaponScript& weapon, const WeaponRow& row);
+    // The weapon's own take-in sound when the table gave it one, else `takeInAudio`.
+    void PlayTakeIn(const GameObject* next);
     // A primitive first-person model; returns its fire point at the muzzle.
     Transform& BuildModel(GameObject& weapon, const WeaponRow& row);
     bool ChangeToCode(const std::string& code);
@@ -63,6 +76,8 @@ private:
     void ScrollDown();
     WeaponScript* Slot(int slot) const;
     IWeaponMatch* Match() const;
+
+    std::vector<std::pair<Ref<GameObject>, AudioClip>> takeInSounds_;  // weapons from the table
 };
 
 }  // namespace vx::game

@@ -20,7 +20,7 @@ public:
     virtual std::string AllowedWeapons() const = 0;
     virtual std::string GameMode() const = 0;
     // Set when the room's allowed weapons have just changed.
-    virtual bool ChangeWeaponAutomatically() const = 0;
+    virtual bool IsChangeWeaponAutomatically() const = 0;
     virtual void ClearChangeWeaponAutomatically() = 0;
     // The local player's object, or null.
     virtual GameObject* LocalPlayer() const = 0;

@@ -60,8 +60,8 @@ private:
 };
 
 gunType KindOf(const std::string& name) {
-    for (gunType t : {gunType::MACHINE_GUN, gunType::GRENADE_LAUNCHER, gunType::SHOTGUN,
-                      gunType::KNIFE})
+    for (gunType t :
+         {gunType::MACHINE_GUN, gunType::GRENADE_LAUNCHER, gunType::SHOTGUN, gunType::KNIFE})
         if (vocabulary::GunTypeName(t) == name) return t;
     throw RowError(fmt::format("field \"GunType\": unknown kind \"{}\"", name));
 }
@@ -152,6 +152,7 @@ WeaponRow ReadRow(const nlohmann::json& j, const std::function<bool(std::string_
     r.Read("shakeAmount", w.CameraRecoil.shakeAmount, Rule::NotNegative);
     r.Read("fireSound", w.fireSound);
     r.Read("reloadSound", w.reloadSound);
+    r.Read("takeInSound", w.takeInSound);
     ReadModel(r, w);
     ReadKind(r, w, exists);
     w.image = "GunImage/" + w.weaponName;
@@ -223,7 +224,9 @@ WeaponTableResult ParseWeaponTable(const nlohmann::json& json, const std::string
     return out;
 }
 
-WeaponTables& WeaponTables::Of(World& world) { return world.Statics<WeaponTables>(); }
+WeaponTables& WeaponTables::Of(World& world) {
+    return world.Statics<WeaponTables>();
+}
 
 bool WeaponTables::Load(World& world, std::string_view path) {
     tried_ = true;
@@ -240,9 +243,8 @@ bool WeaponTables::Load(World& world, std::string_view path) {
 
 bool WeaponTables::LoadJson(World& world, const nlohmann::json& json, const std::string& file) {
     tried_ = true;
-    auto result = ParseWeaponTable(json, file, [&](std::string_view p) {
-        return world.resources().Exists(p);
-    });
+    auto result = ParseWeaponTable(json, file,
+                                   [&](std::string_view p) { return world.resources().Exists(p); });
     if (!result.table) {
         lastError_ = result.error;
         world.log().Error("Weapon table refused: " + lastError_);
@@ -250,7 +252,22 @@ bool WeaponTables::LoadJson(World& world, const nlohmann::json& json, const std:
     }
     lastError_.clear();
     current_ = std::make_shared<const WeaponTable>(std::move(*result.table));
+    WarnMissingMedia(world, *current_);
     return true;
+}
+
+void WeaponTables::WarnMissingMedia(World& world, const WeaponTable& table) {
+    // A weapon without its picture or a sound still plays; the line says what to draw or make.
+    Resources& resources = world.resources();
+    for (const WeaponRow& row : table.rows) {
+        if (!resources.LoadTexture(row.image, false))
+            world.log().Warningf("{}: weapon {}: no picture at \"{}\"", table.file, row.code,
+                                 row.image);
+        for (const std::string* sound : {&row.fireSound, &row.reloadSound, &row.takeInSound})
+            if (!sound->empty() && !resources.LoadAudioClip(*sound, false))
+                world.log().Warningf("{}: weapon {}: no sound at \"{}\"", table.file, row.code,
+                                     *sound);
+    }
 }
 
 const WeaponTable* WeaponTables::Current(World& world) {

@@ -35,8 +35,8 @@ struct WeaponRow {
     Knife knife;
     AimVariables Aim;
     cameraRecoil CameraRecoil;
-    std::string image;  // "GunImage/" + weaponName
-    std::string fireSound, reloadSound;  // sound resource paths, "" for none
+    std::string image;                                // "GunImage/" + weaponName
+    std::string fireSound, reloadSound, takeInSound;  // sound resource paths, "" for none
     // The first-person model: a body box and a barrel in front of it.
     Vector3 modelSize{0.08f, 0.12f, 0.45f};  // units
     float barrelLength = 0.25f;              // units
@@ -76,6 +76,7 @@ public:
     const std::string& lastError() const { return lastError_; }
 
 private:
+    static void WarnMissingMedia(World& world, const WeaponTable& table);
     std::shared_ptr<const WeaponTable> current_;
     bool tried_ = false;
     std::string lastError_;

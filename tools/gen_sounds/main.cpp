@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -79,6 +80,56 @@ bool WriteWav(const std::filesystem::path& file, const Samples& s) {
     return static_cast<bool>(out);
 }
 
+// A reload: magazine out, magazine in, the bolt; `pace` stretches the gaps.
+Samples Reload(uint32_t seed, float pace, float weight) {
+    float dull = 0.9f - 0.4f * weight;
+    return Then(Then(Burst(0.05f, 80, dull, seed, 0.3f * weight, 180),
+                     Burst(0.05f, 80, dull - 0.2f, seed + 1), 0.18f * pace),
+                Burst(0.07f, 60, dull, seed + 2, 0.4f * weight, 140), 0.22f * pace);
+}
+
+// Taking a weapon in: a grip and a catch, higher for a light one.
+Samples TakeIn(uint32_t seed, float weight) {
+    return Then(Burst(0.04f, 90, 0.95f - 0.3f * weight, seed),
+                Burst(0.05f, 70, 0.7f - 0.2f * weight, seed + 1), 0.08f + 0.06f * weight);
+}
+
+// Each weapon of the weapon table has its own three clips, "Guns/<weaponName><Fire|Reload|TakeIn>".
+struct GunVoice {
+    const char* name;
+    Samples fire, reload, takeIn;  // an empty reload: the weapon has none
+};
+
+std::vector<GunVoice> GunVoices() {
+    std::vector<GunVoice> v;
+    v.push_back({"Kestrel", Burst(0.16f, 30, 0.6f, 21, 0.45f, 170), Reload(121, 0.9f, 0.3f),
+                 TakeIn(221, 0.3f)});
+    v.push_back({"Hornet", Burst(0.1f, 42, 0.7f, 22, 0.3f, 220), Reload(124, 0.8f, 0.2f),
+                 TakeIn(224, 0.2f)});
+    v.push_back({"Bulwark", Burst(0.5f, 10, 0.32f, 23, 0.75f, 85),
+                 Then(Burst(0.06f, 60, 0.5f, 127, 0.5f, 120),
+                      Burst(0.08f, 45, 0.35f, 128, 0.6f, 90), 0.15f),
+                 TakeIn(227, 0.8f)});
+    v.push_back({"Tempest", Burst(0.2f, 24, 0.5f, 24, 0.55f, 130), Reload(130, 1.0f, 0.5f),
+                 TakeIn(230, 0.5f)});
+    v.push_back({"Longshot",
+                 Then(Burst(0.3f, 13, 0.45f, 25, 0.8f, 95), Burst(0.3f, 9, 0.08f, 35), 0),
+                 Reload(133, 1.3f, 0.7f), TakeIn(233, 0.7f)});
+    v.push_back({"Mortarch",
+                 Then(Burst(0.14f, 26, 0.18f, 26, 0.85f, 60), Sweep(0.18f, 520, 260, 16), 0),
+                 Then(Burst(0.08f, 40, 0.3f, 136, 0.5f, 100), Burst(0.06f, 70, 0.6f, 137), 0.2f),
+                 TakeIn(236, 0.9f)});
+    v.push_back({"Grinder", Burst(0.15f, 30, 0.45f, 27, 0.6f, 110), Reload(139, 1.5f, 1.0f),
+                 TakeIn(239, 1.0f)});
+    v.push_back({"Talon", Then(Sweep(0.05f, 2600, 3400, 20), Burst(0.12f, 22, 0.95f, 28), 0),
+                 Samples{}, Then(Sweep(0.12f, 2200, 3200, 14), Burst(0.04f, 90, 0.9f, 242), 0)});
+    v.push_back({"Viper", Burst(0.13f, 34, 0.62f, 29, 0.4f, 190), Reload(145, 0.9f, 0.4f),
+                 TakeIn(245, 0.4f)});
+    v.push_back({"Pineapple", Then(Burst(0.03f, 120, 0.95f, 30), Burst(0.18f, 18, 0.3f, 31), 0.08f),
+                 Burst(0.05f, 80, 0.9f, 148), Burst(0.04f, 90, 0.8f, 248)});
+    return v;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,6 +176,21 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::printf("gen_sounds: wrote %zu clips to %s\n", std::size(clips), dir.c_str());
+    size_t written = std::size(clips);
+    std::filesystem::create_directories(dir / "Guns", ec);
+    for (const GunVoice& g : GunVoices()) {
+        const std::pair<const char*, const Samples*> parts[] = {
+            {"Fire", &g.fire}, {"Reload", &g.reload}, {"TakeIn", &g.takeIn}};
+        for (auto [what, samples] : parts) {
+            if (samples->empty()) continue;
+            std::filesystem::path file = dir / "Guns" / (std::string(g.name) + what + ".wav");
+            if (!WriteWav(file, *samples)) {
+                std::fprintf(stderr, "gen_sounds: cannot write %s\n", file.c_str());
+                return 1;
+            }
+            ++written;
+        }
+    }
+    std::printf("gen_sounds: wrote %zu clips to %s\n", written, dir.c_str());
     return 0;
 }

@@ -1,7 +1,10 @@
 // Characters: the player templates of the three teams: a humanoid of head, torso, arms and legs
 // in its team's look, its "Capsule" collider, hit boxes on head, body and limbs, a camera mount
-// at eye height, and the player's components.
+// at eye height holding the first-person weapon set, the third-person weapon models in the right
+// hand, and the player's components.
 #include "Characters.h"
+
+#include <cmath>
 
 namespace mapgen {
 
@@ -10,9 +13,8 @@ namespace {
 Json Part(const std::string& name, V3 at, const char* shape, V3 size, const char* color,
           bool hitBox) {
     Json o = {{"name", name}, {"position", Json::array({at[0], at[1], at[2]})}};
-    Json comps = Json::array({{{"type", "Shape"},
-                               {"kind", shape},
-                               {"size", Json::array({size[0], size[1], size[2]})}}});
+    Json comps = Json::array(
+        {{{"type", "Shape"}, {"kind", shape}, {"size", Json::array({size[0], size[1], size[2]})}}});
     if (hitBox) {
         std::string s = shape;
         comps.push_back({{"type", s == "box"      ? "BoxCollider"
@@ -24,15 +26,64 @@ Json Part(const std::string& name, V3 at, const char* shape, V3 size, const char
     return o;
 }
 
-Json Figure(const CharacterLook& c) {
+// Millimetres are plenty, and keep the written numbers short.
+double Mm(double v) {
+    return std::round(v * 1000) / 1000;
+}
+
+Json Vec(const Json& j, double scale) {
+    return Json::array({Mm(j[0].get<double>() * scale), Mm(j[1].get<double>() * scale),
+                        Mm(j[2].get<double>() * scale)});
+}
+
+// One weapon as the others see it: the table's body box and barrel, at the hand's scale.
+Json ThirdPersonWeapon(const Json& row, bool shown) {
+    constexpr double kScale = 1.3;  // a held gun reads better a little larger than life
+    const Json& size = row.at("modelSize");
+    double barrel = row.value("barrelLength", 0.0);
+    std::string color = row.value("modelColor", "#333A40");
+    double depth = size[2].get<double>() * kScale;
+    Json parts =
+        Json::array({{{"name", "Model"},
+                      {"position", Json::array({0, 0, Mm(depth * 0.5)})},
+                      {"components",
+                       {{{"type", "Shape"}, {"kind", "box"}, {"size", Vec(size, kScale)}},
+                        {{"type", "MeshRenderer"}, {"color", color}, {"castShadows", false}}}}}});
+    if (barrel > 0)
+        parts.push_back(
+            {{"name", "Barrel"},
+             {"position", Json::array({0, Mm(size[1].get<double>() * 0.2 * kScale),
+                                       Mm(depth + barrel * kScale * 0.5)})},
+             {"rotation", Json::array({90, 0, 0})},
+             {"components",
+              {{{"type", "Shape"},
+                {"kind", "cylinder"},
+                {"size", Json::array({0.045, Mm(barrel * kScale), 0.045})}},
+               {{"type", "MeshRenderer"}, {"color", "#2A2D30"}, {"castShadows", false}}}}});
+    return {{"name", row.at("weaponName")}, {"active", shown}, {"children", parts}};
+}
+
+// Every weapon of the table, named as the weapon is; the first is the one held at spawn.
+Json ThirdPersonWeapons(const Json& table, float shoulder) {
+    Json models = Json::array();
+    for (const Json& row : table.at("weapons"))
+        models.push_back(ThirdPersonWeapon(row, models.empty()));
+    return {{"name", "ThirdPersonWeapons"},
+            {"position", Json::array({Mm(shoulder), 0.84, 0.12})},
+            {"children", models}};
+}
+
+Json Figure(const CharacterLook& c, const Json& weapons) {
     float w = c.build;  // shoulders and torso scale with the build
     Json parts = Json::array();
     parts.push_back(Part("Head", {0, 1.5f, 0}, "sphere", {0.26f, 0.26f, 0.26f}, c.skin, true));
-    parts.push_back(Part("Headgear", {0, 1.59f, 0}, c.headgearShape, {0.29f, 0.11f, 0.3f},
-                         c.headgear, false));
+    parts.push_back(
+        Part("Headgear", {0, 1.59f, 0}, c.headgearShape, {0.29f, 0.11f, 0.3f}, c.headgear, false));
     parts.push_back(Part("Torso", {0, 1.1f, 0}, "box", {0.44f * w, 0.56f, 0.26f}, c.uniform, true));
-    parts.push_back(Part("Vest", {0, 1.15f, 0.02f}, "box", {0.46f * w, 0.34f, 0.28f}, c.vest, false));
-    parts.push_back(Part("Hips", {0, 0.8f, 0}, "box", {0.38f * w, 0.14f, 0.24f}, c.trousers, false));
+    parts.push_back(
+        Part("Vest", {0, 1.15f, 0.02f}, "box", {0.46f * w, 0.34f, 0.28f}, c.vest, false));
+    parts.push_back(
+        Part("Hips", {0, 0.8f, 0}, "box", {0.38f * w, 0.14f, 0.24f}, c.trousers, false));
     float shoulder = 0.22f * w + 0.08f;
     for (int s = -1; s <= 1; s += 2) {
         const char* side = s < 0 ? "Left" : "Right";
@@ -45,12 +96,13 @@ Json Figure(const CharacterLook& c) {
         parts.push_back(Part(std::string("Boot") + side, {0.11f * s, 0.05f, 0.04f}, "box",
                              {0.15f, 0.1f, 0.26f}, "#1E1E1E", false));
     }
+    parts.push_back(ThirdPersonWeapons(weapons, shoulder));
     return {{"name", "Body"}, {"children", parts}};
 }
 
 }  // namespace
 
-Json Character(const CharacterLook& c) {
+Json Character(const CharacterLook& c, const Json& weapons) {
     Json capsule = {{"name", "Capsule"},
                     {"tag", "Capsule"},
                     {"components",
@@ -60,15 +112,18 @@ Json Character(const CharacterLook& c) {
                        {"radius", 0.4},
                        {"height", 1.8}}}}};
     // The motor eases the mount to the capsule's height of each stance: standing, 1.8 m.
+    // The weapon manager builds the ten first-person weapons from the table.
+    Json weaponHolder = {{"name", "Weapons"}, {"components", {{{"type", "WeaponManager"}}}}};
+    Json camera = {
+        {"name", "MainCamera"},
+        {"tag", "MainCamera"},
+        {"components",
+         {{{"type", "Camera"}, {"fieldOfView", 65}, {"nearClipPlane", 0.05}, {"depth", 1}}}},
+        {"children", Json::array({weaponHolder})}};
     Json mount = {{"name", "CameraMount"},
                   {"position", Json::array({0, 1.8, 0})},
                   {"components", {{{"type", "FPSMouseLook"}, {"axes", "MouseY"}}}},
-                  {"children",
-                   {{{"name", "MainCamera"},
-                     {"tag", "MainCamera"},
-                     {"components",
-                      {{{"type", "Camera"}, {"fieldOfView", 65}, {"nearClipPlane", 0.05},
-                        {"depth", 1}}}}}}}};
+                  {"children", Json::array({camera})}};
     Json components = Json::array({{{"type", "NetworkView"}},
                                    {{"type", "CharacterController"},
                                     {"center", Json::array({0, 0.9, 0})},
@@ -81,7 +136,7 @@ Json Character(const CharacterLook& c) {
             {"tag", "Player"},
             {"layer", "Player"},
             {"components", components},
-            {"children", {capsule, Figure(c), mount}}};
+            {"children", {capsule, Figure(c, weapons), mount}}};
 }
 
 const std::vector<CharacterLook>& CharacterLooks() {
@@ -106,8 +161,7 @@ const std::vector<CharacterLook>& CharacterLooks() {
         {3, "Player3", "#5A5A4E", "#4A4A40", "#3E4A3A", "#6F8A5E", "sphere", "#7E9A6A", 1.0f},
         {3, "Zombie_Walker", "#6A5E52", "#52483E", "#44403A", "#7A9468", "sphere", "#8AA276",
          0.95f},
-        {3, "Zombie_Brute", "#4A463E", "#3A362E", "#33302A", "#62785A", "sphere", "#6E8A5C",
-         1.3f},
+        {3, "Zombie_Brute", "#4A463E", "#3A362E", "#33302A", "#62785A", "sphere", "#6E8A5C", 1.3f},
     };
     return looks;
 }

@@ -21,7 +21,9 @@ struct CharacterLook {
 };
 
 const std::vector<CharacterLook>& CharacterLooks();
-Json Character(const CharacterLook& look);
+// `weapons`: the weapon table (content/resources/Weapons/WeaponTable.json), whose models the
+// third-person weapons copy.
+Json Character(const CharacterLook& look, const Json& weapons);
 // The player's own components on every character (motor, input, look, resources).
 std::vector<Json> PlayerComponents();
 

@@ -54,6 +54,12 @@ void MapBuilder::Box(const std::string& name, V3 centre, V3 size, Look look, flo
     Current().push_back(Solid(name, centre, size, "box", look, yaw));
 }
 
+void MapBuilder::LooseBox(const std::string& name, V3 centre, float size, Look look, float mass) {
+    Json o = Solid(name, centre, {size, size, size}, "box", look, 0);
+    o["components"].push_back({{"type", "Rigidbody"}, {"mass", mass}});
+    Current().push_back(o);
+}
+
 void MapBuilder::Ramp(const std::string& name, V3 bottom, float width, float rise, float run,
                       Look look, float yaw) {
     V3 centre = Add(bottom, Forward(yaw), run * 0.5f);

@@ -33,6 +33,9 @@ public:
     // Steps of 0.25 m from `bottom` (the foot of the first step) along the yaw's +Z.
     void Stairs(const std::string& name, V3 bottom, float width, float rise, Look look,
                 float yaw = 0);
+    // A crate that shots and explosions move: a box with a rigid body, left out of the
+    // navigation mesh.
+    void LooseBox(const std::string& name, V3 centre, float size, Look look, float mass);
     // Seen but not touched: water beyond the walls, distant scenery.
     void Decor(const std::string& name, V3 centre, V3 size, Look look);
     void Cylinder(const std::string& name, V3 centre, float diameter, float height, Look look);

@@ -39,6 +39,18 @@ void Crate(MapBuilder& m, const std::string& name, float x, float z, int stack =
               {size, size, size}, kPlanks);
 }
 
+// Four small crates beside a crate of `big` metres at (x, z), on its side `side` (-1: -X,
+// 1: +X): three in a row and one on top, for shots to knock about and grenades to scatter.
+void LoosePile(MapBuilder& m, const std::string& name, float x, float z, float side, float big) {
+    constexpr float kSize = 0.6f, kGap = 0.05f;
+    float px = x + side * (big + kSize) * 0.5f + side * 0.15f;
+    for (int i = 0; i < 3; ++i)
+        m.LooseBox(name + std::to_string(i + 1),
+                   {px, kSize * 0.5f, z + (kSize + kGap) * float(i - 1)}, kSize, kPlanks, 12);
+    m.LooseBox(name + "Top", {px, kSize * 1.5f + kGap, z - (kSize + kGap) * 0.5f}, kSize, kPlanks,
+               12);
+}
+
 Json Royale() {
     MapBuilder m("Royale", 90, 70);
     m.Ground(kGrass, kBrick, 8);
@@ -78,6 +90,8 @@ Json Royale() {
     Crate(m, "Crate4", 18, -10, 2);
     Crate(m, "Crate5", -10, -20);
     Crate(m, "Crate6", 10, 20);
+    LoosePile(m, "LooseCrateW", -20, -8, -1, 1.2f);
+    LoosePile(m, "LooseCrateE", 20, 8, 1, 1.2f);
     m.Box("LowWallWest", {-24, 0.6f, 0}, {0.6f, 1.2f, 6}, kStone);
     m.Box("LowWallEast", {24, 0.6f, 0}, {0.6f, 1.2f, 6}, kStone);
     m.Box("LowWallN", {-6, 0.6f, 22}, {6, 1.2f, 0.6f}, kStone);
@@ -143,6 +157,8 @@ Json Dockyard() {
     Crate(m, "Crate2", 14, -4, 2);
     Crate(m, "Crate3", -30, 6);
     Crate(m, "Crate4", 30, -6);
+    LoosePile(m, "LooseCrateW", -30, 6, 1, 1.2f);
+    LoosePile(m, "LooseCrateE", 30, -6, -1, 1.2f);
     Crate(m, "Crate5", 0, 24);
     Crate(m, "Crate6", 0, -24);
     m.Box("Bollards", {-12, 0.5f, -24}, {3, 1, 1}, kConcrete);
@@ -206,6 +222,8 @@ Json Outpost() {
     m.Cylinder("RockMid2", {15, 1, -25}, 2.5f, 2, kRock);
     Crate(m, "Crate1", -8, -16, 2);
     Crate(m, "Crate2", 8, 16, 2);
+    LoosePile(m, "LooseCrateS", -8, -16, 1, 1.8f);
+    LoosePile(m, "LooseCrateN", 8, 16, -1, 1.8f);
 
     for (float x : {-37.0f, 37.0f})
         for (float z : {-36.0f, -12.0f, 12.0f, 36.0f}) m.WaveSpawn({x, 0, z});
@@ -236,10 +254,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string dir = argv[1];
+    std::ifstream tableFile(dir + "/resources/Weapons/WeaponTable.json");
+    Json weapons = Json::parse(tableFile, nullptr, false);
+    if (weapons.is_discarded() || !weapons.contains("weapons")) {
+        std::fprintf(stderr, "mapgen: cannot read %s/resources/Weapons/WeaponTable.json\n",
+                     dir.c_str());
+        return 1;
+    }
     for (const CharacterLook& c : CharacterLooks())
         if (!Write(dir + "/resources/Characters/Team" + std::to_string(c.team) + "/" + c.name +
                        ".json",
-                   Character(c)))
+                   Character(c, weapons)))
             return 1;
     struct Map {
         const char* name;

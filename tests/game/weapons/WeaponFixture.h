@@ -36,7 +36,7 @@ struct FakeMatch : Component, IWeaponMatch {
     std::map<const GameObject*, std::string> teams;
     std::string AllowedWeapons() const override { return allowed; }
     std::string GameMode() const override { return mode; }
-    bool ChangeWeaponAutomatically() const override { return changeAutomatically; }
+    bool IsChangeWeaponAutomatically() const override { return changeAutomatically; }
     void ClearChangeWeaponAutomatically() override { changeAutomatically = false; }
     GameObject* LocalPlayer() const override { return local.Get(); }
     std::string PlayerTeam(const GameObject& root) const override {
