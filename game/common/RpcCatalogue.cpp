@@ -53,6 +53,7 @@ constexpr std::array kCatalogue = {
     RpcSpec{
         "DoDamage", {A::Float, A::NetworkPlayer, A::String, A::String}, 2, T::All, "PlayerDamage"},
     RpcSpec{"AiDoDamage", {A::Float, A::String, A::String, A::String}, 1, T::All, "PlayerDamage"},
+    RpcSpec{"KilledBy", {A::Int, A::String, A::String, A::String}, 1, T::Others, "PlayerDamage"},
     RpcSpec{"DoSwapTeams", {A::String, A::String, A::String, A::String}, 0, T::All, "PlayerDamage"},
     RpcSpec{
         "networkAddMessage", {A::String, A::String, A::String, A::String}, 4, T::All, "kill feed"},

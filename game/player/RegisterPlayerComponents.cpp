@@ -1,6 +1,7 @@
 // RegisterPlayerComponents: the names the player templates use.
 #include "RegisterPlayerComponents.h"
 
+#include "AnimationSpeed.h"
 #include "AutofireToggle.h"
 #include "AutorunToggle.h"
 #include "FPScontroller.h"
@@ -8,7 +9,10 @@
 #include "FPSMouseLook.h"
 #include "FPSinput.h"
 #include "GameResources.h"
+#include "Player.h"
+#include "PlayerNetworkController.h"
 #include "RegisterViewMotion.h"
+#include "SpawnProtection.h"
 #include "platform/engine/ComponentRegistry.h"
 
 namespace vx {
@@ -24,6 +28,34 @@ struct EnumNames<game::RotationAxes> {
 }  // namespace vx
 
 namespace vx::game {
+
+namespace {
+// The player object's network side: the controller, its marker, speeds and the walls it passes.
+void RegisterNetworkedPlayer(ComponentRegistry& r) {
+    using C = PlayerNetworkController;
+    r.Register<C>("PlayerNetworkController")
+        .Field("lookTarget", &C::lookTarget)
+        .Field("thirdPersonWeapons", &C::thirdPersonWeapons)
+        .Field("shoulderR", &C::shoulderR)
+        .Field("shoulderL", &C::shoulderL)
+        .Field("animation", &C::animation)
+        .Field("animationSpeed", &C::animationSpeed)
+        .Field("localObjectsToDeactivate", &C::localObjectsToDeactivate)
+        .Field("localScriptsToDeactivate", &C::localScriptsToDeactivate)
+        .Field("remoteObjectsToDeactivate", &C::remoteObjectsToDeactivate)
+        .Field("remoteScriptsToDeactivate", &C::remoteScriptsToDeactivate)
+        .Field("ModelRenderer", &C::ModelRenderer);
+    r.Register<Player>("Player");
+    r.Register<AnimationSpeed>("AnimationSpeed")
+        .Field("walkSpeed", &AnimationSpeed::walkSpeed)
+        .Field("runSpeed", &AnimationSpeed::runSpeed)
+        .Field("crouchSpeed", &AnimationSpeed::crouchSpeed)
+        .Field("proneSpeed", &AnimationSpeed::proneSpeed);
+    r.Register<SpawnProtection>("SpawnProtection")
+        .Field("Team", &SpawnProtection::Team)
+        .Field("ProtectionColor", &SpawnProtection::ProtectionColor);
+}
+}  // namespace
 
 void RegisterPlayerComponents(ComponentRegistry& r) {
     if (r.Find("FPScontroller")) return;  // a second call must not rebind the fields
@@ -50,6 +82,7 @@ void RegisterPlayerComponents(ComponentRegistry& r) {
     r.Register<AutofireToggle>("AutofireToggle");
     r.Register<AutorunToggle>("AutorunToggle");
     RegisterViewMotionComponents(r);
+    RegisterNetworkedPlayer(r);
 }
 
 }  // namespace vx::game

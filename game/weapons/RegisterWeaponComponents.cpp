@@ -5,6 +5,7 @@
 #include "ExplosionDamage.h"
 #include "HitBox.h"
 #include "Projectile.h"
+#include "RegisterDamageComponents.h"
 #include "WeaponManager.h"
 #include "WeaponScript.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -59,6 +60,7 @@ void RegisterWeaponComponents(ComponentRegistry& r) {
     r.Register<HitBox>("HitBox")
         .Field("maxDamage", &HitBox::maxDamage)
         .Field("playerDamage", &HitBox::playerDamage);
+    RegisterDamageComponents(r);
 }
 
 }  // namespace vx::game

@@ -223,6 +223,29 @@ bool ClientSession::SetPlayerPropertyOf(std::int32_t actor, const std::string& k
     return true;
 }
 
+bool ClientSession::Request(Message m) {
+    if (!Ready() || !InRoom() || !Admit(m)) return false;
+    Queue(std::move(m));
+    return true;
+}
+
+bool ClientSession::AddToRoomProperty(const std::string& key, std::int32_t delta) {
+    return Request(AddToProperty{0, key, delta});
+}
+
+bool ClientSession::AddToPlayerProperty(const std::string& key, std::int32_t delta) {
+    return AddToPlayerPropertyOf(LocalActor(), key, delta);
+}
+
+bool ClientSession::AddToPlayerPropertyOf(std::int32_t actor, const std::string& key,
+                                          std::int32_t delta) {
+    return Request(AddToProperty{actor, key, delta});
+}
+
+bool ClientSession::SetRoomPropertyIfEqual(const std::string& key, Value value, Value expected) {
+    return Request(SetPropertyIfEqual{0, {key, std::move(value)}, std::move(expected)});
+}
+
 bool ClientSession::SetNickname(const std::string& nickname) {
     vx::net::SetNickname m{LocalActor(), nickname};
     if (!Admit(m)) return false;

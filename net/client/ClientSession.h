@@ -41,6 +41,11 @@ public:
     bool SetPlayerProperty(const std::string& key, Value value) override;
     // For tests of the service's rules: asks to write another actor's table.
     bool SetPlayerPropertyOf(std::int32_t actor, const std::string& key, Value value);
+    bool AddToRoomProperty(const std::string& key, std::int32_t delta) override;
+    bool AddToPlayerProperty(const std::string& key, std::int32_t delta) override;
+    bool SetRoomPropertyIfEqual(const std::string& key, Value value, Value expected) override;
+    // For tests of the service's rules: asks to add to another actor's table.
+    bool AddToPlayerPropertyOf(std::int32_t actor, const std::string& key, std::int32_t delta);
     bool SetNickname(const std::string& nickname) override;
     bool SetMasterClient(std::int32_t actor) override;
     bool SetRoomFlags(std::optional<bool> open, std::optional<bool> visible,
@@ -65,6 +70,8 @@ public:
 private:
     bool Ready() const { return IsConnected() && peer_ != kNoPeer; }
     void Queue(Message m) { Post(Channel::Reliable, std::move(m)); }
+    // Checked and queued; the answer comes from the service.
+    bool Request(Message m);
     void Post(Channel channel, Message m);
     // False, with the reason in LastError and the refusal the service would have sent
     // queued as an event, when the service's limits would refuse m.

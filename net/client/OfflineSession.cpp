@@ -1,6 +1,8 @@
 // OfflineSession: the answers of a service that holds one room and one player.
 #include "net/client/OfflineSession.h"
 
+#include "net/protocol/PropertyUpdate.h"
+
 namespace vx::net {
 
 bool OfflineSession::Connect(const std::string&, const std::string&, std::uint8_t region) {
@@ -69,6 +71,40 @@ bool OfflineSession::SetPlayerProperty(const std::string& key, Value value) {
     SetProperty(room_->players[kActor].properties, key, value);
     Answer(vx::net::SetPlayerProperty{kActor, kActor, {key, std::move(value)}});
     return true;
+}
+
+template <class Write>
+bool OfflineSession::Add(PropertyTable& table, const std::string& key, std::int32_t delta,
+                         Write write) {
+    Value sum;
+    if (auto why = AddedValue(FindProperty(table, key), delta, sum); why != Refusal::None) {
+        Answer(Refused{OpCodeOf<AddToProperty>(), why, RefusalText(why)});
+        return true;
+    }
+    write(key, std::move(sum));
+    return true;
+}
+
+bool OfflineSession::AddToRoomProperty(const std::string& key, std::int32_t delta) {
+    if (!InRoom()) return false;
+    return Add(room_->properties, key, delta,
+               [this](const std::string& k, Value v) { SetRoomProperty(k, std::move(v)); });
+}
+
+bool OfflineSession::AddToPlayerProperty(const std::string& key, std::int32_t delta) {
+    if (!InRoom()) return false;
+    return Add(room_->players[kActor].properties, key, delta,
+               [this](const std::string& k, Value v) { SetPlayerProperty(k, std::move(v)); });
+}
+
+bool OfflineSession::SetRoomPropertyIfEqual(const std::string& key, Value value, Value expected) {
+    if (!InRoom()) return false;
+    if (!HoldsExpected(FindProperty(room_->properties, key), expected)) {
+        Answer(Refused{OpCodeOf<SetPropertyIfEqual>(), Refusal::ValueChanged,
+                       RefusalText(Refusal::ValueChanged)});
+        return true;
+    }
+    return SetRoomProperty(key, std::move(value));
 }
 
 bool OfflineSession::SetNickname(const std::string& nickname) {

@@ -37,6 +37,9 @@ public:
 
     bool SetRoomProperty(const std::string& key, Value value) override;
     bool SetPlayerProperty(const std::string& key, Value value) override;
+    bool AddToRoomProperty(const std::string& key, std::int32_t delta) override;
+    bool AddToPlayerProperty(const std::string& key, std::int32_t delta) override;
+    bool SetRoomPropertyIfEqual(const std::string& key, Value value, Value expected) override;
     bool SetNickname(const std::string& nickname) override;
     bool SetMasterClient(std::int32_t actor) override;
     bool SetRoomFlags(std::optional<bool> open, std::optional<bool> visible,
@@ -64,6 +67,9 @@ private:
     void Refuse(Refusal why) {
         Answer(Refused{OpCodeOf<Op>(), why, {}});
     }
+    // Adds delta to key of table as the service would; `write` then sends the answer.
+    template <class Write>
+    bool Add(PropertyTable& table, const std::string& key, std::int32_t delta, Write write);
 
     double now_ = 0;
 };

@@ -86,6 +86,15 @@ public:
     // Properties and roles; one key per update
     virtual bool SetRoomProperty(const std::string& key, Value value) = 0;
     virtual bool SetPlayerProperty(const std::string& key, Value value) = 0;
+    // Atomic updates, applied by the service in arrival order: the result arrives as an
+    // ordinary property change for everyone (this client too), a refusal as
+    // OperationRefusedEvent. The local view does not change before the service answers.
+    // Adds delta to an integer key (a missing one counts as the int 0; the type stays).
+    virtual bool AddToRoomProperty(const std::string& key, std::int32_t delta) = 0;
+    // The local player's own table only.
+    virtual bool AddToPlayerProperty(const std::string& key, std::int32_t delta) = 0;
+    // Writes value only while the key holds `expected` (null: only while it is missing).
+    virtual bool SetRoomPropertyIfEqual(const std::string& key, Value value, Value expected) = 0;
     virtual bool SetNickname(const std::string& nickname) = 0;
     const std::string& Nickname() const { return settings_.nickname; }
     virtual bool SetMasterClient(std::int32_t actor) = 0;

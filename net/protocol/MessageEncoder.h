@@ -181,6 +181,17 @@ public:
         auto t = b_.CreateString(m.text);
         return w::CreateKicked(b_, static_cast<std::uint16_t>(m.code), t).Union();
     }
+    Offset<void> Body(const AddToProperty& m) {
+        auto key = b_.CreateString(m.key);
+        return w::CreateAddToProperty(b_, m.actor, key, m.delta).Union();
+    }
+    Offset<void> Body(const SetPropertyIfEqual& m) {
+        auto p = Prop(m.property);
+        scratch_.clear();
+        AppendValue(scratch_, m.expected);
+        auto expected = b_.CreateVector(scratch_);
+        return w::CreateSetPropertyIfEqual(b_, m.actor, p, expected).Union();
+    }
     // The Message table (op code plus body) for m.
     Offset<w::Message> Table(const Message& m) {
         auto body = std::visit([&](const auto& x) { return Body(x); }, m);

@@ -173,12 +173,26 @@ struct Kicked {
     std::string text;
 };
 
+// ---- atomic property updates: the service applies them one at a time in arrival order and
+// relays the result as an ordinary SetRoomProperty / SetPlayerProperty ----
+struct AddToProperty {
+    std::int32_t actor = 0;  // 0: the room's table; otherwise the sender's own
+    std::string key;
+    std::int32_t delta = 0;  // a missing key counts as an int of 0
+};
+struct SetPropertyIfEqual {
+    std::int32_t actor = 0;  // 0: the room's table; otherwise the sender's own
+    Property property;       // written only while the key holds `expected`
+    Value expected;          // null: only while the key is missing
+};
+
 // The index + 1 is the body type on the wire (OpCode).
 using Message = std::variant<Hello, JoinLobby, LeaveLobby, GetRoomList, CreateRoom, JoinRoom,
                              RejoinRoom, LeaveRoom, SetRoomFlags, Ping, Bye, SetRoomProperty,
                              SetPlayerProperty, SetNickname, SetMaster, Rpc, Instantiate, Destroy,
                              State, Welcome, Refused, LobbyJoined, RoomList, RoomJoined,
-                             PlayerJoined, PlayerLeft, RoomLeft, Pong, Kicked>;
+                             PlayerJoined, PlayerLeft, RoomLeft, Pong, Kicked, AddToProperty,
+                             SetPropertyIfEqual>;
 
 inline std::uint8_t OpCode(const Message& m) {
     return static_cast<std::uint8_t>(m.index() + 1);

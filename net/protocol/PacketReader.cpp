@@ -241,6 +241,16 @@ public:
                 auto b = m->body_as_Kicked();
                 return Kicked{static_cast<Refusal>(b->code()), Str(b->text(), "text")};
             }
+            case w::Body::AddToProperty: {
+                auto b = m->body_as_AddToProperty();
+                AddToProperty out{b->actor(), Name(b->key(), "property key"), b->delta()};
+                if (out.key.empty()) throw LimitBroken{"empty property key"};
+                return out;
+            }
+            case w::Body::SetPropertyIfEqual: {
+                auto b = m->body_as_SetPropertyIfEqual();
+                return SetPropertyIfEqual{b->actor(), Prop(b->property()), Val(b->expected())};
+            }
             case w::Body::NONE:
                 break;
         }

@@ -69,6 +69,12 @@ const char* RefusalText(Refusal code) {
             return "connection too slow to keep up";
         case Refusal::OutOfMemory:
             return "service is short of memory";
+        case Refusal::NotAnInteger:
+            return "property holds a value that is not an integer";
+        case Refusal::ValueChanged:
+            return "property no longer holds the expected value";
+        case Refusal::OutOfRange:
+            return "result outside the property's integer type";
     }
     return "unknown reason";
 }

@@ -38,6 +38,9 @@ enum class Refusal : std::uint16_t {
     PacketTooLarge,
     ReceiverTooSlow,
     OutOfMemory,
+    NotAnInteger,
+    ValueChanged,
+    OutOfRange,
 };
 
 // A clear sentence for logs and for the player ("room is full").

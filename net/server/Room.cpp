@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "net/protocol/LimitCheck.h"
+#include "net/protocol/PropertyUpdate.h"
 
 namespace vx::net {
 namespace {
@@ -236,21 +237,7 @@ void Room::Handle(std::int32_t actor, const SetRoomProperty& m) {
         lobbyDirty = true;
         return;
     }
-    if (!FindProperty(properties_, key) && !m.property.value.IsNull() &&
-        properties_.size() >= ctx_.Settings().wire.maxProperties) {
-        RefuseTo(actor, OpCodeOf<SetRoomProperty>(), Refusal::InvalidArgument);
-        return;
-    }
-    // Every joiner is sent the table, every lobby client the lobby part of it.
-    const auto& s = ctx_.Settings();
-    if (BytesAfter(properties_, m.property) > s.maxPropertyBytes ||
-        BytesAfter(properties_, m.property, &lobbyKeys_) > s.maxLobbyBytesPerRoom) {
-        RefuseTo(actor, OpCodeOf<SetRoomProperty>(), Refusal::InvalidArgument);
-        return;
-    }
-    if (Counted(key, &lobbyKeys_)) lobbyDirty = true;
-    SetProperty(properties_, key, m.property.value);
-    SendToAll(Channel::Reliable, SetRoomProperty{actor, m.property});
+    WriteRoomProperty(actor, OpCodeOf<SetRoomProperty>(), m.property);
 }
 
 void Room::Handle(std::int32_t actor, const SetPlayerProperty& m) {
@@ -261,14 +248,85 @@ void Room::Handle(std::int32_t actor, const SetPlayerProperty& m) {
         RefuseTo(actor, OpCodeOf<SetPlayerProperty>(), Refusal::NotYourProperty);
         return;
     }
-    if ((!FindProperty(a->properties, m.property.key) && !m.property.value.IsNull() &&
-         a->properties.size() >= ctx_.Settings().wire.maxProperties) ||
-        BytesAfter(a->properties, m.property) > ctx_.Settings().maxPropertyBytes) {
-        RefuseTo(actor, OpCodeOf<SetPlayerProperty>(), Refusal::InvalidArgument);
+    WritePlayerProperty(*a, OpCodeOf<SetPlayerProperty>(), m.property);
+}
+
+void Room::Handle(std::int32_t actor, const AddToProperty& m) {
+    const auto op = OpCodeOf<AddToProperty>();
+    PropertyTable* table = TableFor(actor, m.actor, m.key, op);
+    if (!table) return;
+    Value sum;
+    if (auto why = AddedValue(FindProperty(*table, m.key), m.delta, sum); why != Refusal::None) {
+        RefuseTo(actor, op, why);
         return;
     }
-    SetProperty(a->properties, m.property.key, m.property.value);
-    SendToAll(Channel::Reliable, SetPlayerProperty{actor, actor, m.property});
+    Write(actor, m.actor, op, {m.key, std::move(sum)});
+}
+
+void Room::Handle(std::int32_t actor, const SetPropertyIfEqual& m) {
+    const auto op = OpCodeOf<SetPropertyIfEqual>();
+    PropertyTable* table = TableFor(actor, m.actor, m.property.key, op);
+    if (!table) return;
+    if (!HoldsExpected(FindProperty(*table, m.property.key), m.expected)) {
+        RefuseTo(actor, op, Refusal::ValueChanged);
+        return;
+    }
+    Write(actor, m.actor, op, m.property);
+}
+
+PropertyTable* Room::TableFor(std::int32_t actor, std::int32_t target, const std::string& key,
+                              std::uint8_t op) {
+    auto* a = Active(actor);
+    if (!a) return nullptr;
+    if (target == 0) {
+        // The password is held apart from the table; only a plain write changes it.
+        if (key == ctx_.Settings().passwordKey) {
+            RefuseTo(actor, op, Refusal::InvalidArgument);
+            return nullptr;
+        }
+        return &properties_;
+    }
+    if (target != actor) {
+        RefuseTo(actor, op, Refusal::NotYourProperty);
+        return nullptr;
+    }
+    return &a->properties;
+}
+
+void Room::Write(std::int32_t actor, std::int32_t target, std::uint8_t op, const Property& p) {
+    if (target == 0)
+        WriteRoomProperty(actor, op, p);
+    else if (auto* a = Active(actor))
+        WritePlayerProperty(*a, op, p);
+}
+
+void Room::WriteRoomProperty(std::int32_t actor, std::uint8_t op, const Property& p) {
+    if (!FindProperty(properties_, p.key) && !p.value.IsNull() &&
+        properties_.size() >= ctx_.Settings().wire.maxProperties) {
+        RefuseTo(actor, op, Refusal::InvalidArgument);
+        return;
+    }
+    // Every joiner is sent the table, every lobby client the lobby part of it.
+    const auto& s = ctx_.Settings();
+    if (BytesAfter(properties_, p) > s.maxPropertyBytes ||
+        BytesAfter(properties_, p, &lobbyKeys_) > s.maxLobbyBytesPerRoom) {
+        RefuseTo(actor, op, Refusal::InvalidArgument);
+        return;
+    }
+    if (Counted(p.key, &lobbyKeys_)) lobbyDirty = true;
+    SetProperty(properties_, p.key, p.value);
+    SendToAll(Channel::Reliable, SetRoomProperty{actor, p});
+}
+
+void Room::WritePlayerProperty(RoomActor& a, std::uint8_t op, const Property& p) {
+    if ((!FindProperty(a.properties, p.key) && !p.value.IsNull() &&
+         a.properties.size() >= ctx_.Settings().wire.maxProperties) ||
+        BytesAfter(a.properties, p) > ctx_.Settings().maxPropertyBytes) {
+        RefuseTo(a.number, op, Refusal::InvalidArgument);
+        return;
+    }
+    SetProperty(a.properties, p.key, p.value);
+    SendToAll(Channel::Reliable, SetPlayerProperty{a.number, a.number, p});
 }
 
 void Room::Handle(std::int32_t actor, const SetNickname& m) {

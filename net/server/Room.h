@@ -58,6 +58,8 @@ public:
     // In-room operations from actor; each refuses or relays.
     void Handle(std::int32_t actor, const SetRoomProperty& m);
     void Handle(std::int32_t actor, const SetPlayerProperty& m);
+    void Handle(std::int32_t actor, const AddToProperty& m);
+    void Handle(std::int32_t actor, const SetPropertyIfEqual& m);
     void Handle(std::int32_t actor, const SetNickname& m);
     void Handle(std::int32_t actor, const SetMaster& m);
     void Handle(std::int32_t actor, const SetRoomFlags& m);
@@ -76,6 +78,14 @@ public:
 private:
     RoomActor* Active(std::int32_t number);
     PlayerInfo InfoOf(const RoomActor& a) const;
+    // The table a property operation of actor names (target 0: the room's), or nullptr
+    // once refused as op.
+    PropertyTable* TableFor(std::int32_t actor, std::int32_t target, const std::string& key,
+                            std::uint8_t op);
+    // A property write with the size checks of every write; the result goes to everyone.
+    void Write(std::int32_t actor, std::int32_t target, std::uint8_t op, const Property& p);
+    void WriteRoomProperty(std::int32_t actor, std::uint8_t op, const Property& p);
+    void WritePlayerProperty(RoomActor& a, std::uint8_t op, const Property& p);
     void SendToAll(Channel ch, const Message& m, std::int32_t except = 0);
     void SendTo(std::int32_t actor, Channel ch, const Message& m);
     void RefuseTo(std::int32_t actor, std::uint8_t op, Refusal code);

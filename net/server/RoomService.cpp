@@ -395,6 +395,8 @@ void RoomService::Dispatch(Session& s, Message& m) {
                 if (s.room) s.room->Handle(s.actor, std::move(x));  // late states just drop
             } else if constexpr (std::is_same_v<T, SetRoomProperty> ||
                                  std::is_same_v<T, SetPlayerProperty> ||
+                                 std::is_same_v<T, AddToProperty> ||
+                                 std::is_same_v<T, SetPropertyIfEqual> ||
                                  std::is_same_v<T, SetMaster> || std::is_same_v<T, SetRoomFlags> ||
                                  std::is_same_v<T, Rpc> || std::is_same_v<T, Instantiate> ||
                                  std::is_same_v<T, Destroy>) {

@@ -229,6 +229,15 @@ bool Network::SetRoomCustomProperties(const PropertyTable& changes) {
     return ok;
 }
 
+bool Network::AddToRoomCustomProperty(const std::string& key, int delta) {
+    return session_ && session_->AddToRoomProperty(key, delta);
+}
+
+bool Network::SetRoomCustomPropertyIfEqual(const std::string& key, NetValue value,
+                                           NetValue expected) {
+    return session_ && session_->SetRoomPropertyIfEqual(key, std::move(value), std::move(expected));
+}
+
 bool Network::SetRoomOpen(bool open) {
     return session_ && session_->SetRoomFlags(open, std::nullopt);
 }
@@ -316,6 +325,10 @@ bool Network::SetPlayerCustomProperties(const PropertyTable& changes) {
     bool ok = true;
     for (const auto& p : changes) ok = SetPlayerCustomProperty(p.key, p.value) && ok;
     return ok;
+}
+
+bool Network::AddToPlayerCustomProperty(const std::string& key, int delta) {
+    return session_ && session_->AddToPlayerProperty(key, delta);
 }
 
 // ---------------------------------------------------------------- clock

@@ -88,6 +88,14 @@ public:
     // Each key goes to the service as its own update; the game never batches keys.
     bool SetRoomCustomProperty(const std::string& key, NetValue value);
     bool SetRoomCustomProperties(const PropertyTable& changes);
+    // Atomic updates for counters many clients change: the service applies them one at a time
+    // in arrival order and everybody, this client too, sees the result through
+    // OnRoomPropertiesChanged / OnPlayerPropertiesChanged; the local table changes only then.
+    // A refusal (not an integer, out of range, a stale expectation) is a log line.
+    // Adds delta to an integer key; a missing key starts at 0 as an int; the type stays.
+    bool AddToRoomCustomProperty(const std::string& key, int delta);
+    // Writes value only while the key still holds `expected` (null: only while missing).
+    bool SetRoomCustomPropertyIfEqual(const std::string& key, NetValue value, NetValue expected);
     bool SetRoomOpen(bool open);
     bool SetRoomVisible(bool visible);
     bool SetRoomMaxPlayers(int maxPlayers);
@@ -106,6 +114,8 @@ public:
     // The local player's own table only; one key per update.
     bool SetPlayerCustomProperty(const std::string& key, NetValue value);
     bool SetPlayerCustomProperties(const PropertyTable& changes);
+    // The local player's own table, atomically, as AddToRoomCustomProperty.
+    bool AddToPlayerCustomProperty(const std::string& key, int delta);
 
     // --- clock and rates ---
     double time() const;  // the service's clock, in seconds

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "RoomFixture.h"
+#include "net/client/OfflineSession.h"
 #include "net/client/PlayerText.h"
 
 namespace vx::net::testing {
@@ -87,6 +88,41 @@ TEST_F(ClientSessionTest, SendIntervalPacksMessagesAndKeepsTheirOrder) {
     const auto states = b.All<State>();
     ASSERT_EQ(states.size(), 5u);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(states[i].values.at(0), Value(std::int32_t{i}));
+}
+
+// Offline the session answers atomic updates as the service would, into the same queue.
+TEST(OfflineSessionUpdates, AddAndCompareAndSetAnswerAsTheServiceWould) {
+    OfflineSession s;
+    s.Connect("", "V2.0", 0);
+    s.CreateRoom("Offline1", {});
+    ClientEvent e;
+    while (s.PollEvent(e)) {
+    }
+    s.SetRoomProperty("GameMode", "DM");
+    s.AddToRoomProperty("Team1Score", 1);
+    s.AddToRoomProperty("Team1Score", 1);
+    s.AddToPlayerProperty("Kills", 3);
+    s.AddToRoomProperty("GameMode", 1);
+    s.SetRoomPropertyIfEqual("Round", std::int32_t{1}, Value(std::int32_t{5}));
+    s.SetRoomPropertyIfEqual("Round", std::int32_t{2}, Value());
+    std::vector<std::string> seen;
+    while (s.PollEvent(e)) {
+        if (auto* r = std::get_if<RoomPropertyEvent>(&e)) seen.push_back("room " + r->key);
+        if (auto* p = std::get_if<PlayerPropertyEvent>(&e)) seen.push_back("player " + p->key);
+        if (auto* r = std::get_if<OperationRefusedEvent>(&e))
+            seen.push_back(std::string("refused ") + OpName(r->op) + ": " + r->text);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "room GameMode", "room Team1Score", "room Team1Score", "player Kills",
+                        "refused AddToProperty: property holds a value that is not an integer",
+                        "refused SetPropertyIfEqual: property no longer holds the expected value",
+                        "room Round"}));
+    ASSERT_NE(s.Room(), nullptr);
+    const auto& room = *s.Room();
+    EXPECT_EQ(*FindProperty(room.properties, "Team1Score"), Value(std::int32_t{2}));
+    EXPECT_EQ(*FindProperty(room.properties, "Round"), Value(std::int32_t{2}));
+    EXPECT_EQ(*FindProperty(room.players.at(OfflineSession::kActor).properties, "Kills"),
+              Value(std::int32_t{3}));
 }
 
 TEST(PlayerText, WritesNicknameActivityAndMasterTheServiceWay) {

@@ -243,6 +243,26 @@ TEST_F(Room, EachPropertyKeyIsItsOwnUpdateAndReachesEveryone) {
     }
 }
 
+TEST_F(Room, AtomicCountersFromTwoWorldsInOneStepLoseNothing) {
+    World& a = Join("Ann");
+    World& b = Join("Bob");
+    for (World* w : {&a, &b}) {
+        ASSERT_TRUE(Network::Of(*w).AddToRoomCustomProperty("Team1Score", 1));
+        ASSERT_TRUE(Network::Of(*w).AddToPlayerCustomProperty("Kills", 1));
+    }
+    ASSERT_TRUE(Network::Of(a).SetRoomCustomPropertyIfEqual("Round", 1, NetValue()));
+    ASSERT_TRUE(Network::Of(b).SetRoomCustomPropertyIfEqual("Round", 2, NetValue()));
+    Step(5);
+    for (World* w : {&a, &b}) {
+        Network& net = Network::Of(*w);
+        EXPECT_EQ(net.room()->customProperties.Get<int>("Team1Score"), 2) << w->name();
+        EXPECT_EQ(net.room()->customProperties.Get<int>("Round"), 1) << "the first to arrive";
+        EXPECT_EQ(WatcherOf(*w).Count("room Team1Score;"), 2) << w->name();
+        for (const auto& p : net.playerList()) EXPECT_EQ(p.customProperties.Get<int>("Kills"), 1);
+    }
+    EXPECT_TRUE(b.log().Contains("property no longer holds the expected value"));
+}
+
 TEST_F(Room, WrongPasswordFailsTheJoinWithTheReason) {
     RoomOptions locked;
     locked.password = "secret";

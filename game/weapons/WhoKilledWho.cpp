@@ -1,0 +1,159 @@
+// WhoKilledWho: the feed's senders, its lines and their drawing.
+#include "WhoKilledWho.h"
+
+#include <algorithm>
+
+#include "game/common/GameKeys.h"
+#include "game/common/GameVocabulary.h"
+#include "game/common/MatchEventLog.h"
+#include "game/common/m_PrefsHandler.h"
+#include "game/player/RoomQueries.h"
+#include "platform/engine/World.h"
+#include "platform/net/Network.h"
+#include "platform/net/NetworkView.h"
+#include "platform/ui/Gui.h"
+
+namespace vx::game {
+
+namespace {
+
+std::string Hex(const Color& c) {
+    auto byte = [](float v) { return static_cast<int>(math::Clamp01(v) * 255 + 0.5f); };
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "#%02X%02X%02X%02X", byte(c.r), byte(c.g), byte(c.b),
+                  byte(c.a));
+    return buf;
+}
+
+}  // namespace
+
+void WhoKilledWho::DescribeMessages(MessageTable& table) {
+    table.Add("AddKillNotification", &WhoKilledWho::AddKillNotification);
+    table.Add("PlayerFellDown", &WhoKilledWho::PlayerFellDown);
+    table.Add("PlayerJoinedTeam", &WhoKilledWho::PlayerJoinedTeam);
+    table.Add("PlayerLeftRoom", &WhoKilledWho::PlayerLeftRoom);
+}
+
+void WhoKilledWho::DescribeRpcs(RpcTable& table) {
+    table.Add("networkAddMessage", &WhoKilledWho::networkAddMessage);
+}
+
+std::string WhoKilledWho::LocalNickname() const {
+    Network* net = Network::Find(GetWorld());
+    return net ? net->nickname() : "";
+}
+
+void WhoKilledWho::Send(const std::string& killer, const std::string& killed,
+                        const std::string& middle, const std::string& team) {
+    NetworkView* view = GetComponent<NetworkView>();
+    Network* net = Network::Find(GetWorld());
+    if (!view || view->viewID() == 0 || !net || !net->inRoom()) return;
+    view->RPC("networkAddMessage", RpcTarget::All, killer, killed, middle, team);
+}
+
+void WhoKilledWho::Start() {
+    Network* net = Network::Find(GetWorld());
+    if (net && net->inRoom()) Send(LocalNickname(), "", "connected", "");
+}
+
+void WhoKilledWho::AddKillNotification(std::string victim) {
+    World& world = GetWorld();
+    int& kills = world.Statics<KillFeedStatics>().Kills;
+    kills = m_PrefsHandler::GetInt(world, keys::profile::Kills, 0);
+    m_PrefsHandler::SetInt(world, keys::profile::Kills, kills + 1);
+    Send(LocalNickname(), victim, "killed", LocalTeamName(world));
+}
+
+void WhoKilledWho::PlayerFellDown(std::string name) {
+    Send(name, "", "fell down", "");
+}
+
+void WhoKilledWho::PlayerJoinedTeam(std::string team) {
+    Send(LocalNickname(), "", "joined " + team, "");
+}
+
+void WhoKilledWho::PlayerLeftRoom(std::string name) {
+    Send(name, "", "left", "");
+}
+
+void WhoKilledWho::networkAddMessage(std::string killer, std::string killed,
+                                     std::string middleText, std::string teamName,
+                                     const NetworkMessageInfo& info) {
+    World& world = GetWorld();
+    WhoKillWho line;
+    line.killer = WhoKillWho::FeedText(killer);
+    line.killed = WhoKillWho::FeedText(killed);
+    line.middleText = WhoKillWho::FeedText(middleText);
+    line.timer = kLineSeconds;
+    if (line.killer.size() < killer.size() || line.killed.size() < killed.size() ||
+        line.middleText.size() < middleText.size())
+        refusals_.Refuse(world, "Feed line from player " + std::to_string(info.sender.ID),
+                         "a text longer than 48 bytes was cut");
+    if (RoomGameMode(world) == "TDM") {
+        if (teamName.empty()) {
+            line.killerColor = line.killedColor = Color::White();
+        } else if (teamName == vocabulary::TeamName(TeamTitles::Team1)) {
+            line.killerColor = team1Color;
+            line.killedColor = team2Color;
+        } else {
+            line.killerColor = team2Color;
+            line.killedColor = team1Color;
+        }
+    } else {
+        line.killerColor = line.killedColor = team1Color;
+    }
+    MatchEventLog::Of(world).Write("feed", info.sender.ID,
+                                   {{"killer", line.killer},
+                                    {"middle", line.middleText},
+                                    {"killed", line.killed}});
+    whoKillWho.push_back(std::move(line));
+    while (whoKillWho.size() > kMaxLines) whoKillWho.erase(whoKillWho.begin());
+}
+
+void WhoKilledWho::Update() {
+    const float dt = GetWorld().time().frameDeltaTime;
+    for (auto& line : whoKillWho) line.timer -= dt;
+    std::erase_if(whoKillWho, [](const WhoKillWho& l) { return !(l.timer > 0); });
+}
+
+void WhoKilledWho::OnGUI() {
+    if (whoKillWho.empty()) return;
+    World& world = GetWorld();
+    const float w = static_cast<float>(world.screen().width);
+    const float areaWidth = w / 3.5f;
+    Gui gui(world);
+    GuiStyle row = gui.skin().box;
+    row.alignment = TextAnchor::MiddleRight;
+    const Color middle{1, 1, 1, 0.65f};
+    float y = 85;
+    for (const WhoKillWho& line : whoKillWho) {
+        gui.SetColor({1, 1, 1, 0.65f});
+        // The texts were escaped on arrival, so only these colour tags take effect.
+        std::string text = "<color=" + Hex(line.killerColor) + ">" + line.killer + "</color> <color=" +
+                           Hex(middle) + ">" + line.middleText + "</color> <color=" +
+                           Hex(line.killedColor) + ">" + line.killed + "</color>  ";
+        gui.Box({w - areaWidth, y, areaWidth, 26}, text, row);
+        y += 28;
+    }
+}
+
+void WhoKilledWho::OnJoinedRoom() {
+    SetEnabled(true);
+}
+
+void WhoKilledWho::OnCreatedRoom() {
+    SetEnabled(true);
+}
+
+void WhoKilledWho::OnLeftRoom() {
+    whoKillWho.clear();
+    SetEnabled(false);
+}
+
+void WhoKilledWho::OnPlayerDisconnected(const NetworkPlayer& player) {
+    Network* net = Network::Find(GetWorld());
+    if (net && net->isMasterClient() && !player.nickname.empty())
+        SendMessage("PlayerLeftRoom", player.nickname);
+}
+
+}  // namespace vx::game

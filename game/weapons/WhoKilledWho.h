@@ -1,0 +1,60 @@
+// WhoKilledWho: the kill feed on the match controller's object: kills, falls, joins, team
+// changes and leaves become lines on every client, three at most, each for three seconds.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "WhoKillWho.h"
+#include "game/player/RefusalLog.h"
+#include "platform/engine/Component.h"
+#include "platform/net/RpcTable.h"
+
+namespace vx::game {
+
+// The profile's kill count as last read, one per World.
+struct KillFeedStatics {
+    int Kills = 0;
+};
+
+class WhoKilledWho : public Component {
+public:
+    static constexpr std::size_t kMaxLines = 3;
+    static constexpr float kLineSeconds = 3;
+
+    // The two sides' colours in team deathmatch (the first also colours every other mode).
+    Color team1Color{0.3f, 0.55f, 1, 1};
+    Color team2Color{1, 0.35f, 0.3f, 1};
+
+    std::vector<WhoKillWho> whoKillWho;
+
+    static void DescribeMessages(MessageTable& table);
+    static void DescribeRpcs(RpcTable& table);
+
+    // Named messages.
+    void AddKillNotification(std::string victim);
+    void PlayerFellDown(std::string name);
+    void PlayerJoinedTeam(std::string team);
+    void PlayerLeftRoom(std::string name);
+
+    // Remote call: one line for everybody.
+    void networkAddMessage(std::string killer, std::string killed, std::string middleText,
+                           std::string teamName, const NetworkMessageInfo& info);
+
+    void Start() override;
+    void Update() override;
+    void OnGUI() override;
+    void OnJoinedRoom() override;
+    void OnCreatedRoom() override;
+    void OnLeftRoom() override;
+    void OnPlayerDisconnected(const NetworkPlayer& player) override;
+
+private:
+    void Send(const std::string& killer, const std::string& killed, const std::string& middle,
+              const std::string& team);
+    std::string LocalNickname() const;
+
+    RefusalLog refusals_;
+};
+
+}  // namespace vx::game
