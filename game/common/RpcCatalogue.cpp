@@ -13,8 +13,8 @@ using T = RpcRecipients;
 
 // Unused argument slots are padding; argCount says how many count.
 constexpr std::array kCatalogue = {
-    RpcSpec{
-        "DMWin", {A::String, A::String, A::String, A::String}, 1, T::All, "RoomMultiplayerMenu"},
+    RpcSpec{"DMWin", {A::String, A::Int, A::String, A::String}, 2, T::AllViaServer,
+            "RoomMultiplayerMenu"},
     RpcSpec{"RPCClearAllowed",
             {A::String, A::String, A::String, A::String},
             0,

@@ -30,6 +30,20 @@ public:
     virtual void CheckIfMenuOpenOnRestartOrDie() {}
 };
 
+// What the score lines and a round's end ask of the HUD (`r_GameUIController`).
+class IRoundHud {
+public:
+    virtual ~IRoundHud() = default;
+    // Line 1, 2 or 3: teamName + ":  (" + score + "/" + limit + ")".
+    virtual void SetTeamScoreText(int line, int score, int limit, const std::string& teamName) = 0;
+    virtual void SetLeadingPlayer(const std::string& nickname) = 0;
+    virtual void ShowWin(bool value) = 0;
+    virtual void ShowLose(bool value) = 0;
+    virtual void ResetWinLose() = 0;
+    // Closes an open in-room menu.
+    virtual void CheckIfMenuOpenOnRestartOrDie() = 0;
+};
+
 // The configured-wave manager `m_WaveManager`, on the controller's own object.
 class IConfiguredWaves {
 public:

@@ -48,6 +48,7 @@ void RoomMultiplayerMenu::DescribeRpcs(RpcTable& table) {
     table.Add("RPCClearAllowed", &RoomMultiplayerMenu::RPCClearAllowed);
     table.Add("RPCSetAllowedWeapons", &RoomMultiplayerMenu::RPCSetAllowedWeapons);
     table.Add("DisableWave", &RoomMultiplayerMenu::DisableWave);
+    table.Add("DMWin", &RoomMultiplayerMenu::DMWin);
 }
 
 void RoomMultiplayerMenu::Awake() {
@@ -255,6 +256,7 @@ void RoomMultiplayerMenu::Update() {
         ReportPing(net);
     }
     PlayMusicForMode();
+    UpdateScoreLines(net);
 }
 
 void RoomMultiplayerMenu::ReportPing(Network& net) {

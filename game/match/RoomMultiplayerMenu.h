@@ -10,6 +10,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/FieldCodec.h"
 #include "platform/engine/Ref.h"
+#include "platform/net/NetworkPlayer.h"
 #include "platform/net/RpcTable.h"  // the remote-call table is picked up where the type is made
 
 namespace vx {
@@ -19,6 +20,7 @@ class Network;
 namespace vx::game {
 
 class IConfiguredWaves;
+class EventValue;
 
 // The controller's static fields, kept per World: they outlive scene loads as statics would.
 struct RoomMultiplayerMenuStatics {
@@ -59,6 +61,22 @@ public:
     int resolutionIndex = 3;
     double nextUpdateTime = 0;
 
+    // Scoring and rounds (RoomMultiplayerMenuRounds.cpp).
+    int defaultRoundKills = 10;  // the kill limit of a room whose own is missing or not positive
+    int team1Score = 0, team2Score = 0, team3Score = 0;  // the room's, as of this physics step
+    std::vector<NetworkPlayer> allPlayers;               // most kills first
+    std::string leadingPlayer;
+    int Win = 0, Lose = 0;  // the profile counter as read before the last increment
+    // The kill limit in effect.
+    int KillLimit() const;
+    // Ends a free-for-all round: `winner` (nickname, for the log) is matched by actor number.
+    void DMWin(std::string winner, int winnerActor);
+    void RoundEnd(const std::string& winner);
+    void FixedUpdate() override;
+    void OnRoomPropertiesChanged(const PropertyTable& changed) override;
+    void OnPlayerPropertiesChanged(const NetworkPlayer& player,
+                                   const PropertyTable& changed) override;
+
     void SpawnPlayer(const std::string& teamName);
     void LeaveRoom();
     void RecheckWaveWeapons();
@@ -97,6 +115,24 @@ private:
     void StartSceneChange();
     Sequence DelayActionGuard();
     Sequence ChangeScene(std::string scene);
+
+    // Scoring and rounds.
+    void RankPlayers(Network& net);
+    void RunWinTests(Network& net);
+    void TestTeams(Network& net, const AllTeams& a, int scoreA, const AllTeams& b, int scoreB);
+    void AnnounceFreeForAllWinners(Network& net);
+    bool LocalPlayerQualifies(Network& net) const;
+    void GiveVerdict(bool mine);
+    void CopyTeamScores(Network& net);
+    void UpdateScoreLines(Network& net);
+    void LogRoundEnd(Network& net, const char* verdict, EventValue winner);
+    void CompleteMission();
+    Sequence RoundEndSequence();
+    void ResetForNextRound(Network& net);
+    void StartNextRound(Network& net);
+    bool verdictGiven_ = false;  // this round's verdict is in: later DMWin calls change nothing
+    bool announced_ = false;     // this client has sent its DMWin calls for the round
+    bool scoresStale_ = false;   // after a restart, until the reset team scores arrive
 
     bool offline_ = false;
     int actor_ = 0;  // our actor number in the room, kept for the line that says we left

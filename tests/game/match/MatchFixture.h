@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "RoomFixture.h"
@@ -27,11 +28,23 @@ public:
 // Stands in for the HUD, the bot spawner and GunGame, counting what the controller asks.
 class FakeLaterParts : public Component,
                        public game::IMatchHud,
+                       public game::IRoundHud,
                        public game::IMatchBots,
                        public game::IGunGameSetup {
 public:
     std::string mode;
     int tabHidden = 0, removed = 0, botFrames = 0, gunGameSetUps = 0;
+    int wins = 0, loses = 0, resets = 0, menuChecks = 0;  // panels shown, not hidden
+    std::string leading;
+    std::map<int, std::string> lines;
+    void SetTeamScoreText(int line, int score, int limit, const std::string& name) override {
+        lines[line] = name + ":  (" + std::to_string(score) + "/" + std::to_string(limit) + ")";
+    }
+    void SetLeadingPlayer(const std::string& nickname) override { leading = nickname; }
+    void ShowWin(bool value) override { wins += value; }
+    void ShowLose(bool value) override { loses += value; }
+    void ResetWinLose() override { ++resets; }
+    void CheckIfMenuOpenOnRestartOrDie() override { ++menuChecks; }
     void SetupGameMode(const std::string& m) override { mode = m; }
     void RemovePlayerFromList(const NetworkPlayer*) override { ++removed; }
     void HideMainMenuTab() override { ++tabHidden; }

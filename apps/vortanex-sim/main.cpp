@@ -1,0 +1,87 @@
+// vortanex-sim: a whole match of simulated players and the room service in one process, as fast
+// as the machine allows and the same for the same seed; prints a summary per round.
+#include <spdlog/spdlog.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "RoundReport.h"
+#include "Simulation.h"
+#include "platform/engine/Log.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Vortanex match simulator: N simulated players and the room service in one process"};
+    vx::sim::SimOptions o;
+    app.set_version_flag("--version", std::string("vortanex-sim ") + VX_VERSION);
+    app.add_option("--clients", o.clients, "Simulated players")->capture_default_str()->check(CLI::Range(1, 64));
+    app.add_option("--mode", o.mode, "DM, TDM, Zombies or GunGame")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"DM", "TDM", "Zombies", "GunGame"}));
+    app.add_option("--map", o.map, "Royale, Dockyard or Outpost")->capture_default_str();
+    app.add_option("--kills", o.kills, "The room's kill limit")->capture_default_str();
+    app.add_option("--rounds", o.rounds, "Rounds to play")->capture_default_str()->check(CLI::Range(1, 1000));
+    app.add_option("--seed", o.seed, "Random seed: the same seed plays the same match")->capture_default_str();
+    app.add_option("--latency", o.latencyMs, "One-way latency of every link, ms")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 5000.0));
+    app.add_option("--jitter", o.jitterMs, "Extra random delay up to this, ms")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 5000.0));
+    app.add_option("--loss", o.loss, "Probability a datagram is lost (reliable ones are resent)")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 0.9));
+    app.add_option("--reorder", o.reorder, "Probability a datagram is held back behind later ones")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 0.9));
+    app.add_option("--out", o.out, "Folder for each client's event log (default: a temporary one)");
+    app.add_option("--frame-time", o.frameTime, "Seconds of game time per frame")
+        ->capture_default_str()
+        ->check(CLI::Range(0.001, 0.1));
+    app.add_option("--max-round-seconds", o.maxSecondsPerRound,
+                   "Game seconds a round may take before the run gives up")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    app.add_option("--scripted-kills", o.scriptedKillsPerMinute,
+                   "Kills per player and minute credited without weapons (0: only real fights)")
+        ->capture_default_str()
+        ->check(CLI::NonNegativeNumber);
+    CLI11_PARSE(app, argc, argv);
+    spdlog::set_default_logger(vx::MakeConsoleLogger("vortanex-sim"));
+    if (o.out.empty())
+        o.out = (std::filesystem::temp_directory_path() /
+                 ("vortanex-sim-" + std::to_string(getpid())))
+                    .string();
+
+    const auto began = std::chrono::steady_clock::now();
+    vx::sim::Simulation sim(o);
+    std::string error;
+    bool played = sim.Start(error) && sim.Run(error);
+    sim.Finish();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    std::vector<std::string> logs;
+    for (auto& c : sim.Clients()) logs.push_back(c.eventLog);
+    const auto report = vx::sim::ReportRounds(logs, o.rounds);
+    std::printf("%d clients, %s on %s, kill limit %d, seed %llu\n", o.clients, o.mode.c_str(),
+                o.map.c_str(), o.kills, static_cast<unsigned long long>(o.seed));
+    std::printf("%s", report.text.c_str());
+    double sent = 0, received = 0;
+    for (auto& c : sim.Clients()) {
+        sent += static_cast<double>(sim.TrafficOf(c).bytesSent);
+        received += static_cast<double>(sim.TrafficOf(c).bytesReceived);
+    }
+    const double n = static_cast<double>(sim.Clients().size());
+    std::printf("traffic per client: %.0f B/s sent, %.0f B/s received\n",
+                sim.Now() > 0 ? sent / n / sim.Now() : 0.0,
+                sim.Now() > 0 ? received / n / sim.Now() : 0.0);
+    std::printf("played %.1f s of game time in %.2f s (%.0f times real time); logs in %s\n",
+                sim.Now(), wall, wall > 0 ? sim.Now() / wall : 0.0, o.out.c_str());
+    if (!played) {
+        std::fprintf(stderr, "vortanex-sim: %s\n", error.c_str());
+        return 3;
+    }
+    return report.consistent ? 0 : 1;
+}
