@@ -2,6 +2,9 @@
 // lists kept one row per player, and the join, resume and leave buttons.
 #include "r_GameUIController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "HudText.h"
 #include "TeamMenuRules.h"
 #include "r_BloodyScreen.h"
@@ -9,6 +12,7 @@
 #include "game/common/GameKeys.h"
 #include "game/common/NetworkNames.h"
 #include "game/match/RoomMultiplayerMenu.h"
+#include "game/weapons/PlayerDamage.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/net/Network.h"
@@ -69,10 +73,6 @@ void Arrange(GameObject* list) {
 
 std::string TeamOf(const NetworkPlayer& p) {
     return p.customProperties.Get<std::string>(std::string(keys::player::TeamName)).value_or("");
-}
-
-int IntProperty(const PropertyTable& t, std::string_view key) {
-    return t.Get<int>(std::string(key)).value_or(0);
 }
 
 }  // namespace
@@ -484,30 +484,6 @@ void r_GameUIController::RefreshTeamLists(RoomMultiplayerMenu& match) {
     }
 }
 
-void r_GameUIController::RefreshScoreLines(RoomMultiplayerMenu& match) {
-    Network& net = Network::Of(GetWorld());
-    auto room = net.room();
-    if (!room) return;
-    const PropertyTable& p = room->customProperties;
-    int max = match.RoundKills;
-    if (mode_ == "TDM" || mode_ == "Wave Survival" || mode_ == "Zombies") {
-        SetTeamScoreText(1, IntProperty(p, keys::room::Team1Score), max, match.team_1.teamName);
-        SetTeamScoreText(2, IntProperty(p, keys::room::Team2Score), max, match.team_2.teamName);
-        if (mode_ == "Zombies")
-            SetTeamScoreText(3, IntProperty(p, keys::room::Team3Score), max, match.team_3.teamName);
-    } else if (mode_ == "DM" || mode_ == "GunGame") {
-        SetTeamScoreText(3, IntProperty(net.player().customProperties, keys::player::Kills), max,
-                         "Score");
-        if (net.offlineMode()) return;
-        const NetworkPlayer* best = nullptr;
-        for (const NetworkPlayer& q : RoomPlayers())
-            if (!best || IntProperty(q.customProperties, keys::player::Kills) >
-                             IntProperty(best->customProperties, keys::player::Kills))
-                best = &q;
-        if (best) SetLeadingPlayer(best->nickname);
-    }
-}
-
 void r_GameUIController::RefreshJoinButtons(RoomMultiplayerMenu& match) {
     Network& net = Network::Of(GetWorld());
     const auto& counts = RoomMultiplayerMenu::Statics(GetWorld());
@@ -529,12 +505,27 @@ void r_GameUIController::RefreshJoinButtons(RoomMultiplayerMenu& match) {
         if (Button* b = buttons[i]->Get(); b && states[i]) b->interactable = *states[i];
 }
 
+void r_GameUIController::FollowHealth(GameObject* character) {
+    auto* health = character ? character->GetComponent<PlayerDamage>() : nullptr;
+    if (!health) {
+        watchedHealth_.Reset();
+        return;
+    }
+    float hp = health->currentHp;
+    // A drop on the same character is a hit; a new character starts afresh.
+    if (watchedHealth_.Get() == health && hp < lastHealth_) OnLocalPlayerHit();
+    watchedHealth_ = Ref(health);
+    lastHealth_ = hp;
+    SetPlayerHealth(std::floor(std::max(hp, 0.0f)));
+}
+
 void r_GameUIController::Update() {
     RoomMultiplayerMenu* match = Match();
-    Show(m_PlayerPanel, match && match->Player.Get());
+    GameObject* character = match ? match->Player.Get() : nullptr;
+    Show(m_PlayerPanel, character != nullptr);
+    FollowHealth(character);
     if (!match) return;
     RefreshTeamLists(*match);
-    RefreshScoreLines(*match);
     RefreshJoinButtons(*match);
 }
 

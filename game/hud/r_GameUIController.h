@@ -33,7 +33,10 @@ struct Players {
     std::string LastTeam;
 };
 
-class r_GameUIController : public Component, public IMatchHud, public IPlayerHud {
+class r_GameUIController : public Component,
+                           public IMatchHud,
+                           public IRoundHud,
+                           public IPlayerHud {
 public:
     // Widgets, set on the scene object.
     Ref<Text> m_Team1ScoreText, m_Team2ScoreText, m_Team3ScoreText;
@@ -60,6 +63,8 @@ public:
     void SetupGameMode(const std::string& mode) override;
     void RemovePlayerFromList(const NetworkPlayer* player) override;
     void HideMainMenuTab() override;
+
+    // IRoundHud.
     void SetTeamScoreText(int team, int currentScore, int maxScore,
                           const std::string& teamName) override;
     void SetLeadingPlayer(const std::string& leadingPlayer) override;
@@ -115,11 +120,14 @@ private:
     void PressJoin(Ref<Button> button, TeamTitles team);
     void RefreshTeamLists(RoomMultiplayerMenu& match);
     void RefreshJoinButtons(RoomMultiplayerMenu& match);
-    void RefreshScoreLines(RoomMultiplayerMenu& match);
     void AnnounceJoin(RoomMultiplayerMenu& match, TeamTitles team);
+    // The local character's health into the health line; a drop flashes the blood overlay.
+    void FollowHealth(GameObject* character);
     std::string TeamNameOf(const RoomMultiplayerMenu& match, TeamTitles team) const;
 
     std::string mode_;
+    Ref<Component> watchedHealth_;
+    float lastHealth_ = 0;
     std::vector<NetworkPlayer> roomPlayers_;
     std::int64_t playersFrame_ = -1;
     double playersStep_ = -1;

@@ -20,14 +20,6 @@ public:
     virtual void RemovePlayerFromList(const NetworkPlayer* player) = 0;
     // Hides the in-room menu tab `m_MainMenuTab`.
     virtual void HideMainMenuTab() = 0;
-    // Scores and the round's end; a stand-in may leave them out.
-    virtual void SetTeamScoreText(int team, int currentScore, int maxScore,
-                                  const std::string& teamName) {}
-    virtual void SetLeadingPlayer(const std::string& leadingPlayer) {}
-    virtual void ShowWin(bool value) {}
-    virtual void ShowLose(bool value) {}
-    virtual void ResetWinLose() {}
-    virtual void CheckIfMenuOpenOnRestartOrDie() {}
 };
 
 // What the score lines and a round's end ask of the HUD (`r_GameUIController`).

@@ -14,6 +14,7 @@
 #include "RegisterViewMotion.h"
 #include "SpawnProtection.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/media/Animation.h"
 
 namespace vx {
 template <>
