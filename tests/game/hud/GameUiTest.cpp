@@ -172,14 +172,18 @@ TEST_F(GameUi, InDeathmatchARowMovesToTheFreeForAllListOnTheNextRefresh) {
     EXPECT_TRUE(hud->m_TeamFFAContent->activeSelf());
 }
 
-TEST_F(GameUi, TheRoundsPanelsShowAndGo) {
-    Enter("TDM");
+TEST_F(GameUi, TheKillThatReachesTheLimitShowsVictoryUntilTheRoundRestarts) {
+    Enter("DM");
+    hud->m_JoinTeam1Button->Click();
+    Run(20);
     EXPECT_FALSE(hud->m_WinLoseParent->activeSelf());
-    hud->ShowWin(true);
+    Network::Of(*world).SetPlayerCustomProperty(std::string(keys::player::Kills), 20);
+    Run(20);
     EXPECT_TRUE(hud->m_WinLoseParent->activeSelf());
     EXPECT_TRUE(hud->m_VictoryPanel->activeSelf());
-    hud->ShowLose(false);
     EXPECT_FALSE(hud->m_LosePanel->activeSelf());
+    hud->ShowLose(true);  // a loser's client shows the other panel
+    EXPECT_TRUE(hud->m_LosePanel->activeSelf());
     hud->ResetWinLose();
     EXPECT_FALSE(hud->m_WinLoseParent->activeSelf());
 }
