@@ -2,8 +2,6 @@
 // over what a look ahead finds low enough, now and then a crouch or a moment lying down.
 #include "Autoplay.h"
 
-#include "AutoplayGunner.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -18,11 +16,11 @@ namespace vx::game {
 
 namespace {
 
-constexpr float kCornerReach = 0.7f;    // units: close enough to a corner to head for the next
-constexpr float kHeadway = 1.0f;        // units that count as getting somewhere
-constexpr double kGiveUpAfter = 3.0;    // seconds without headway before another way is tried
-constexpr float kStoreyDrop = 2.5f;     // units: a drop that counts as a fall
-constexpr float kTeleport = 5.0f;       // units in one frame: a respawn, not a walk
+constexpr float kCornerReach = 0.7f;  // units: close enough to a corner to head for the next
+constexpr float kHeadway = 1.0f;      // units that count as getting somewhere
+constexpr double kGiveUpAfter = 3.0;  // seconds without headway before another way is tried
+constexpr float kStoreyDrop = 2.5f;   // units: a drop that counts as a fall
+constexpr float kTeleport = 5.0f;     // units in one frame: a respawn, not a walk
 
 struct AutoplaySlot {
     std::unique_ptr<Autoplay> autoplay;
@@ -35,9 +33,16 @@ Vector3 Flat(const Vector3& v) {
 }  // namespace
 
 std::string AutoplaySummary::Text(const std::string& map) const {
-    return fmt::format("map {}: played {:.1f} s, walked {:.1f} m, {} jump{}, {} fall{}", map,
-                       timePlayed, distanceWalked, jumps, jumps == 1 ? "" : "s", falls,
-                       falls == 1 ? "" : "s");
+    std::string text = fmt::format("map {}: played {:.1f} s, walked {:.1f} m, {} jump{}, {} fall{}",
+                                   map, timePlayed, distanceWalked, jumps, jumps == 1 ? "" : "s",
+                                   falls, falls == 1 ? "" : "s");
+    return gunner ? text + "; " + gunner->Text() : text;
+}
+
+AutoplaySummary Autoplay::summary() const {
+    AutoplaySummary s = summary_;
+    if (const AutoplayGunner* g = AutoplayGunner::Find(world_)) s.gunner = g->summary();
+    return s;
 }
 
 Autoplay::Autoplay(World& world, uint64_t seed) : world_(world), rng_(seed) {}
@@ -166,8 +171,8 @@ bool Autoplay::PlanWalk(const Vector3& feet) {
     if (!nav->SamplePosition(feet, start, 3)) return false;
     for (int attempt = 0; attempt < 12; ++attempt) {
         float angle = Uniform(0, 2 * math::Pi), distance = Uniform(6, 45);
-        Vector3 guess = start.position +
-                        Vector3(std::sin(angle) * distance, Uniform(-4, 6), std::cos(angle) * distance);
+        Vector3 guess = start.position + Vector3(std::sin(angle) * distance, Uniform(-4, 6),
+                                                 std::cos(angle) * distance);
         NavMeshHit end;
         if (!nav->SamplePosition(guess, end, 8)) continue;
         std::vector<Vector3> path = nav->CalculatePath(start.position, end.position);
@@ -197,7 +202,8 @@ void Autoplay::Steer(InputFrame& frame, Transform& body, const Vector3& feet) {
         strafe_ = Chance(0.15f) ? Uniform(-0.3f, 0.3f) : 0.0f;
         strafeUntil_ = now_ + Uniform(1, 3);
     }
-    if (strafe_ != 0 && (distance > 3 || std::abs(strafe_) > 0.5f)) frame.axes["Horizontal"] = strafe_;
+    if (strafe_ != 0 && (distance > 3 || std::abs(strafe_) > 0.5f))
+        frame.axes["Horizontal"] = strafe_;
     if (running_ && error < 20 && stance_ == Stance::Stand) Press(frame, KeyCode::LeftShift);
 }
 
@@ -227,8 +233,8 @@ void Autoplay::MaybeJump(InputFrame& frame, Transform& body, const Vector3& feet
     }
     if (now_ - lastJumpPress_ < 0.9) return;
     Physics* physics = world_.GetSubsystem<Physics>();
-    Vector3 ahead = hasDestination() ? math::Normalized(Flat(corners_[corner_] - feet))
-                                     : Flat(body.forward());
+    Vector3 ahead =
+        hasDestination() ? math::Normalized(Flat(corners_[corner_] - feet)) : Flat(body.forward());
     auto blockedToward = [&](Vector3 dir, float height, float reach) {
         if (!physics || glm::length(dir) == 0) return false;
         for (const RaycastHit& hit :
@@ -272,7 +278,8 @@ void Autoplay::MaybeChangeStance(InputFrame& frame) {
         return;
     }
     if (nextStanceChange_ == 0) nextStanceChange_ = now_ + Uniform(5, 20);
-    if (now_ < nextStanceChange_ || frame.keys.test(static_cast<size_t>(KeyCode::LeftShift))) return;
+    if (now_ < nextStanceChange_ || frame.keys.test(static_cast<size_t>(KeyCode::LeftShift)))
+        return;
     bool lie = Chance(0.4f);
     Press(frame, lie ? KeyCode::LeftControl : KeyCode::C);
     stance_ = lie ? Stance::Prone : Stance::Crouch;

@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "AutoplayGunner.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/input/InputSource.h"
@@ -21,12 +23,14 @@ namespace vx::game {
 
 // What a run of the simulated player amounted to.
 struct AutoplaySummary {
-    double timePlayed = 0;      // seconds with a body to play
-    double distanceWalked = 0;  // units over the ground, respawns aside
-    int jumps = 0;              // jump presses that left the ground
-    int falls = 0;              // drops of more than a storey
-    int destinations = 0;       // walks planned
-    // "map Royale: played 60.0 s, walked 212.4 m, 9 jumps, 1 fall"
+    double timePlayed = 0;                // seconds with a body to play
+    double distanceWalked = 0;            // units over the ground, respawns aside
+    int jumps = 0;                        // jump presses that left the ground
+    int falls = 0;                        // drops of more than a storey
+    int destinations = 0;                 // walks planned
+    std::optional<GunnerSummary> gunner;  // when armed
+    // "map Royale: played 60.0 s, walked 212.4 m, 9 jumps, 1 fall", then the gunner's tally
+    // when armed
     std::string Text(const std::string& map) const;
 };
 
@@ -45,7 +49,7 @@ public:
     static void Detach(World& world);
 
     void Sample(InputFrame& frame) override;
-    const AutoplaySummary& summary() const { return summary_; }
+    AutoplaySummary summary() const;
 
     // What it is doing now, for tests and logs.
     bool hasDestination() const { return !corners_.empty(); }

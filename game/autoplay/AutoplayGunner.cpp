@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+
+#include <fmt/format.h>
 #include "HeldWeaponReadout.h"
 
 #include "platform/engine/GameObject.h"
@@ -22,6 +24,7 @@ constexpr double kLookAroundEvery = 0.5;  // seconds between looks for a target
 constexpr float kGroupRadius = 4;         // units: targets this close make a group
 constexpr float kLowMagazine = 0.25f;     // reloads below this share of a full magazine
 constexpr float kKnifeReach = 2.5f;       // units: the knife is swung only this close
+constexpr float kKnifeCloseIn = 8;        // units: with the knife out it walks up to a target
 
 struct GunnerSlot {
     std::unique_ptr<AutoplayGunner> gunner;
@@ -46,6 +49,18 @@ AutoplayGunner& AutoplayGunner::Attach(World& world, uint64_t seed) {
     slot.gunner = std::make_unique<AutoplayGunner>(world, seed);
     world.input().AddSource(slot.gunner.get());
     return *slot.gunner;
+}
+
+AutoplayGunner* AutoplayGunner::Find(World& world) {
+    return world.Statics<GunnerSlot>().gunner.get();
+}
+
+std::string GunnerSummary::Text() const {
+    auto n = [](int count, const char* what) {
+        return fmt::format("{} {}{}", count, what, count == 1 ? "" : "s");
+    };
+    return n(bursts, "burst") + ", " + n(reloads, "reload") + ", " + n(switches, "switch") + ", " +
+           n(grenades, "grenade");
 }
 
 void AutoplayGunner::Detach(World& world) {
@@ -108,9 +123,9 @@ void AutoplayGunner::PressSlot(InputFrame& frame, int slot) {
     ++summary_.switches;
 }
 
-int AutoplayGunner::LauncherSlot(const HeldWeaponReadout& weapons) const {
+int AutoplayGunner::SlotOfKind(const HeldWeaponReadout& weapons, gunType kind) const {
     for (int s = 0; s < weapons.SlotCount(); ++s)
-        if (weapons.SlotKind(s) == gunType::GRENADE_LAUNCHER && weapons.SlotSelectable(s)) return s;
+        if (weapons.SlotKind(s) == kind && weapons.SlotSelectable(s)) return s;
     return -1;
 }
 
@@ -192,35 +207,49 @@ void AutoplayGunner::Trigger(InputFrame& frame, float error, const HeldWeaponRea
         return;
     }
     if (now_ < restUntil_ || error > fireWithin) return;
-    if (weapons && !weapons->Busy()) {
-        auto held = weapons->SlotKind(weapons->HeldSlot());
-        int launcher = LauncherSlot(*weapons);
-        // A group is worth a grenade: take the launcher out first, then throw.
-        if (groupNear_ >= 2 && launcher >= 0 && held != gunType::GRENADE_LAUNCHER &&
-            now_ >= nextGrenade_) {
-            PressSlot(frame, launcher);
-            nextGrenade_ = now_ + grenadeEvery;
-            restUntil_ = now_ + 0.7;  // the switch takes half a second
-            return;
-        }
-        if (held == gunType::GRENADE_LAUNCHER && weapons->RoundsLeft() <= 0) {
-            nextSwitch_ = std::min(nextSwitch_, now_);  // empty: put it away
-            return;
-        }
-        if (held == gunType::KNIFE && target_ &&
-            math::Distance(View()->position(), target_->transform().position()) > kKnifeReach &&
-            now_ < nextSwitch_ - 4)
-            return;  // too far for a blade: wait for the next switch, or swing anyway near it
-        if (held == gunType::GRENADE_LAUNCHER) {
-            ++summary_.grenades;
-            nextSwitch_ = std::min(nextSwitch_, now_ + 3);  // one or two, then back to a gun
-        }
-    }
+    if (weapons && !weapons->Busy() && ChooseWeaponFor(frame, *weapons)) return;
     double burst = Uniform(0.25f, 0.8f);
     burstUntil_ = now_ + burst;
     restUntil_ = burstUntil_ + Uniform(0.3f, 1.0f);
     ++summary_.bursts;
     Press(frame, KeyCode::Mouse0);
+}
+
+bool AutoplayGunner::ChooseWeaponFor(InputFrame& frame, const HeldWeaponReadout& weapons) {
+    auto held = weapons.SlotKind(weapons.HeldSlot());
+    int launcher = SlotOfKind(weapons, gunType::GRENADE_LAUNCHER);
+    int knife = SlotOfKind(weapons, gunType::KNIFE);
+    float reach = math::Distance(View()->position(), target_->transform().position());
+    // A group is worth a grenade, a target at arm's length the blade: take it out first.
+    int want = -1;
+    if (groupNear_ >= 2 && launcher >= 0 && now_ >= nextGrenade_)
+        want = launcher;
+    else if (reach <= kKnifeReach && knife >= 0)
+        want = knife;
+    if (want >= 0 && held != weapons.SlotKind(want)) {
+        if (want == launcher) nextGrenade_ = now_ + grenadeEvery;
+        PressSlot(frame, want);
+        restUntil_ = now_ + 0.7;  // the switch takes half a second
+        return true;
+    }
+    // With the blade out it closes in on a target near enough, straight ahead.
+    if (held == gunType::KNIFE && reach > kKnifeReach && reach < kKnifeCloseIn) {
+        frame.axes["Vertical"] = 1;
+        frame.axes["Horizontal"] = 0;
+        nextSwitch_ = std::min(nextSwitch_, now_ + 4);
+        return true;
+    }
+    // An empty launcher, or a blade with nothing near, goes away soon.
+    if ((held == gunType::GRENADE_LAUNCHER && weapons.RoundsLeft() <= 0) ||
+        (held == gunType::KNIFE && reach > kKnifeReach)) {
+        nextSwitch_ = std::min(nextSwitch_, now_ + 1);
+        return true;
+    }
+    if (held == gunType::GRENADE_LAUNCHER) {
+        ++summary_.grenades;
+        nextSwitch_ = std::min(nextSwitch_, now_ + 3);  // one or two, then back to a gun
+    }
+    return false;
 }
 
 void AutoplayGunner::Chores(InputFrame& frame, const HeldWeaponReadout* weapons) {

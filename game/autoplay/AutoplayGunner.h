@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "game/common/GameVocabulary.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/input/InputSource.h"
@@ -24,6 +26,8 @@ class HeldWeaponReadout;
 
 struct GunnerSummary {
     int bursts = 0, reloads = 0, switches = 0, grenades = 0;
+    // "14 bursts, 3 reloads, 6 switches, 2 grenades"
+    std::string Text() const;
 };
 
 class AutoplayGunner : public InputSource {
@@ -34,6 +38,7 @@ public:
     // Puts a gunner on the World's input after whatever is there (the walker steers; the gunner
     // takes the view while it has a target). It lives as long as the World or until Detach.
     static AutoplayGunner& Attach(World& world, uint64_t seed);
+    static AutoplayGunner* Find(World& world);
     static void Detach(World& world);
 
     void Sample(InputFrame& frame) override;
@@ -55,10 +60,13 @@ private:
     bool Visible(Transform& view, GameObject& target) const;
     void Aim(InputFrame& frame, Transform& view, const Vector3& at, float& error);
     void Trigger(InputFrame& frame, float error, const HeldWeaponReadout* weapons);
+    // Takes out the weapon the target calls for, or holds fire; true when it did either.
+    bool ChooseWeaponFor(InputFrame& frame, const HeldWeaponReadout& weapons);
     void Chores(InputFrame& frame, const HeldWeaponReadout* weapons);
     // The selectable slot whose kind was fired longest ago (so every kind gets its turn), or -1.
     int NextSlot(const HeldWeaponReadout& weapons);
-    int LauncherSlot(const HeldWeaponReadout& weapons) const;
+    // The first selectable slot holding a weapon of `kind`, or -1.
+    int SlotOfKind(const HeldWeaponReadout& weapons, gunType kind) const;
     void PressSlot(InputFrame& frame, int slot);
     const HeldWeaponReadout* Weapons(Transform& view) const;
     void Press(InputFrame& frame, KeyCode key);

@@ -110,7 +110,11 @@ WeaponScript* WeaponManager::Slot(int slot) const {
 }
 
 IWeaponMatch* WeaponManager::Match() const {
-    return GetWorld().FindObjectOfType<IWeaponMatch>();
+    // Asked several times a frame: the scene's match controller is looked up once it exists.
+    if (auto* known = dynamic_cast<IWeaponMatch*>(match_.Get())) return known;
+    IWeaponMatch* found = GetWorld().FindObjectOfType<IWeaponMatch>();
+    match_ = dynamic_cast<Component*>(found);
+    return found;
 }
 
 bool WeaponManager::IsSelectedWeaponAimed() const {

@@ -78,6 +78,7 @@ private:
     IWeaponMatch* Match() const;
 
     std::vector<std::pair<Ref<GameObject>, AudioClip>> takeInSounds_;  // weapons from the table
+    mutable Ref<Component> match_;
 };
 
 }  // namespace vx::game

@@ -62,10 +62,14 @@ void WeaponScript::Awake() {
 }
 
 void WeaponScript::Start() {
-    if (Camera* cam = Camera::main(GetWorld())) {
+    // The camera the weapon hangs under aims it; a weapon held by no camera takes the main one.
+    Camera* cam = GetComponentInParent<Camera>();
+    if (!cam) cam = Camera::main(GetWorld());
+    if (cam) {
         defaultFov = cam->fieldOfView;
         camDefaultRotation = cam->transform().localRotation();
         mainCameraT_ = &cam->transform();
+        camera_ = cam;
     }
     defaultPosition = currentPosition = transform().localPosition();
     currentFov = defaultFov;
@@ -160,7 +164,7 @@ void WeaponScript::Aiming(float dt) {
     }
     float t = Aim.smoothTime > 0 ? dt / Aim.smoothTime : 1;
     transform().SetLocalPosition(math::Lerp(transform().localPosition(), currentPosition, t));
-    if (Camera* cam = Camera::main(GetWorld())) cam->fieldOfView = math::Lerp(cam->fieldOfView, currentFov, t);
+    if (Camera* cam = camera_.Get()) cam->fieldOfView = math::Lerp(cam->fieldOfView, currentFov, t);
 }
 
 void WeaponScript::RotationSway(float dt) {

@@ -8,6 +8,7 @@
 #include "WeaponRecords.h"
 #include "platform/engine/Component.h"
 #include "platform/media/ParticleSystem.h"
+#include "platform/render/Camera.h"
 
 namespace vx {
 class CharacterController;
@@ -120,6 +121,7 @@ private:
     Ref<CharacterController> controller_;
     Ref<AudioSource> audio_;
     Ref<Transform> mainCameraT_;
+    Ref<Camera> camera_;  // the one whose field of view aiming narrows
 };
 
 // Moves reserve into a magazine of `perClip`, as much as fits and the reserve holds.
