@@ -160,12 +160,8 @@ void Simulation::Step() {
 }
 
 void Simulation::WatchRounds() {
-    for (auto& c : clients_) {
-        auto* menu = MenuOf(*c.world);
-        const bool ended = menu && menu->roundEnded;
-        if (ended && !c.inRoundEnd) ++c.roundsEnded;
-        c.inRoundEnd = ended;
-    }
+    for (auto& c : clients_)
+        if (auto* menu = MenuOf(*c.world)) c.roundsEnded = menu->roundsEnded;
 }
 
 int Simulation::RoundsEndedEverywhere() const {

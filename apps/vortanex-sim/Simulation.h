@@ -41,7 +41,6 @@ struct SimClient {
     std::unique_ptr<World> world;
     std::string eventLog;  // path, empty when none
     int roundsEnded = 0;
-    bool inRoundEnd = false;
 };
 
 class Simulation {

@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 
 #include "RoundReport.h"
@@ -55,30 +56,41 @@ int main(int argc, char** argv) {
                  ("vortanex-sim-" + std::to_string(getpid())))
                     .string();
 
-    const auto began = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    const auto began = Clock::now();
     vx::sim::Simulation sim(o);
     std::string error;
-    bool played = sim.Start(error) && sim.Run(error);
+    bool played = sim.Start(error);
+    const auto started = Clock::now();
+    const double startGame = sim.Now();
+    played = played && sim.Run(error);
+    const double playWall = seconds(Clock::now() - started), playGame = sim.Now() - startGame;
     sim.Finish();
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    const double wall = seconds(Clock::now() - began);
     std::vector<std::string> logs;
     for (auto& c : sim.Clients()) logs.push_back(c.eventLog);
     const auto report = vx::sim::ReportRounds(logs, o.rounds);
     std::printf("%d clients, %s on %s, kill limit %d, seed %llu\n", o.clients, o.mode.c_str(),
                 o.map.c_str(), o.kills, static_cast<unsigned long long>(o.seed));
     std::printf("%s", report.text.c_str());
-    double sent = 0, received = 0;
+    double sent = 0, received = 0, mostSent = 0, mostReceived = 0;
+    const double t = sim.Now() > 0 ? sim.Now() : 1;
     for (auto& c : sim.Clients()) {
-        sent += static_cast<double>(sim.TrafficOf(c).bytesSent);
-        received += static_cast<double>(sim.TrafficOf(c).bytesReceived);
+        const auto traffic = sim.TrafficOf(c);
+        sent += static_cast<double>(traffic.bytesSent) / t;
+        received += static_cast<double>(traffic.bytesReceived) / t;
+        mostSent = std::max(mostSent, static_cast<double>(traffic.bytesSent) / t);
+        mostReceived = std::max(mostReceived, static_cast<double>(traffic.bytesReceived) / t);
     }
     const double n = static_cast<double>(sim.Clients().size());
-    std::printf("traffic per client: %.0f B/s sent, %.0f B/s received\n",
-                sim.Now() > 0 ? sent / n / sim.Now() : 0.0,
-                sim.Now() > 0 ? received / n / sim.Now() : 0.0);
-    std::printf("played %.1f s of game time in %.2f s (%.0f times real time); logs in %s\n",
-                sim.Now(), wall, wall > 0 ? sim.Now() / wall : 0.0, o.out.c_str());
+    std::printf("traffic per client: %.0f B/s sent (most %.0f), %.0f B/s received (most %.0f)\n",
+                sent / n, mostSent, received / n, mostReceived);
+    std::printf("speed: %.1f times real time while playing (%.1f s of game time in %.2f s); "
+                "start-up %.2f s, whole run %.2f s\n",
+                playWall > 0 ? playGame / playWall : 0.0, playGame, playWall,
+                seconds(started - began), wall);
+    std::printf("logs in %s\n", o.out.c_str());
     if (!played) {
         std::fprintf(stderr, "vortanex-sim: %s\n", error.c_str());
         return 3;

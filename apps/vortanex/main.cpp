@@ -2,19 +2,23 @@
 #include <spdlog/spdlog.h>
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "frontend/FrontendApp.h"
 #include "game/GameSetup.h"
 #include "game/autoplay/Autoplay.h"
 #include "game/common/MatchEventLog.h"
 #include "game/match/MatchLauncher.h"
+#include "game/match/RoomMultiplayerMenu.h"
 #include "net/server/ServerHost.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/net/Network.h"
 
 namespace {
 
@@ -103,6 +107,41 @@ int RunHeadless(vx::World& world, const std::string& scene, int frames, float fr
     return 0;
 }
 
+// Plays until the match controller has seen `rounds` rounds end, then leaves the room. Online the
+// frames keep pace with the clock, as the other players' do. maxFrames 0: no cap.
+int RunRounds(vx::World& world, const std::string& map, int rounds, int maxFrames, float frameTime,
+              bool realTime) {
+    using Clock = std::chrono::steady_clock;
+    std::printf("Playing \"%s\" headless until %d round(s) have ended...\n", map.c_str(), rounds);
+    auto next = Clock::now();
+    const auto frame = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(frameTime));
+    auto step = [&] {
+        world.Step(frameTime);
+        if (!realTime) return;
+        next += frame;
+        std::this_thread::sleep_until(next);
+    };
+    auto* menu = world.Instance<vx::game::RoomMultiplayerMenu>().Get();
+    for (int i = 0; menu && menu->roundsEnded < rounds; ++i) {
+        if (world.application().quitRequested() || (maxFrames > 0 && i >= maxFrames)) break;
+        step();
+        menu = world.Instance<vx::game::RoomMultiplayerMenu>().Get();  // gone once the room is
+    }
+    const int ended = menu ? menu->roundsEnded : 0;
+    if (ended < rounds) {
+        std::fprintf(stderr, "vortanex: %d of %d rounds ended before the match did\n", ended,
+                     rounds);
+        return 1;
+    }
+    menu->LeaveRoom();
+    vx::Network& net = vx::Network::Of(world);
+    for (int i = 0; i < static_cast<int>(5 / frameTime) && net.inRoom(); ++i) step();
+    PrintMatchSummary(world, map);
+    std::printf("Played %d round(s); left the room.\n", rounds);
+    return 0;
+}
+
 void PrintSplit(const vx::FrameSplit& s) {
     if (s.frames == 0) return;
     double n = static_cast<double>(s.frames);
@@ -168,6 +207,11 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_flag("--autoplay", autoplay, "A simulated player plays instead of the keyboard");
     app.add_option("--events", events, "Write the match event log (JSON lines) to this file");
+    int rounds = 0;
+    app.add_option("--rounds", rounds,
+                   "Headless match: play until this many rounds have ended, then leave "
+                   "(--frames, when given, caps the run)")
+        ->check(CLI::PositiveNumber);
     CLI11_PARSE(app, argc, argv);
     // Anything that logs through spdlog's default logger writes the program's one format too.
     spdlog::set_default_logger(vx::MakeConsoleLogger("vortanex"));
@@ -222,6 +266,9 @@ int main(int argc, char** argv) {
     }
     if (headless || (!DisplayAvailable() && !wantsPicture)) {
         if (!headless) std::fprintf(stderr, "vortanex: no display found; running headless\n");
+        if (match && rounds > 0)
+            return RunRounds(*world, scene, rounds, framesOption->count() > 0 ? frames : 0,
+                             frameTime, !offline);
         return RunHeadless(*world, scene, frames, frameTime, match);
     }
 

@@ -20,6 +20,7 @@ class Network;
 namespace vx::game {
 
 class IConfiguredWaves;
+class IRoundHud;
 class EventValue;
 
 // The controller's static fields, kept per World: they outlive scene loads as statics would.
@@ -67,6 +68,7 @@ public:
     std::vector<NetworkPlayer> allPlayers;               // most kills first
     std::string leadingPlayer;
     int Win = 0, Lose = 0;  // the profile counter as read before the last increment
+    int roundsEnded = 0;    // rounds that have ended since the map was entered
     // The kill limit in effect.
     int KillLimit() const;
     // Ends a free-for-all round: `winner` (nickname, for the log) is matched by actor number.
@@ -130,6 +132,9 @@ private:
     Sequence RoundEndSequence();
     void ResetForNextRound(Network& net);
     void StartNextRound(Network& net);
+    IRoundHud* RoundHud();
+    Ref<Component> roundHud_;
+    bool hudLookedUp_ = false;
     bool verdictGiven_ = false;  // this round's verdict is in: later DMWin calls change nothing
     bool announced_ = false;     // this client has sent its DMWin calls for the round
     bool scoresStale_ = false;   // after a restart, until the reset team scores arrive

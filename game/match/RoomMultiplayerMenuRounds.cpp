@@ -31,6 +31,16 @@ const std::string kTeamScoreKeys[] = {std::string(keys::room::Team1Score),
                                       std::string(keys::room::Team3Score)};
 }  // namespace
 
+IRoundHud* RoomMultiplayerMenu::RoundHud() {
+    // Looked up once: the score lines are set every frame and the scene walk is not free.
+    if (!hudLookedUp_) {
+        hudLookedUp_ = true;
+        if (auto* hud = GetWorld().FindObjectOfType<IRoundHud>())
+            roundHud_ = Ref<Component>(dynamic_cast<Component*>(hud));
+    }
+    return dynamic_cast<IRoundHud*>(roundHud_.Get());
+}
+
 int RoomMultiplayerMenu::KillLimit() const {
     return round_rules::KillLimit(RoundKills, defaultRoundKills);
 }
@@ -142,7 +152,7 @@ void RoomMultiplayerMenu::GiveVerdict(bool mine) {
     const int stored = m_PrefsHandler::GetInt(world, key, m_PrefsHandler::kReadOnly);
     (mine ? Win : Lose) = stored;
     m_PrefsHandler::SetInt(world, key, stored + 1);
-    if (auto* hud = world.FindObjectOfType<IRoundHud>()) {
+    if (auto* hud = RoundHud()) {
         hud->ShowWin(mine);
         hud->ShowLose(!mine);
     }
@@ -172,9 +182,10 @@ void RoomMultiplayerMenu::LogRoundEnd(Network& net, const char* verdict, EventVa
 void RoomMultiplayerMenu::RoundEnd(const std::string& winner) {
     if (roundEnded) return;
     World& world = GetWorld();
-    if (auto* hud = world.FindObjectOfType<IRoundHud>()) hud->CheckIfMenuOpenOnRestartOrDie();
+    if (auto* hud = RoundHud()) hud->CheckIfMenuOpenOnRestartOrDie();
     isPaused = false;
     roundEnded = true;
+    ++roundsEnded;
     if (!winner.empty()) world.log().Infof("Round won by {}", winner);
     StartSequence(RoundEndSequence());
 }
@@ -226,7 +237,7 @@ void RoomMultiplayerMenu::StartNextRound(Network& net) {
     scoresStale_ = true;
     // Only the master may change the room's flags: it closed the room, it opens it again.
     if (net.isMasterClient()) net.SetRoomOpen(true);
-    if (auto* hud = world.FindObjectOfType<IRoundHud>()) hud->ResetWinLose();
+    if (auto* hud = RoundHud()) hud->ResetWinLose();
     MatchEventLog::Of(world).Write("restart", net.player().ID, {{"team", team}});
 }
 
@@ -239,7 +250,7 @@ void RoomMultiplayerMenu::CopyTeamScores(Network& net) {
 }
 
 void RoomMultiplayerMenu::UpdateScoreLines(Network& net) {
-    auto* hud = GetWorld().FindObjectOfType<IRoundHud>();
+    auto* hud = RoundHud();
     if (!hud) return;
     const int limit = KillLimit();
     if (gameMode == "TDM" || gameMode == "Wave Survival") {
