@@ -35,7 +35,9 @@ void SniperScope::OnGUI() {
         return;
     }
     const Screen& screen = GetWorld().screen();
-    Gui(GetWorld()).DrawTexture(ScopeRect(screen.width, screen.height), scopeTexture);
+    Gui gui(GetWorld());
+    gui.SetColor({1, 1, 1, 1});  // a faded colour left by an earlier drawing would thin the lens
+    gui.DrawTexture(ScopeRect(screen.width, screen.height), scopeTexture);
     ShowObjects(false);
 }
 

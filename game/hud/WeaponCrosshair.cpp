@@ -109,7 +109,8 @@ void WeaponCrosshair::OnGUI() {
     World& world = GetWorld();
     Gui gui(world);
     WeaponScript* weapon = weaponScript.Get();
-    if (weapon && weapon->inSight) gui.SetColor({1, 0, 0, 1});
+    // The GUI colour carries over from whoever drew before: set it, never inherit it.
+    gui.SetColor(weapon && weapon->inSight ? Color{1, 0, 0, 1} : Color{1, 1, 1, 1});
     std::array<UiRect, 4> bars;
     if (!Bars(world.screen().width, world.screen().height, bars)) return;
     for (const UiRect& r : bars) gui.DrawTexture(r, crosshairTexture);

@@ -7,6 +7,7 @@
 
 #include "AllTeams.h"
 #include "game/weapons/WeaponMatch.h"
+#include "game/weapons/PlayerMatch.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/FieldCodec.h"
 #include "platform/engine/Ref.h"
@@ -29,7 +30,7 @@ struct RoomMultiplayerMenuStatics {
     int teamnumb1 = 0, teamnumb2 = 0, teamnumb3 = 0;
 };
 
-class RoomMultiplayerMenu : public Component, public IWeaponMatch {
+class RoomMultiplayerMenu : public Component, public IWeaponMatch, public IPlayerMatch {
 public:
     static RoomMultiplayerMenuStatics& Statics(World& world);
     // The look sensitivity the settings write; kept where the player's look can read it.
@@ -79,7 +80,7 @@ public:
     void OnPlayerPropertiesChanged(const NetworkPlayer& player,
                                    const PropertyTable& changed) override;
 
-    void SpawnPlayer(const std::string& teamName);
+    void SpawnPlayer(const std::string& teamName) override;
     void LeaveRoom();
     void RecheckWaveWeapons();
 

@@ -76,6 +76,9 @@ Animation* PlayerNetworkController::Clips() const {
 
 void PlayerNetworkController::Awake() {
     World& world = GetWorld();
+    if (!thirdPersonWeapons)
+        if (Transform* t = transform().Find("Body/ThirdPersonWeapons"))
+            thirdPersonWeapons = Ref<Transform>(t);
     createdAt_ = world.time().time;
     NetworkView* view = View();
     remote_ = IsRemoteCopy(Ref<NetworkView>(view));
@@ -113,6 +116,8 @@ void PlayerNetworkController::SetUpCopy() {
                 c->SetEnabled(false);
                 world.Destroy(*c);
             }
+        // Whoever looks for the main camera must find this client's own.
+        if (go.CompareTag("MainCamera")) go.SetTag("Untagged");
     });
     gameObject().SetTag("Remote");
     if (Transform* look = lookTarget.Get()) look->gameObject().SetActive(true);

@@ -4,6 +4,7 @@
 #include "WeaponEvents.h"
 #include "WeaponScript.h"
 #include "game/player/FPSMouseLook.h"
+#include "game/player/PlayerNetworkController.h"
 #include "platform/engine/World.h"
 #include "platform/media/AudioSource.h"
 #include "platform/media/ParticleSystem.h"
@@ -168,6 +169,14 @@ void WeaponScript::PlayClip(const AudioClip& clip) {
 }
 
 void WeaponScript::ReportShot(std::string_view kind, const Vector3& direction, int count) {
+    // The copies of this player on the other clients replay the shot harmlessly.
+    if (GameObject* root = PlayerRoot())
+        if (auto* net = root->GetComponent<PlayerNetworkController>()) {
+            if (kind == "pellets") net->syncShotGun(count);
+            else if (kind == "grenade") net->syncGrenadeLauncher(float(grenadeLauncher.initialSpeed));
+            else if (kind == "knife") net->syncKnife();
+            else net->syncMachineGun(errorAngle);
+        }
     ReportWeaponEvent(GetWorld(), PlayerRoot(), "shot",
                       {{"weapon", weaponName},
                        {"kind", std::string(kind)},

@@ -191,7 +191,8 @@ Json MapBuilder::Finish(const char* sky, const char* ambient, const char* fog) {
                            {"team_3", team(2)},
                            {"roomCamera", "RoomCamera"},
                            {"audioTdmDm", "MusicTdmDm"},
-                           {"audioZombieMode", "MusicZombieMode"}}}}});
+                           {"audioZombieMode", "MusicZombieMode"}},
+                          {{"type", "WhoKilledWho"}}}}});
     objects_.push_back({{"name", "GameUI"}, {"template", "Hud/GameUI"}});
     return {{"name", name_},
             {"settings",

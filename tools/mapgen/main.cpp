@@ -245,7 +245,9 @@ std::vector<Json> mapgen::PlayerComponents() {
     return {{{"type", "FPScontroller"}, {"lookObj", "CameraMount"}},
             {{"type", "FPSinput"}},
             {{"type", "FPSMouseLook"}, {"axes", "MouseX"}},
-            {{"type", "GameResources"}}};
+            {{"type", "GameResources"}},
+            {{"type", "Player"}},
+            {{"type", "PlayerNetworkController"}, {"lookTarget", "CameraMount"}}};
 }
 
 int main(int argc, char** argv) {

@@ -1,0 +1,297 @@
+// Players in a room of several Worlds: a kill is decided once by the victim's client and seen
+// the same everywhere, refused damage changes nothing, copies follow their owner and go when
+// the owner drops out.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "game/player/PlayerNetworkController.h"
+#include "game/player/RegisterPlayerComponents.h"
+#include "game/weapons/PlayerDamage.h"
+#include "game/weapons/PlayerMatch.h"
+#include "game/weapons/RagdollController.h"
+#include "game/weapons/RegisterWeaponComponents.h"
+#include "game/weapons/WhoKilledWho.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/ui/UiComponents.h"
+#include "tests/platform/net/RoomFixture.h"
+
+namespace vx::game::test {
+namespace {
+
+// The match controller's respawn, recorded.
+struct FakeRespawns : Component, IPlayerMatch {
+    std::vector<std::string> spawned;
+    void SpawnPlayer(const std::string& team) override { spawned.push_back(team); }
+};
+
+class DamageRoom : public vx::testing::RoomOfWorlds {
+protected:
+    void SetUp() override {
+        using nlohmann::json;
+        auto part = [](const char* name, const char* kind, const char* type, json extra) {
+            json c = {{"type", type}};
+            c.update(extra);
+            return json{{"name", name},
+                        {"position", {0, 1.1, 0}},
+                        {"components", {{{"type", "Shape"}, {"kind", kind}, {"size", {0.5, 0.6, 0.3}}}, c}}};
+        };
+        WriteTemplate("Characters/Net",
+                      {{"name", "Net"},
+                       {"tag", "Player"},
+                       {"components",
+                        {{{"type", "NetworkView"}},
+                         {{"type", "CharacterController"}, {"center", {0, 0.9, 0}}},
+                         {{"type", "Player"}},
+                         {{"type", "FPSinput"}},
+                         {{"type", "PlayerNetworkController"}},
+                         {{"type", "PlayerDamage"}}}},
+                       {"children",
+                        {part("Capsule", "capsule", "CapsuleCollider", {{"isTrigger", true}}),
+                         {{"name", "Body"},
+                          {"children", {part("Torso", "box", "BoxCollider", json::object())}}},
+                         {{"name", "CameraMount"},
+                          {"tag", "MainCamera"},
+                          {"components", {{{"type", "Camera"}}}}}}}});
+    }
+
+    static void SetUpGame(World& w) {
+        InstallPhysics(w);
+        InstallUi(w);
+        RegisterPhysicsComponents(w.registry());
+        RegisterRenderComponents(w.registry());
+        RegisterPlayerComponents(w.registry());
+        RegisterWeaponComponents(w.registry());
+        GameObject& network = w.CreateGameObject("Network");
+        network.SetTag("Network");
+        network.AddComponent<NetworkView>().AssignIdentity(1, 0);
+        network.AddComponent<WhoKilledWho>();
+        network.AddComponent<FakeRespawns>();
+    }
+
+    World& Joined(const std::string& nick, const std::string& team = "Team_1") {
+        RoomOptions o;
+        o.customRoomProperties.Set("GameMode", std::string(mode));
+        World& w = InRoom(nick, "Room", o, SetUpGame);
+        Network::Of(w).SetPlayerCustomProperty("TeamName", team);
+        return w;
+    }
+
+    // The player of `w`, past its spawn protection.
+    GameObject& Spawn(World& w, Vector3 at) {
+        GameObject* p = Network::Of(w).Instantiate("Characters/Net", at, math::Identity());
+        EXPECT_NE(p, nullptr);
+        p->SetName(Network::Of(w).nickname());
+        p->GetComponent<PlayerNetworkController>()->SpawnProtectionTimer = 0;
+        return *p;
+    }
+
+    // A player object as `on` sees it, by its view id (held past the object's end); null
+    // when gone.
+    static PlayerDamage* On(World& on, int viewId) {
+        NetworkView* v = Network::Of(on).FindView(viewId);
+        return v ? v->GetComponent<PlayerDamage>() : nullptr;
+    }
+    static int IdOf(GameObject& player) { return player.GetComponent<NetworkView>()->viewID(); }
+
+    static int Counter(World& on, World& of, const char* key) {
+        int actor = Network::Of(of).player().ID;
+        return Network::Of(on).PlayerById(actor).customProperties.Get<int>(key).value_or(0);
+    }
+
+    static int RoomCounter(World& on, const char* key) {
+        return Network::Of(on).room()->customProperties.Get<int>(key).value_or(0);
+    }
+
+    static const WhoKilledWho& Feed(World& w) {
+        return *w.FindWithTag("Network")->GetComponent<WhoKilledWho>();
+    }
+
+    std::string_view mode = "DM";
+};
+
+bool HasLine(const WhoKilledWho& feed, const std::string& killer, const std::string& middle,
+             const std::string& killed) {
+    for (auto& l : feed.whoKillWho)
+        if (l.killer == killer && l.middleText == middle && l.killed == killed) return true;
+    return false;
+}
+
+TEST_F(DamageRoom, AKillIsSeenTheSameOnEveryClientAndTheCorpseRespawnsItsPlayer) {
+    World& a = Joined("A");
+    World& b = Joined("B");
+    World& c = Joined("C");
+    const int victim = IdOf(Spawn(a, {0, 0, 0}));
+    Spawn(b, {5, 0, 0});
+    Spawn(c, {-5, 0, 0});
+    Step(10);
+    PlayerDamage* onB = On(b, victim);
+    ASSERT_NE(onB, nullptr);
+
+    onB->TotalDamage(60);
+    Step(3);
+    EXPECT_FLOAT_EQ(On(a, victim)->currentHp, 40);
+    onB->TotalDamage(60);
+    Step(10);
+
+    for (World* w : {&a, &b, &c}) {
+        SCOPED_TRACE(w->name());
+        EXPECT_EQ(Counter(*w, a, "Deaths"), 1);
+        EXPECT_EQ(Counter(*w, b, "Kills"), 1);
+        EXPECT_EQ(Counter(*w, c, "Kills"), 0);
+        EXPECT_EQ(RoomCounter(*w, "Team1Score"), 1);
+        EXPECT_TRUE(HasLine(Feed(*w), "B", "killed", "A"));
+    }
+    EXPECT_TRUE(On(c, victim)->weKilled);
+    Step(10);  // the owner removes its dead player after 0.2 s, on every client
+    EXPECT_EQ(On(b, victim), nullptr);
+    EXPECT_EQ(On(c, victim), nullptr);
+
+    // Only the victim's own corpse counts down, and then its player comes back.
+    GameObject* corpse = a.Find("Ragdoll");
+    ASSERT_NE(corpse, nullptr);
+    ASSERT_TRUE(corpse->GetComponent<RagdollController>()->gui);
+    EXPECT_FALSE(b.Find("Ragdoll")->GetComponent<RagdollController>()->gui);
+    Step(250);
+    auto* respawns = a.FindWithTag("Network")->GetComponent<FakeRespawns>();
+    EXPECT_EQ(respawns->spawned, std::vector<std::string>{"Team_1"});
+    EXPECT_TRUE(b.FindWithTag("Network")->GetComponent<FakeRespawns>()->spawned.empty());
+}
+
+TEST_F(DamageRoom, TwoShootersKillingInOneStepCreditOneKill) {
+    World& a = Joined("A");
+    World& b = Joined("B");
+    World& c = Joined("C", "Team_2");
+    const int victim = IdOf(Spawn(a, {0, 0, 0}));
+    Step(10);
+    On(b, victim)->TotalDamage(101);
+    On(c, victim)->TotalDamage(101);
+    Step(10);
+    for (World* w : {&a, &b, &c}) {
+        SCOPED_TRACE(w->name());
+        EXPECT_EQ(Counter(*w, a, "Deaths"), 1);
+        EXPECT_EQ(Counter(*w, b, "Kills") + Counter(*w, c, "Kills"), 1);
+        EXPECT_EQ(RoomCounter(*w, "Team1Score") + RoomCounter(*w, "Team2Score"), 1);
+    }
+    // Whoever the victim's client heard first got it, and everybody agrees.
+    EXPECT_EQ(Counter(a, b, "Kills"), Counter(c, b, "Kills"));
+}
+
+TEST_F(DamageRoom, ExactlyAFullHealthOfDamageLeavesThePlayerStandingAtZero) {
+    World& a = Joined("A");
+    World& b = Joined("B");
+    const int victim = IdOf(Spawn(a, {0, 0, 0}));
+    Step(10);
+    On(b, victim)->TotalDamage(100);
+    Step(5);
+    EXPECT_FLOAT_EQ(On(a, victim)->currentHp, 0);
+    EXPECT_FALSE(On(a, victim)->weKilled);
+    On(b, victim)->TotalDamage(0.5f);
+    Step(5);
+    EXPECT_EQ(Counter(b, a, "Deaths"), 1);
+}
+
+TEST_F(DamageRoom, AFallKillsWithoutCreditingAnyoneAndTellsTheFeed) {
+    World& a = Joined("A");
+    World& b = Joined("B");
+    const int victim = IdOf(Spawn(a, {0, 0, 0}));
+    Step(10);
+    On(a, victim)->ApplyFallDamage(120);
+    Step(5);
+    EXPECT_EQ(Counter(b, a, "Deaths"), 1);
+    EXPECT_EQ(Counter(b, a, "Kills"), 0);
+    EXPECT_EQ(Counter(b, b, "Kills"), 0);
+    EXPECT_TRUE(HasLine(Feed(b), "A", "fell down", ""));
+}
+
+TEST_F(DamageRoom, RefusedDamageAndReportsChangeNothingAnywhere) {
+    World& a = Joined("A");
+    World& b = Joined("B");
+    const int victim = IdOf(Spawn(a, {0, 0, 0}));
+    Step(10);
+    NetworkView* copy = Network::Of(b).FindView(victim);
+    ASSERT_NE(copy, nullptr);
+    const NetworkPlayer shooter = Network::Of(b).player();
+    const NetworkPlayer victimPlayer = Network::Of(b).PlayerById(Network::Of(a).player().ID);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        float amount;
+        NetworkPlayer attacker;
+    };
+    const Case cases[] = {
+        {"not a number", nan, shooter},
+        {"infinite", std::numeric_limits<float>::infinity(), shooter},
+        {"negative (healing)", -50, shooter},
+        {"zero", 0, shooter},
+        {"oversized", 5000, shooter},
+        {"in the victim's name (a fall only its own client reports)", 200, victimPlayer},
+    };
+    for (const Case& c : cases) copy->RPC("DoDamage", RpcTarget::All, c.amount, c.attacker);
+    copy->RPC("KilledBy", RpcTarget::All, shooter.ID);  // only the victim's client says so
+    copy->RPC("SyncWeaponsRPC", RpcTarget::All, "syncKnife", 0.0f);  // not the owner's
+    auto* owner = Network::Of(a).FindView(victim)->GetComponent<PlayerNetworkController>();
+    owner->SendMessage("syncShotGun", 1000);  // a sender bounds its own count
+    NetworkView& own = *Network::Of(a).FindView(victim);
+    own.RPC("SyncWeaponsRPC", RpcTarget::Others, "Destroy", 1.0f);
+    own.RPC("SyncWeaponsRPC", RpcTarget::Others, "syncShotGun", 1000.0f);
+    own.RPC("SyncWeaponsRPC", RpcTarget::Others, "syncMachineGun", nan);
+    Step(10);
+
+    PlayerDamage* mine = On(a, victim);
+    EXPECT_FLOAT_EQ(mine->currentHp, 100);
+    EXPECT_FALSE(mine->weKilled);
+    EXPECT_EQ(mine->refusedInput(), static_cast<int>(std::size(cases)) + 0);
+    EXPECT_FLOAT_EQ(copy->GetComponent<PlayerDamage>()->currentHp, 100);
+    EXPECT_FALSE(copy->GetComponent<PlayerDamage>()->weKilled);
+    EXPECT_EQ(copy->GetComponent<PlayerDamage>()->refusedInput(), static_cast<int>(std::size(cases)) + 1);
+    EXPECT_EQ(copy->GetComponent<PlayerNetworkController>()->refusedInput(), 4);
+    EXPECT_EQ(Counter(a, a, "Deaths"), 0);
+    EXPECT_EQ(Counter(a, b, "Kills"), 0);
+}
+
+TEST_F(DamageRoom, CopiesDropLocalControlFollowTheOwnerAndCapItsProtection) {
+    World& a = Joined("A");
+    World& b = Joined("B");
+    GameObject& mine = Spawn(a, {0, 0, 0});
+    auto* pnc = mine.GetComponent<PlayerNetworkController>();
+    pnc->SpawnProtectionTimer = 100;  // an owner that claims protection for ever
+    Step(10);
+    NetworkView* view = Network::Of(b).FindView(mine.GetComponent<NetworkView>()->viewID());
+    ASSERT_NE(view, nullptr);
+    GameObject& copy = view->gameObject();
+    EXPECT_EQ(copy.tag(), "Remote");
+    EXPECT_EQ(copy.GetComponent("FPSinput"), nullptr);
+    EXPECT_EQ(copy.GetComponentInChildren<Camera>(true), nullptr);
+    EXPECT_EQ(copy.name(), "A");
+    EXPECT_TRUE(copy.GetComponent<PlayerNetworkController>()->IsSpawnProtected);
+
+    mine.transform().SetPosition({3, 0.5f, -4});
+    Step(60);
+    EXPECT_LT(math::Distance(copy.transform().position(), Vector3{3, 0.5f, -4}), 0.05f);
+    Step(200);  // past five seconds of this copy's life
+    EXPECT_TRUE(pnc->IsSpawnProtected);
+    EXPECT_FALSE(copy.GetComponent<PlayerNetworkController>()->IsSpawnProtected);
+}
+
+TEST_F(DamageRoom, ADroppedClientLeavesNoCopyBehind) {
+    World& a = Joined("A");
+    World& b = Joined("B");
+    World& c = Joined("C");
+    const int gone = IdOf(Spawn(c, {0, 0, 0}));
+    Step(10);
+    ASSERT_NE(Network::Of(b).FindView(gone), nullptr);
+    Network::Of(c).Disconnect();
+    EXPECT_TRUE(StepUntil([&] { return !Network::Of(a).FindView(gone) && !Network::Of(b).FindView(gone); }));
+    Step(5);
+    EXPECT_EQ(a.FindWithTag("Remote"), nullptr);
+    EXPECT_EQ(b.FindWithTag("Remote"), nullptr);
+    // The master tells the room, once.
+    EXPECT_TRUE(HasLine(Feed(a), "C", "left", ""));
+    EXPECT_TRUE(HasLine(Feed(b), "C", "left", ""));
+}
+
+}  // namespace
+}  // namespace vx::game::test
