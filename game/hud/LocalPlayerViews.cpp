@@ -59,14 +59,17 @@ void LocalPlayerViews::Update() {
 void LocalPlayerViews::Fit(GameObject& character) {
     fitted_ = Ref(&character);
     auto* manager = character.GetComponentInChildren<WeaponManager>(true);
-    auto& crosshair = Ensure<WeaponCrosshair>(character);
-    crosshair.width = 1.6f;  // thin bars vanish on a phone's dense screen
-    if (manager) {
-        Ensure<AmmoDisplay>(manager->gameObject());
-        for (const auto& slot : manager->allWeapons)
-            if (WeaponScript* weapon = slot.Get()) FitWeapon(*weapon);
-        Ensure<WalkSway>(manager->gameObject());
+    if (weaponViews) {
+        auto& crosshair = Ensure<WeaponCrosshair>(character);
+        crosshair.width = 1.6f;  // thin bars vanish on a phone's dense screen
+        if (manager) {
+            Ensure<AmmoDisplay>(manager->gameObject());
+            for (const auto& slot : manager->allWeapons)
+                if (WeaponScript* weapon = slot.Get()) FitWeapon(*weapon);
+        }
     }
+    if (!viewMotion) return;
+    if (manager && weaponSway) Ensure<WalkSway>(manager->gameObject());
     FitViewMotion(character);
 }
 

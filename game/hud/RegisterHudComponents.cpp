@@ -69,7 +69,10 @@ void RegisterGameUi(ComponentRegistry& registry) {
     registry.Register<r_BloodyScreen>("r_BloodyScreen")
         .Field("m_BloodyScreen", &r_BloodyScreen::m_BloodyScreen);
     registry.Register<LocalPlayerViews>("LocalPlayerViews")
-        .Field("scopedFov", &LocalPlayerViews::scopedFov);
+        .Field("scopedFov", &LocalPlayerViews::scopedFov)
+        .Field("weaponViews", &LocalPlayerViews::weaponViews)
+        .Field("viewMotion", &LocalPlayerViews::viewMotion)
+        .Field("weaponSway", &LocalPlayerViews::weaponSway);
 }
 
 void RegisterWeaponViews(ComponentRegistry& registry) {
