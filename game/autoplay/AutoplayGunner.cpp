@@ -56,11 +56,11 @@ AutoplayGunner* AutoplayGunner::Find(World& world) {
 }
 
 std::string GunnerSummary::Text() const {
-    auto n = [](int count, const char* what) {
-        return fmt::format("{} {}{}", count, what, count == 1 ? "" : "s");
+    auto n = [](int count, const char* one, const char* many) {
+        return fmt::format("{} {}", count, count == 1 ? one : many);
     };
-    return n(bursts, "burst") + ", " + n(reloads, "reload") + ", " + n(switches, "switch") + ", " +
-           n(grenades, "grenade");
+    return n(bursts, "burst", "bursts") + ", " + n(reloads, "reload", "reloads") + ", " +
+           n(switches, "switch", "switches") + ", " + n(grenades, "grenade", "grenades");
 }
 
 void AutoplayGunner::Detach(World& world) {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "AllTeams.h"
-#include "game/weapons/WeaponMatch.h"
 #include "game/weapons/PlayerMatch.h"
+#include "game/weapons/WeaponMatch.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/FieldCodec.h"
 #include "platform/engine/Ref.h"
@@ -30,7 +30,7 @@ struct RoomMultiplayerMenuStatics {
     int teamnumb1 = 0, teamnumb2 = 0, teamnumb3 = 0;
 };
 
-class RoomMultiplayerMenu : public Component, public IWeaponMatch, public IPlayerMatch {
+class RoomMultiplayerMenu : public Component, public IPlayerMatch, public IWeaponMatch {
 public:
     static RoomMultiplayerMenuStatics& Statics(World& world);
     // The look sensitivity the settings write; kept where the player's look can read it.

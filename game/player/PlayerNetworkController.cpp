@@ -8,6 +8,7 @@
 
 #include "AnimationSpeed.h"
 #include "CharacterAnimationSource.h"
+#include "DrawPlayerName.h"
 #include "FPScontroller.h"
 #include "PlayerHealth.h"
 #include "RemoteCopy.h"
@@ -92,6 +93,8 @@ void PlayerNetworkController::Awake() {
 }
 
 void PlayerNetworkController::SetUpOwner() {
+    // Nobody reads a name tag over their own head.
+    if (auto* tag = GetComponent<DrawPlayerName>()) tag->SetEnabled(false);
     for (auto& o : localObjectsToDeactivate)
         if (GameObject* go = o.Get()) go->SetActive(false);
     DestroyScripts(localScriptsToDeactivate);
@@ -220,7 +223,7 @@ void PlayerNetworkController::UpdateCopy(float dt) {
 
 void PlayerNetworkController::FollowTeam() {
     World& world = GetWorld();
-    Component* tag = gameObject().GetComponent("DrawPlayerName");
+    DrawPlayerName* tag = GetComponent<DrawPlayerName>();
     if (RoomGameMode(world) != "TDM") {
         if (tag) tag->SetEnabled(false);
         return;

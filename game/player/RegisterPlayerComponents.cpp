@@ -4,6 +4,7 @@
 #include "AnimationSpeed.h"
 #include "AutofireToggle.h"
 #include "AutorunToggle.h"
+#include "DrawPlayerName.h"
 #include "FPScontroller.h"
 #include "FPScontrollerFields.h"
 #include "FPSMouseLook.h"
@@ -52,6 +53,10 @@ void RegisterNetworkedPlayer(ComponentRegistry& r) {
         .Field("runSpeed", &AnimationSpeed::runSpeed)
         .Field("crouchSpeed", &AnimationSpeed::crouchSpeed)
         .Field("proneSpeed", &AnimationSpeed::proneSpeed);
+    r.Register<DrawPlayerName>("DrawPlayerName")
+        .Field("positionDisplay", &DrawPlayerName::positionDisplay)
+        .Field("hpLine", &DrawPlayerName::hpLine)
+        .Field("showHealth", &DrawPlayerName::showHealth);
     r.Register<SpawnProtection>("SpawnProtection")
         .Field("Team", &SpawnProtection::Team)
         .Field("ProtectionColor", &SpawnProtection::ProtectionColor);

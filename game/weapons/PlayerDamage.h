@@ -70,6 +70,8 @@ public:
     void SetDamageDisabled(bool disabled) override { disableDamage = disabled; }
     bool DamageDisabled() const override { return disableDamage; }
     std::vector<GameObject*> HitBoxObjects() const override;
+    float MaxHealth() const override { return hp; }
+    float Health() const override { return currentHp; }
 
     void Awake() override;
     void Update() override;

@@ -17,8 +17,10 @@ namespace vx::game {
 namespace {
 constexpr int kFullSet = 10;
 // Where a weapon built from the table is held, from the camera: right, low, ahead.
-constexpr Vector3 kHipPosition{0.22f, -0.2f, 0.3f};
+constexpr Vector3 kHipPosition{0.2f, -0.21f, 0.36f};
 constexpr std::string_view kTakeInSound = "Sounds/TakeIn";
+constexpr float kSettleTime = 0.1f;   // seconds, about, for the model to settle in its place
+constexpr float kSwayAmount = 0.04f;  // units
 }  // namespace
 
 void WeaponManager::Awake() {
@@ -49,6 +51,11 @@ void WeaponManager::BuildFromTable() {
         weapon.ApplyRow(row);
         TakeSounds(weapon, row);
         weapon.Aim.aimPosition = {0, kHipPosition.y * 0.5f, kHipPosition.z};
+        // A held weapon lags a hand's breadth at most: the record's defaults (half a unit of
+        // sway against a pull of a fifth of the frame) settle the model metres behind the
+        // camera while walking.
+        weapon.Aim.smoothTime = kSettleTime;
+        weapon.SmoothMovement.maxAmount = kSwayAmount;
         weapon.firePoint = &BuildModel(go, row);
         allWeapons.emplace_back(&weapon);
     }
@@ -73,29 +80,82 @@ void WeaponManager::PlayTakeIn(const GameObject* next) {
     if (auto* audio = GetComponent<AudioSource>(); audio && clip) audio->PlayOneShot(clip);
 }
 
+namespace {
+
+Color Shade(const Color& c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+// One primitive piece of a first-person model, in the weapon's space (muzzle along +Z).
+void Piece(World& world, Transform& weapon, const char* name, MeshShape shape, Vector3 size,
+           Vector3 at, const Color& color, bool alongZ = false) {
+    GameObject& go = world.CreateGameObject(name, &weapon);
+    go.transform().SetLocalPosition(at);
+    if (alongZ) go.transform().SetLocalRotation(math::Euler(90, 0, 0));  // a tube lies along Z
+    auto& r = go.AddComponent<MeshRenderer>();
+    r.shape = shape;
+    r.size = size;
+    r.color = color;
+    r.castShadows = false;
+}
+
+}  // namespace
+
 Transform& WeaponManager::BuildModel(GameObject& weapon, const WeaponRow& row) {
     World& world = GetWorld();
-    GameObject& body = world.CreateGameObject("Model", &weapon.transform());
-    auto& box = body.AddComponent<MeshRenderer>();
-    box.size = row.modelSize;
-    box.center = {0, 0, row.modelSize.z * 0.5f};
-    box.color = row.modelColor;
-    box.castShadows = false;
-    float front = row.modelSize.z;
+    Transform& t = weapon.transform();
+    Vector3 s = row.modelSize;
+    Color body = row.modelColor, dark = Shade(row.modelColor, 0.6f), steel{0.2f, 0.21f, 0.23f, 1};
+    if (row.GunType == gunType::GRENADE_LAUNCHER && row.barrelLength <= 0) {  // a hand grenade
+        Piece(world, t, "Model", MeshShape::Sphere, s, {0, 0, s.z * 0.5f}, body);
+        Piece(world, t, "Fuse", MeshShape::Cylinder, {s.x * 0.3f, s.y * 0.3f, s.x * 0.3f},
+              {0, s.y * 0.55f, s.z * 0.5f}, steel);
+        GameObject& point = world.CreateGameObject("FirePoint", &t);
+        point.transform().SetLocalPosition({0, 0, s.z + 0.05f});
+        return point.transform();
+    }
+    if (row.GunType == gunType::KNIFE) {  // a handle, a guard and a flat blade
+        Piece(world, t, "Model", MeshShape::Box, s, {0, 0, s.z * 0.5f}, body);
+        Piece(world, t, "Guard", MeshShape::Box, {s.x * 1.4f, s.y * 1.6f, 0.012f}, {0, 0, s.z},
+              steel);
+        Piece(world, t, "Blade", MeshShape::Box, {0.006f, s.y * 0.9f, row.barrelLength},
+              {0, 0, s.z + row.barrelLength * 0.5f}, {0.75f, 0.77f, 0.8f, 1});
+        GameObject& point = world.CreateGameObject("FirePoint", &t);
+        point.transform().SetLocalPosition({0, 0, s.z + row.barrelLength});
+        return point.transform();
+    }
+    // The receiver, a slimmer hand guard ahead of it, a grip, a sight and the barrel; a magazine
+    // on machine guns, a pump on shotguns, a fat tube on launchers.
+    Piece(world, t, "Model", MeshShape::Box, {s.x, s.y, s.z * 0.62f}, {0, 0, s.z * 0.31f}, body);
+    Piece(world, t, "Guard", MeshShape::Box, {s.x * 0.85f, s.y * 0.7f, s.z * 0.4f},
+          {0, -s.y * 0.05f, s.z * 0.8f}, dark);
+    GameObject& grip = world.CreateGameObject("Grip", &t);
+    grip.transform().SetLocalPosition({0, -s.y * 0.85f, s.z * 0.16f});
+    grip.transform().SetLocalRotation(math::Euler(-15, 0, 0));
+    auto& g = grip.AddComponent<MeshRenderer>();
+    g.size = {s.x * 0.8f, s.y * 0.9f, s.z * 0.14f};
+    g.color = dark;
+    g.castShadows = false;
+    Piece(world, t, "Sight", MeshShape::Box, {s.x * 0.35f, s.y * 0.2f, s.z * 0.2f},
+          {0, s.y * 0.6f, s.z * 0.4f}, steel);
+    if (row.GunType == gunType::MACHINE_GUN)
+        Piece(world, t, "Magazine", MeshShape::Box, {s.x * 0.6f, s.y * 1.1f, s.z * 0.12f},
+              {0, -s.y * 0.9f, s.z * 0.45f}, steel);
+    if (row.GunType == gunType::SHOTGUN)
+        Piece(world, t, "Pump", MeshShape::Cylinder,
+              {s.y * 0.45f, row.barrelLength * 0.5f, s.y * 0.45f},
+              {0, -s.y * 0.15f, s.z + row.barrelLength * 0.35f}, dark, true);
+    if (row.GunType == gunType::GRENADE_LAUNCHER)
+        Piece(world, t, "Tube", MeshShape::Cylinder, {s.y * 0.9f, s.z * 0.7f, s.y * 0.9f},
+              {0, s.y * 0.1f, s.z * 0.75f}, steel, true);
+    float front = s.z;
     if (row.barrelLength > 0) {
-        GameObject& barrel = world.CreateGameObject("Barrel", &weapon.transform());
-        barrel.transform().SetLocalPosition(
-            {0, row.modelSize.y * 0.2f, front + row.barrelLength * 0.5f});
-        barrel.transform().SetLocalRotation(math::Euler(90, 0, 0));
-        auto& tube = barrel.AddComponent<MeshRenderer>();
-        tube.shape = MeshShape::Cylinder;
-        tube.size = {0.035f, row.barrelLength, 0.035f};
-        tube.color = {row.modelColor.r * 0.6f, row.modelColor.g * 0.6f, row.modelColor.b * 0.6f, 1};
-        tube.castShadows = false;
+        Piece(world, t, "Barrel", MeshShape::Cylinder, {0.03f, row.barrelLength, 0.03f},
+              {0, s.y * 0.2f, front + row.barrelLength * 0.5f}, steel, true);
         front += row.barrelLength;
     }
-    GameObject& point = world.CreateGameObject("FirePoint", &weapon.transform());
-    point.transform().SetLocalPosition({0, row.modelSize.y * 0.2f, front + 0.05f});
+    GameObject& point = world.CreateGameObject("FirePoint", &t);
+    point.transform().SetLocalPosition({0, s.y * 0.2f, front + 0.05f});
     return point.transform();
 }
 

@@ -152,8 +152,18 @@ void WhoKilledWho::OnLeftRoom() {
 
 void WhoKilledWho::OnPlayerDisconnected(const NetworkPlayer& player) {
     Network* net = Network::Find(GetWorld());
-    if (net && net->isMasterClient() && !player.nickname.empty())
+    if (!net || player.nickname.empty()) return;
+    if (net->isMasterClient())
         SendMessage("PlayerLeftRoom", player.nickname);
+    else if (net->masterClient().ID == player.ID)
+        masterLeft_ = player.nickname;  // the room names the next master right after
+}
+
+void WhoKilledWho::OnMasterClientSwitched(const NetworkPlayer& newMaster) {
+    Network* net = Network::Find(GetWorld());
+    if (!masterLeft_.empty() && net && net->isMasterClient() && newMaster.isLocal)
+        SendMessage("PlayerLeftRoom", masterLeft_);
+    masterLeft_.clear();
 }
 
 }  // namespace vx::game

@@ -48,6 +48,7 @@ public:
     void OnCreatedRoom() override;
     void OnLeftRoom() override;
     void OnPlayerDisconnected(const NetworkPlayer& player) override;
+    void OnMasterClientSwitched(const NetworkPlayer& newMaster) override;
 
 private:
     void Send(const std::string& killer, const std::string& killed, const std::string& middle,
@@ -55,6 +56,8 @@ private:
     std::string LocalNickname() const;
 
     RefusalLog refusals_;
+    // The master who just left, whose departure its successor announces.
+    std::string masterLeft_;
 };
 
 }  // namespace vx::game

@@ -247,7 +247,8 @@ std::vector<Json> mapgen::PlayerComponents() {
             {{"type", "FPSMouseLook"}, {"axes", "MouseX"}},
             {{"type", "GameResources"}},
             {{"type", "Player"}},
-            {{"type", "PlayerNetworkController"}, {"lookTarget", "CameraMount"}}};
+            {{"type", "PlayerNetworkController"}, {"lookTarget", "CameraMount"}},
+            {{"type", "DrawPlayerName"}, {"positionDisplay", "CameraMount"}}};
 }
 
 int main(int argc, char** argv) {

@@ -15,6 +15,7 @@
 #include "game/common/MatchEventLog.h"
 #include "game/common/m_PrefsHandler.h"
 #include "game/match/MatchLauncher.h"
+#include "tests/TempPath.h"
 
 namespace vx::game {
 namespace {
@@ -56,9 +57,7 @@ TEST_P(ArmedMap, AutoplayFiresEveryKindHitsWallsAndCratesAndItsGrenadesPushCrate
     // The loadout a player of high rank would pick: all ten.
     for (int slot = 0; slot < vocabulary::kWeaponCount; ++slot)
         m_PrefsHandler::SetInt(*world, vocabulary::WeaponCodeForSlot(slot) + "_Selected", 1);
-    std::string log = (std::filesystem::temp_directory_path() /
-                       (std::string("vx_armed_") + GetParam() + ".jsonl"))
-                          .string();
+    std::string log = vx::test::TempPath(std::string("vx_armed_") + GetParam() + ".jsonl").string();
     ASSERT_TRUE(MatchEventLog::Of(*world).Open(log));
     MatchLaunch launch;
     launch.map = GetParam();

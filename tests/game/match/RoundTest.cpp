@@ -106,6 +106,51 @@ TEST_F(Rounds, TeamRoundEndsWithEachPlayersVerdictAndRestartsIntoTheSameTeams) {
     for (World* w : {&ann, &bob, &cid}) EXPECT_EQ(Wins(*w) + Loses(*w), 2) << w->name();
 }
 
+TEST_F(Rounds, TheRoundStillEndsAndRestartsWhenTheMasterLeavesMidRound) {
+    World& ann = Player("Ann", Limit("TDM", 3));
+    World& bob = Player("Bob", Limit("TDM", 3));
+    World& cid = Player("Cid", Limit("TDM", 3));
+    Menu(ann).SpawnPlayer("Team_1");
+    Menu(bob).SpawnPlayer("Team_2");
+    Menu(cid).SpawnPlayer("Team_1");
+    PastTheGuard();
+    Network::Of(ann).AddToRoomCustomProperty("Team1Score", 2);
+    Step(5);
+    Menu(ann).LeaveRoom();
+    StepFor(0.5);
+    ASSERT_TRUE(Network::Of(bob).isMasterClient());
+    Network::Of(cid).AddToRoomCustomProperty("Team1Score", 1);
+    Step(5);
+    EXPECT_EQ(Wins(cid), 1);
+    EXPECT_EQ(Loses(bob), 1);
+    StepFor(5.6);
+    // The new master resets the scores: nobody ends the next round on the old ones.
+    for (World* w : {&bob, &cid}) {
+        EXPECT_FALSE(Menu(*w).roundEnded) << w->name();
+        EXPECT_EQ(RoomProp(*w, "Team1Score"), NetValue(0)) << w->name();
+    }
+    PastTheGuard();
+    for (World* w : {&bob, &cid}) EXPECT_EQ(Wins(*w) + Loses(*w), 1) << w->name();
+}
+
+TEST_F(Rounds, ALateJoinerSeesTheScoresSoFarAndPlaysTheRoundOn) {
+    World& ann = Player("Ann", Limit("TDM", 3));
+    Menu(ann).SpawnPlayer("Team_1");
+    PastTheGuard();
+    Network::Of(ann).AddToRoomCustomProperty("Team1Score", 2);
+    Step(5);
+    World& bob = Player("Bob", Limit("TDM", 3));
+    Menu(bob).SpawnPlayer("Team_2");
+    PastTheGuard();
+    EXPECT_EQ(Menu(bob).team1Score, 2);
+    EXPECT_EQ(Hud(bob).lines[1], "Team_1:  (2/3)");
+    EXPECT_FALSE(Menu(bob).roundEnded);
+    Network::Of(bob).AddToRoomCustomProperty("Team2Score", 3);
+    Step(5);
+    EXPECT_EQ(Wins(bob), 1);
+    EXPECT_EQ(Loses(ann), 1);
+}
+
 TEST_F(Rounds, BothTeamsAtTheLimitInOneStepIsADrawWithNoVerdict) {
     World& ann = Player("Ann", Limit("TDM", 3));
     World& bob = Player("Bob", Limit("TDM", 3));

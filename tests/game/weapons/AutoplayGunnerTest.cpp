@@ -10,12 +10,13 @@
 #include "game/player/RegisterPlayerComponents.h"
 #include "game/weapons/WeaponManager.h"
 #include "platform/render/Camera.h"
+#include "tests/TempPath.h"
 
 namespace vx::game::test {
 
 TEST_F(WeaponFixture, GunnerTurnsOntoAVisibleCrateAndItsShotsHitAndPushIt) {
     RegisterPlayerComponents(world.registry());
-    std::string log = (std::filesystem::temp_directory_path() / "vx_gunner_events.jsonl").string();
+    std::string log = vx::test::TempPath("vx_gunner_events.jsonl").string();
     ASSERT_TRUE(MatchEventLog::Of(world).Open(log));
     match->allowed = "[WEP01][WEP02]";
     world.CreateGameObject("Helper").AddComponent<r_PlayerWeaponHelper>();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/player/DrawPlayerName.h"
 #include "game/player/PlayerNetworkController.h"
 #include "game/player/RegisterPlayerComponents.h"
 #include "game/weapons/PlayerDamage.h"
@@ -47,7 +48,8 @@ protected:
                          {{"type", "Player"}},
                          {{"type", "FPSinput"}},
                          {{"type", "PlayerNetworkController"}},
-                         {{"type", "PlayerDamage"}}}},
+                         {{"type", "PlayerDamage"}},
+                         {{"type", "DrawPlayerName"}}}},
                        {"children",
                         {part("Capsule", "capsule", "CapsuleCollider", {{"isTrigger", true}}),
                          {{"name", "Body"},
@@ -266,6 +268,7 @@ TEST_F(DamageRoom, CopiesDropLocalControlFollowTheOwnerAndCapItsProtection) {
     EXPECT_EQ(copy.GetComponent("FPSinput"), nullptr);
     EXPECT_EQ(copy.GetComponentInChildren<Camera>(true), nullptr);
     EXPECT_EQ(copy.name(), "A");
+    EXPECT_FALSE(copy.GetComponent<DrawPlayerName>()->enabled()) << "no tags in deathmatch";
     EXPECT_TRUE(copy.GetComponent<PlayerNetworkController>()->IsSpawnProtected);
 
     mine.transform().SetPosition({3, 0.5f, -4});
@@ -291,6 +294,59 @@ TEST_F(DamageRoom, ADroppedClientLeavesNoCopyBehind) {
     // The master tells the room, once.
     EXPECT_TRUE(HasLine(Feed(a), "C", "left", ""));
     EXPECT_TRUE(HasLine(Feed(b), "C", "left", ""));
+}
+
+TEST_F(DamageRoom, AMasterWhoDropsIsAnnouncedOnceByTheNextMaster) {
+    World& a = Joined("A");
+    World& b = Joined("B");
+    World& c = Joined("C");
+    const int gone = IdOf(Spawn(a, {0, 0, 0}));
+    Step(10);
+    ASSERT_TRUE(Network::Of(a).isMasterClient());
+    Network::Of(a).Disconnect();
+    EXPECT_TRUE(StepUntil([&] { return !Network::Of(b).FindView(gone) && !Network::Of(c).FindView(gone); }));
+    Step(5);
+    for (World* w : {&b, &c}) {
+        int left = 0;
+        for (auto& l : Feed(*w).whoKillWho) left += l.killer == "A" && l.middleText == "left";
+        EXPECT_EQ(left, 1) << w->name();
+    }
+}
+
+TEST_F(DamageRoom, TeammatesInTeamDeathmatchAreSparedAndEnemiesAreNot) {
+    mode = "TDM";
+    World& a = Joined("A", "Team_1");
+    World& b = Joined("B", "Team_1");
+    World& c = Joined("C", "Team_2");
+    const int mate = IdOf(Spawn(b, {0, 0, 0}));
+    const int enemy = IdOf(Spawn(c, {4, 0, 0}));
+    Step(10);
+    EXPECT_TRUE(On(a, mate)->disableDamage);
+    EXPECT_FALSE(On(a, enemy)->disableDamage);
+    // Only a teammate's copy wears its name tag; nobody sees their own.
+    EXPECT_TRUE(On(a, mate)->GetComponent<DrawPlayerName>()->enabled());
+    EXPECT_FALSE(On(a, enemy)->GetComponent<DrawPlayerName>()->enabled());
+    EXPECT_FALSE(On(b, mate)->GetComponent<DrawPlayerName>()->enabled());
+    On(a, mate)->TotalDamage(50);
+    On(a, enemy)->TotalDamage(50);
+    Step(10);
+    EXPECT_FLOAT_EQ(On(b, mate)->currentHp, 100);
+    EXPECT_FLOAT_EQ(On(c, enemy)->currentHp, 50);
+}
+
+TEST_F(DamageRoom, ATeamChangeLeavesACorpseAndRespawnsWithoutADeath) {
+    World& a = Joined("A");
+    World& b = Joined("B");
+    const int swapping = IdOf(Spawn(a, {0, 0, 0}));
+    Step(10);
+    On(a, swapping)->SendMessage("SwapTeams");
+    Step(10);
+    EXPECT_EQ(On(a, swapping), nullptr);
+    EXPECT_EQ(On(b, swapping), nullptr);
+    EXPECT_EQ(Counter(b, a, "Deaths"), 0);
+    ASSERT_NE(a.Find("Ragdoll"), nullptr);
+    EXPECT_TRUE(a.Find("Ragdoll")->GetComponent<RagdollController>()->gui);
+    ASSERT_NE(b.Find("Ragdoll"), nullptr);
 }
 
 }  // namespace
