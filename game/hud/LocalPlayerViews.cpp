@@ -7,6 +7,7 @@
 #include "SniperScope.h"
 #include "WeaponAnimation.h"
 #include "WeaponCrosshair.h"
+#include "game/autoplay/Autoplay.h"
 #include "game/match/RoomMultiplayerMenu.h"
 #include "game/player/CameraBob.h"
 #include "game/player/FPSSoundController.h"
@@ -68,8 +69,10 @@ void LocalPlayerViews::Fit(GameObject& character) {
                 if (WeaponScript* weapon = slot.Get()) FitWeapon(*weapon);
         }
     }
-    if (!viewMotion) return;
-    if (manager && weaponSway) Ensure<WalkSway>(manager->gameObject());
+    // The simulated player aims through the camera and plays seeded runs: a bobbing view would
+    // only add noise to what it sees, so it plays with a steady one.
+    if (!viewMotion || Autoplay::Find(GetWorld())) return;
+    if (manager) Ensure<WalkSway>(manager->gameObject());
     FitViewMotion(character);
 }
 

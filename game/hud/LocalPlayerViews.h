@@ -14,10 +14,7 @@ class LocalPlayerViews : public Component {
 public:
     float scopedFov = 25;  // a weapon that aims narrower than this has a scope
     bool weaponViews = true;  // crosshair, ammunition feed, clips, scope, launcher grenades
-    bool viewMotion = true;   // bob, footsteps, flashlight, slow motion
-    // The weapon holder's sway. Off for now: the simulated player's seeded runs on the shipped
-    // maps (which weapon it reaches for, and when) follow every centimetre the weapon moves.
-    bool weaponSway = false;
+    bool viewMotion = true;   // bob, sway, footsteps, flashlight, slow motion (not for autoplay)
 
     // Fits `character` (the local player's root); safe to call again.
     void Fit(GameObject& character);

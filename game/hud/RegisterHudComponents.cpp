@@ -71,8 +71,7 @@ void RegisterGameUi(ComponentRegistry& registry) {
     registry.Register<LocalPlayerViews>("LocalPlayerViews")
         .Field("scopedFov", &LocalPlayerViews::scopedFov)
         .Field("weaponViews", &LocalPlayerViews::weaponViews)
-        .Field("viewMotion", &LocalPlayerViews::viewMotion)
-        .Field("weaponSway", &LocalPlayerViews::weaponSway);
+        .Field("viewMotion", &LocalPlayerViews::viewMotion);
 }
 
 void RegisterWeaponViews(ComponentRegistry& registry) {

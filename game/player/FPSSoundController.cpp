@@ -38,7 +38,10 @@ void FPSSoundController::StepIfDue() {
     ++stepsPlayed;
     // An empty list plays nothing but keeps the pace.
     if (walkSounds.empty()) return;
-    const AudioClip& clip = walkSounds[world.random().Range(0, static_cast<int>(walkSounds.size()))];
+    // A sound of its own: drawing on the World's random numbers would shift every game decision
+    // that follows (spawn points, bots) with each footstep.
+    pick_ = pick_ * 1103515245u + 12345u;
+    const AudioClip& clip = walkSounds[(pick_ >> 16) % walkSounds.size()];
     if (auto* audio = GetComponent<AudioSource>(); audio && clip) audio->PlayOneShot(clip);
 }
 

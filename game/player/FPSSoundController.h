@@ -24,6 +24,8 @@ public:
 
 private:
     void StepIfDue();
+
+    unsigned pick_ = 1;  // which clip plays next
 };
 
 }  // namespace vx::game
