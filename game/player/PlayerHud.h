@@ -22,6 +22,8 @@ public:
     virtual void SetPlayerAmmo(bool unlimited, int bulletsLeft, float clips) = 0;
     // The local player took damage: the blood overlay flashes.
     virtual void OnLocalPlayerHit() = 0;
+    // The local player died or changed team: a menu left open closes.
+    virtual void CheckIfMenuOpenOnRestartOrDie() {}
 };
 
 // The published HUD, or null.

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "DamageHud.h"
 #include "HitBox.h"
 #include "PlayerCounters.h"
 #include "PlayerMatch.h"
@@ -102,12 +101,6 @@ std::vector<GameObject*> PlayerDamage::HitBoxObjects() const {
     for (auto& h : hitBoxes)
         if (Collider* c = h.box.Get()) out.push_back(&c->gameObject());
     return out;
-}
-
-void PlayerDamage::Start() {
-    if (!IsOwner()) return;
-    if (auto* hud = GetWorld().FindObjectOfType<IDamageHud>())
-        hud_ = Ref<Component>(dynamic_cast<Component*>(hud));
 }
 
 // ---------------------------------------------------------------- senders
@@ -308,7 +301,6 @@ Sequence PlayerDamage::DestroyLater() {
 void PlayerDamage::Hurt() {
     StopAllSequences();
     StartSequence(CameraShake());
-    if (auto* hud = dynamic_cast<IDamageHud*>(hud_.Get())) hud->OnHit();
 }
 
 Sequence PlayerDamage::CameraShake() {
@@ -332,12 +324,8 @@ void PlayerDamage::LateUpdate() {
 }
 
 void PlayerDamage::OnGUI() {
-    if (IsOwner()) {
-        if (auto* hud = dynamic_cast<IDamageHud*>(hud_.Get()))
-            hud->SetPlayerHealth(static_cast<int>(currentHp));
-        return;
-    }
-    if (fadeValue <= 0.01f || !hitMarkTexture) return;
+    // The owner's health text and blood overlay are the HUD's, which follows currentHp.
+    if (IsOwner() || fadeValue <= 0.01f || !hitMarkTexture) return;
     World& world = GetWorld();
     const int w = world.screen().width, h = world.screen().height;
     const int side = (h / 15) * 2 - (h / 30) * 2;

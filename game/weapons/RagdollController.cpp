@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "DamageHud.h"
 #include "PlayerMatch.h"
 #include "game/common/GameKeys.h"
 #include "game/common/m_PrefsHandler.h"
+#include "game/player/PlayerHud.h"
 #include "game/player/RoomQueries.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Rigidbody.h"
@@ -65,7 +65,7 @@ void RagdollController::Respawn() {
 
 void RagdollController::Start() {
     World& world = GetWorld();
-    if (auto* hud = world.FindObjectOfType<IDamageHud>()) hud->CheckIfMenuOpenOnRestartOrDie();
+    if (IPlayerHud* hud = PlayerHudOf(world)) hud->CheckIfMenuOpenOnRestartOrDie();
     if (gui) {
         auto& deaths = world.Statics<RagdollStatics>().Deaths;
         deaths = m_PrefsHandler::GetInt(world, keys::profile::Deaths, 0);
