@@ -23,6 +23,8 @@ namespace {
 constexpr double kLookAroundEvery = 0.5;  // seconds between looks for a target
 constexpr float kGroupRadius = 4;         // units: targets this close make a group
 constexpr float kLowMagazine = 0.25f;     // reloads below this share of a full magazine
+constexpr double kCrateInterest = 4;      // seconds on one crate before it looks elsewhere
+constexpr double kCrateIgnored = 12;      // seconds it then leaves that crate alone
 constexpr float kKnifeReach = 2.5f;       // units: the knife is swung only this close
 constexpr float kKnifeCloseIn = 8;        // units: with the knife out it walks up to a target
 
@@ -164,13 +166,26 @@ void AutoplayGunner::ChooseTarget(Transform& view) {
     for (GameObject* o : world_.FindGameObjectsWithTag("Bot")) consider(*o, 0);
     for (Rigidbody* body : world_.FindObjectsOfType<Rigidbody>())
         if (!body->isKinematic && !IsFoe(body->gameObject()) &&
-            &body->transform().root() != &view.root())
+            &body->transform().root() != &view.root() && !Ignored(body->gameObject()))
             consider(body->gameObject(), 10);  // crates only when no one is near
+    if (best != target_.Get()) targetSince_ = now_;
+    // A crate holds its interest a few seconds; then it looks elsewhere and walks on.
+    if (best && !IsFoe(*best) && now_ - targetSince_ > kCrateInterest) {
+        ignored_.push_back({Ref<GameObject>(best), now_ + kCrateIgnored});
+        best = nullptr;
+    }
     target_ = best;
     groupNear_ = 0;
     if (best)
         for (auto& p : seen)
             if (math::Distance(p, best->transform().position()) < kGroupRadius) ++groupNear_;
+}
+
+bool AutoplayGunner::Ignored(const GameObject& o) {
+    std::erase_if(ignored_, [&](const auto& i) { return !i.first || i.second <= now_; });
+    for (const auto& i : ignored_)
+        if (i.first.Get() == &o) return true;
+    return false;
 }
 
 bool AutoplayGunner::Visible(Transform& view, GameObject& target) const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/common/GameVocabulary.h"
@@ -58,6 +59,7 @@ private:
     Transform* View();
     void ChooseTarget(Transform& view);
     bool Visible(Transform& view, GameObject& target) const;
+    bool Ignored(const GameObject& o);
     void Aim(InputFrame& frame, Transform& view, const Vector3& at, float& error);
     void Trigger(InputFrame& frame, float error, const HeldWeaponReadout* weapons);
     // Takes out the weapon the target calls for, or holds fire; true when it did either.
@@ -80,7 +82,8 @@ private:
     int groupNear_ = 0;  // targets close to the chosen one
     double now_ = 0, nextLookAround_ = 0, burstUntil_ = 0, restUntil_ = 0;
     double nextSwitch_ = 8, nextReloadCheck_ = 0;
-    double nextGrenade_ = 0;
+    double nextGrenade_ = 0, targetSince_ = 0;
+    std::vector<std::pair<Ref<GameObject>, double>> ignored_;  // crates left alone until then
     double kindLastHeld_[4] = {0, 0, 0, 0};  // by weapon kind: when it was last in hand
 };
 

@@ -15,6 +15,21 @@
 
 namespace vx::game::test {
 
+namespace {
+// A player as the gunner sees one: a body that turns, a camera that pitches, the ten weapons.
+WeaponManager& GunnerBody(World& world) {
+    GameObject& body = world.CreateGameObject("Player");
+    body.SetTag("Player");
+    body.AddComponent<FPSMouseLook>().axes = RotationAxes::MouseX;
+    GameObject& cam = world.CreateGameObject("Camera", &body.transform());
+    cam.SetTag("MainCamera");
+    cam.transform().SetLocalPosition({0, 1.6f, 0});
+    cam.AddComponent<Camera>();
+    cam.AddComponent<FPSMouseLook>().axes = RotationAxes::MouseY;
+    return world.CreateGameObject("Weapons", &cam.transform()).AddComponent<WeaponManager>();
+}
+}  // namespace
+
 TEST_F(WeaponFixture, GunnerTurnsOntoAVisibleCrateAndItsShotsHitAndPushIt) {
     RegisterPlayerComponents(world.registry());
     std::string log = vx::test::TempPath("vx_gunner_events.jsonl").string();
@@ -26,16 +41,7 @@ TEST_F(WeaponFixture, GunnerTurnsOntoAVisibleCrateAndItsShotsHitAndPushIt) {
     crate.AddComponent<Rigidbody>();
     Vector3 crateAt = crate.transform().position();
 
-    GameObject& body = world.CreateGameObject("Player");
-    body.SetTag("Player");
-    body.AddComponent<FPSMouseLook>().axes = RotationAxes::MouseX;
-    GameObject& cam = world.CreateGameObject("Camera", &body.transform());
-    cam.SetTag("MainCamera");
-    cam.transform().SetLocalPosition({0, 1.6f, 0});
-    cam.AddComponent<Camera>();
-    cam.AddComponent<FPSMouseLook>().axes = RotationAxes::MouseY;
-    GameObject& holder = world.CreateGameObject("Weapons", &cam.transform());
-    auto& manager = holder.AddComponent<WeaponManager>();
+    auto& manager = GunnerBody(world);
 
     AutoplayGunner& gunner = AutoplayGunner::Attach(world, 7);
     Run(6);
@@ -91,15 +97,8 @@ TEST_F(WeaponFixture, GunnerReloadsWhenLowTakesTheLauncherToAGroupAndTheKnifeToA
             made.push_back(&Box("Crate", at, {0.6f, 0.6f, 0.6f}));
             made.back()->AddComponent<Rigidbody>().isKinematic = false;
         }
-        GameObject& body = world.CreateGameObject("Player");
-        body.SetTag("Player");
-        body.AddComponent<FPSMouseLook>().axes = RotationAxes::MouseX;
-        GameObject& cam = world.CreateGameObject("Camera", &body.transform());
-        cam.SetTag("MainCamera");
-        cam.transform().SetLocalPosition({0, 1.6f, 0});
-        cam.AddComponent<Camera>();
-        cam.AddComponent<FPSMouseLook>().axes = RotationAxes::MouseY;
-        auto& m = world.CreateGameObject("Weapons", &cam.transform()).AddComponent<WeaponManager>();
+        auto& m = GunnerBody(world);
+        GameObject& body = m.transform().root().gameObject();
         world.Step(kDt);
         m.allWeapons[0]->machineGun.bulletsLeft = c.roundsLeft;
         AutoplayGunner& gunner = AutoplayGunner::Attach(world, 3);
