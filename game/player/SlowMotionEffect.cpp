@@ -42,8 +42,9 @@ void SlowMotionEffect::OnGUI() {
     Gui gui(world);
     Color before = gui.color();
     gui.SetColor({1, 1, 1, 0.8f});
-    // Below the corner where the touch layout keeps its pause button.
-    gui.Box({static_cast<float>(world.screen().width - 205), 100, 200, 30},
+    // Left, above the move stick's reach: the top right holds the kill feed and the touch
+    // layout's pause and switch buttons.
+    gui.Box({16, static_cast<float>(world.screen().height - 340), 200, 30},
             std::string("Slow Mo: ") + (slowMotion ? "True" : "False"));
     gui.SetColor(before);
 }

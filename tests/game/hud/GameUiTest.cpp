@@ -12,6 +12,8 @@
 #include "platform/input/Input.h"
 #include "platform/net/Network.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiPointer.h"
 #include "platform/ui/Text.h"
 
 using namespace vx;
@@ -123,6 +125,17 @@ TEST_F(GameUi, ASpectatorJoinsThroughTheMenuThenSwapsTeamsWithoutDying) {
     TapKey(KeyCode::Tab);
     EXPECT_FALSE(hud->m_MainMenuTab->activeSelf());
     EXPECT_FALSE(match->isPaused);
+}
+
+TEST_F(GameUi, AJoinButtonTakesAPointerPressAtItsPlaceOnScreen) {
+    Enter("TDM");
+    world->screen().width = 1560, world->screen().height = 720;  // the phone shape
+    UiRect r = hud->m_JoinTeam2Button->GetComponent<RectTransform>()->ScreenRect({1560, 720});
+    UiPointer(*world).Tap({r.x + r.width / 2, r.y + r.height / 2});
+    Run(3);
+    EXPECT_EQ(LocalTeam(), "Team_2");
+    EXPECT_NE(match->Player.Get(), nullptr);
+    EXPECT_FALSE(hud->m_MainMenuTab->activeSelf());
 }
 
 TEST_F(GameUi, TheFirstPauseKeyInAFreshRoomClosesTheMenu) {
