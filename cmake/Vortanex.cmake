@@ -50,6 +50,7 @@ function(vx_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock
     vx_warnings)
+  target_include_directories(${name} PRIVATE ${VX_ROOT})  # "tests/..." helpers shared by tests
   # One translation unit per eight test files: GoogleTest, the JSON fixtures and the World are
   # parsed and instantiated once per batch instead of once per file.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON)

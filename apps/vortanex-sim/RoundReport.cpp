@@ -65,6 +65,14 @@ Tally Count(const ClientLog& log, std::size_t round) {
     return t;
 }
 
+// The team scores and every player's kills as a client saw them when its round ended.
+std::string ScoresOf(const json& end) {
+    std::string out = fmt::format("{}:{}", end.value("team1", 0), end.value("team2", 0));
+    for (const json& row : end["players"])
+        out += fmt::format(" {}={}", row.value("actor", 0), row.value("kills", 0));
+    return out;
+}
+
 std::string WinnerText(const json& end, const std::map<int, std::string>& names) {
     const json& w = end["winner"];
     if (w.is_number_integer()) {
@@ -84,14 +92,20 @@ void ReportOne(std::string& out, bool& ok, const std::vector<ClientLog>& logs, s
         return;
     }
     const json& end = ref.ends[r];
-    int agree = 0;
-    for (const auto& l : logs)
-        if (r < l.ends.size() && l.ends[r]["winner"] == end["winner"]) ++agree;
+    int agree = 0, sameScores = 0;
+    for (const auto& l : logs) {
+        if (r >= l.ends.size()) continue;
+        if (l.ends[r]["winner"] == end["winner"]) ++agree;
+        if (ScoresOf(l.ends[r]) == ScoresOf(end)) ++sameScores;
+    }
     const double start = r == 0 || ref.rounds[r].empty() ? 0 : ref.rounds[r].front().value("t", 0.0);
     out += fmt::format("round {}: {} , winner {}, {}/{} clients agree, ended at {:.1f} s ({:.1f} s)\n",
                        r + 1, end.value("mode", ""), WinnerText(end, names), agree, logs.size(),
                        end.value("t", 0.0), end.value("t", 0.0) - start);
     if (agree != static_cast<int>(logs.size())) ok = false;
+    // Kills still on their way when a client's round ended may differ: shown, not judged.
+    out += fmt::format("  scores and kills at the end the same on {}/{} clients\n", sameScores,
+                       logs.size());
     out += "  actor  player          team     kills deaths  shots  hits  hit rate\n";
     std::map<int, json> rows;
     for (const json& row : end["players"]) rows[row.value("actor", 0)] = row;
@@ -113,7 +127,8 @@ void ReportOne(std::string& out, bool& ok, const std::vector<ClientLog>& logs, s
 }
 }  // namespace
 
-ReportResult ReportRounds(const std::vector<std::string>& paths, int rounds) {
+ReportResult ReportRounds(const std::vector<std::string>& paths,
+                          const std::vector<StoredVerdicts>& stored, int rounds) {
     ReportResult result;
     std::vector<ClientLog> logs;
     std::map<int, std::string> names;
@@ -125,7 +140,8 @@ ReportResult ReportRounds(const std::vector<std::string>& paths, int rounds) {
     for (int r = 0; r < rounds; ++r) ReportOne(result.text, result.consistent, logs, r, names);
     // Every round gives each player a win, a loss or (a team draw) neither.
     std::string verdicts;
-    for (const auto& l : logs) {
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        const ClientLog& l = logs[i];
         int win = 0, lose = 0, draw = 0;
         for (const json& e : l.ends) {
             const std::string v = e.value("verdict", "");
@@ -137,6 +153,12 @@ ReportResult ReportRounds(const std::vector<std::string>& paths, int rounds) {
         if (win + lose + draw != static_cast<int>(l.ends.size()) ||
             static_cast<int>(l.ends.size()) < rounds)
             result.consistent = false;
+        // The profile gains one "Win" or "Lose" a round, a draw neither.
+        if (i < stored.size() && (stored[i].wins != win || stored[i].losses != lose)) {
+            result.text += fmt::format("client {}: profile holds {} wins and {} losses, its log {} and {}\n",
+                                       i + 1, stored[i].wins, stored[i].losses, win, lose);
+            result.consistent = false;
+        }
     }
     result.text += "verdicts (actor:wins/losses/draws):" + verdicts + "\n";
     return result;

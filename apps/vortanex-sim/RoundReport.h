@@ -13,7 +13,14 @@ struct ReportResult {
     bool consistent = true;  // every check held
 };
 
-// logs: one event log per client, in client order.
-ReportResult ReportRounds(const std::vector<std::string>& logs, int rounds);
+// What a client's profile holds at the end: the "Win" and "Lose" counters.
+struct StoredVerdicts {
+    int wins = 0, losses = 0;
+};
+
+// logs: one event log per client, in client order; stored: each client's profile counters, in
+// the same order, checked against the verdicts its log gives.
+ReportResult ReportRounds(const std::vector<std::string>& logs,
+                          const std::vector<StoredVerdicts>& stored, int rounds);
 
 }  // namespace vx::sim

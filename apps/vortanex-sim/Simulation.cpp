@@ -6,7 +6,6 @@
 #include "ScriptedKills.h"
 #include "game/GameSetup.h"
 #include "game/autoplay/Autoplay.h"
-#include "game/autoplay/AutoplayGunner.h"
 #include "game/common/AllowedWeapons.h"
 #include "game/common/GameKeys.h"
 #include "game/common/MatchEventLog.h"
@@ -134,8 +133,7 @@ bool Simulation::Enter(SimClient& c, bool create, std::string& error) {
     menu.isPaused = false;
     menu.SpawnPlayer(c.team);
     const std::uint64_t seed = options_.seed * 7919 + static_cast<std::uint64_t>(&c - clients_.data());
-    game::Autoplay::Attach(w, seed);
-    game::AutoplayGunner::Attach(w, seed + 1);
+    game::Autoplay::Attach(w, seed, /*armed=*/true);
     Step();
     return true;
 }

@@ -11,6 +11,7 @@
 
 #include "RoundReport.h"
 #include "Simulation.h"
+#include "game/common/m_PrefsHandler.h"
 #include "platform/engine/Log.h"
 
 int main(int argc, char** argv) {
@@ -69,8 +70,13 @@ int main(int argc, char** argv) {
     sim.Finish();
     const double wall = seconds(Clock::now() - began);
     std::vector<std::string> logs;
-    for (auto& c : sim.Clients()) logs.push_back(c.eventLog);
-    const auto report = vx::sim::ReportRounds(logs, o.rounds);
+    std::vector<vx::sim::StoredVerdicts> stored;
+    for (auto& c : sim.Clients()) {
+        logs.push_back(c.eventLog);
+        stored.push_back({vx::game::m_PrefsHandler::GetInt(*c.world, "Win"),
+                          vx::game::m_PrefsHandler::GetInt(*c.world, "Lose")});
+    }
+    const auto report = vx::sim::ReportRounds(logs, stored, o.rounds);
     std::printf("%d clients, %s on %s, kill limit %d, seed %llu\n", o.clients, o.mode.c_str(),
                 o.map.c_str(), o.kills, static_cast<unsigned long long>(o.seed));
     std::printf("%s", report.text.c_str());

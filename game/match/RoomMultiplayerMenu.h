@@ -72,7 +72,7 @@ public:
     int roundsEnded = 0;    // rounds that have ended since the map was entered
     // The kill limit in effect.
     int KillLimit() const;
-    // Ends a free-for-all round: `winner` (nickname, for the log) is matched by actor number.
+    // Ends a free-for-all round; the winner is matched by actor number, not by its nickname.
     void DMWin(std::string winner, int winnerActor);
     void RoundEnd(const std::string& winner);
     void FixedUpdate() override;

@@ -117,7 +117,7 @@ void RoomMultiplayerMenu::AnnounceFreeForAllWinners(Network& net) {
     }
 }
 
-void RoomMultiplayerMenu::DMWin(std::string winner, int winnerActor) {
+void RoomMultiplayerMenu::DMWin(std::string /*winner: the sender's text*/, int winnerActor) {
     World& world = GetWorld();
     Network& net = Network::Of(world);
     // One verdict per round, however many winners are announced and by how many clients.
@@ -127,8 +127,9 @@ void RoomMultiplayerMenu::DMWin(std::string winner, int winnerActor) {
         !round_rules::FreeForAllWinners({named}, KillLimit(), !offline_).empty();
     if (!qualifies) {
         // The named player's kills reach every client before any call naming it can.
-        world.log().Warningf("DMWin for {} ({}) who has not reached {} kills: ignored",
-                             winnerActor, winner, KillLimit());
+        // The actor number only: the name is the sender's text.
+        world.log().Warningf("DMWin for player {} who has not reached {} kills: ignored",
+                             winnerActor, KillLimit());
         return;
     }
     // Offline the one player always wins; online a player who reached the limit in the same

@@ -82,6 +82,12 @@ RoomInfo Room::Info() const {
     return info;
 }
 
+std::vector<std::string> Room::Nicknames() const {
+    std::vector<std::string> out;
+    for (const auto& [number, actor] : actors_) out.push_back(actor.nickname);
+    return out;
+}
+
 std::size_t Room::LobbyBytes() const {
     return TableBytes(properties_, &lobbyKeys_);
 }

@@ -38,6 +38,8 @@ public:
     bool Visible() const { return visible_; }
     bool Empty() const { return actors_.empty(); }
     std::size_t ActorCount() const { return actors_.size(); }
+    // The actors' nicknames in join order, for the host's status lines.
+    std::vector<std::string> Nicknames() const;
     std::int32_t Master() const { return master_; }
     const RoomActor* FindActor(std::int32_t number) const;
     const EventCache& Cache() const { return cache_; }

@@ -81,6 +81,13 @@ ServiceStats RoomService::Stats() const {
     return s;
 }
 
+std::vector<RoomSummary> RoomService::RoomSummaries() const {
+    std::vector<RoomSummary> out;
+    for (const auto& [code, r] : regions_)
+        for (const auto& [name, room] : r.rooms) out.push_back({code, room->Info(), room->Nicknames()});
+    return out;
+}
+
 void RoomService::Send(PeerId peer, Channel channel, const Message& message) {
     Session* s = index_.Find(peer);
     if (!s) return;

@@ -37,6 +37,13 @@ struct ServiceStats {
     std::uint64_t shed = 0;  // states dropped unrelayed while the service was behind
 };
 
+// One room as the host's status lines show it.
+struct RoomSummary {
+    std::uint8_t region = 0;
+    RoomInfo info;
+    std::vector<std::string> players;  // nicknames
+};
+
 enum class ServiceLogLevel : std::uint8_t { Info, Warning };
 using ServiceLog = std::function<void(ServiceLogLevel, const std::string&)>;
 
@@ -53,6 +60,8 @@ public:
     void Shutdown();
 
     ServiceStats Stats() const;
+    // Every room of every region with its players; walks them all, so only on request.
+    std::vector<RoomSummary> RoomSummaries() const;
     // When the next slot of the send tick is due, so a host can sleep until then.
     double NextFlushAt() const { return nextFlush_; }
     // The tick is cut into slots so its sends spread over it rather than leaving in

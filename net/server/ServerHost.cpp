@@ -82,6 +82,7 @@ void ServerHost::Run() {
             lastStats_ = begin;
             stats_ = service_->Stats();
         }
+        if (wantRooms_.exchange(false, std::memory_order_relaxed)) rooms_ = service_->RoomSummaries();
         ++loop_.iterations;
         loop_.busySeconds += seconds() - top - (after.waitSeconds - before.waitSeconds);
         const double rest = kMinPassSeconds - (seconds() - top);
@@ -103,6 +104,12 @@ void ServerHost::Run() {
 ServiceStats ServerHost::Stats() const {
     std::lock_guard lock(statsMutex_);
     return stats_;
+}
+
+std::vector<RoomSummary> ServerHost::Rooms() {
+    wantRooms_.store(true, std::memory_order_relaxed);
+    std::lock_guard lock(statsMutex_);
+    return rooms_;
 }
 
 HostLoopStats ServerHost::TakeLoopStats() {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "ServerProcess.h"
+#include "tests/TempPath.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ std::string Slurp(const fs::path& file) {
 }
 
 TEST(MatchOverUdp, FourPlayersPlayADeathmatchToItsLimitAndItsRestart) {
-    const fs::path dir = fs::temp_directory_path() / "vx-match-over-udp";
+    const fs::path dir = vx::test::TempPath("vx-match-over-udp");
     fs::remove_all(dir);
     fs::create_directories(dir);
     vx::net::ServerProcess server;

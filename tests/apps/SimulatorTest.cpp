@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/TempPath.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -41,7 +43,7 @@ std::string Slurp(const fs::path& file) {
 const std::string kLossy = " --latency 80 --jitter 30 --loss 0.05 --reorder 0.05";
 
 TEST(Simulator, TheSameSeedPlaysTheSameMatchByteForByte) {
-    const fs::path base = fs::temp_directory_path() / "vx-sim-test-same";
+    const fs::path base = vx::test::TempPath("vx-sim-test-same");
     const std::string args =
         "--clients 4 --mode TDM --kills 4 --rounds 2 --seed 11 --scripted-kills 8" + kLossy;
     const SimRun a = Simulate(args, base / "a");
@@ -64,7 +66,7 @@ TEST(Simulator, TheSameSeedPlaysTheSameMatchByteForByte) {
 }
 
 TEST(Simulator, EightPlayersOverALossyNetworkAgreeOnEveryRoundAndAddUp) {
-    const fs::path base = fs::temp_directory_path() / "vx-sim-test-eight";
+    const fs::path base = vx::test::TempPath("vx-sim-test-eight");
     for (const char* mode : {"DM", "TDM"}) {
         SCOPED_TRACE(mode);
         const SimRun r = Simulate(std::string("--clients 8 --kills 6 --rounds 2 --seed 3 "

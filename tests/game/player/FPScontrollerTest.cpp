@@ -8,6 +8,7 @@
 #include "PlayerFixture.h"
 #include "game/common/MatchEventLog.h"
 #include "platform/physics/MovingPlatform.h"
+#include "tests/TempPath.h"
 
 namespace vx::game::test {
 namespace {
@@ -325,7 +326,7 @@ TEST_F(Motor, ImpossibleNumbersInContentFailTheLoadNamingTheField) {
 }
 
 TEST_F(Motor, WritesStanceJumpLandAndOutOfBoundsToTheEventLog) {
-    auto path = std::filesystem::temp_directory_path() / "vx-player-events.jsonl";
+    auto path = vx::test::TempPath("vx-player-events.jsonl");
     ASSERT_TRUE(MatchEventLog::Of(world).Open(path.string()));
     FPScontroller& m = Player({0, 2, 0});
     Run(1.0);

@@ -6,6 +6,7 @@
 #include "PlayerFixture.h"
 #include "game/common/MatchEventLog.h"
 #include "tests/platform/net/RoomFixture.h"
+#include "tests/TempPath.h"
 
 namespace vx::game::test {
 namespace {
@@ -39,7 +40,7 @@ TEST_F(PlayerRoom, OnlyTheOwnersInputMovesItsPlayerAndItsEventsNameTheOwner) {
     ScriptedInput inA, inB;
     a.input().AddSource(&inA);
     b.input().AddSource(&inB);
-    auto path = std::filesystem::temp_directory_path() / "vx-player-room-events.jsonl";
+    auto path = vx::test::TempPath("vx-player-room-events.jsonl");
     ASSERT_TRUE(MatchEventLog::Of(b).Open(path.string()));
 
     GameObject* mine = Network::Of(b).Instantiate("Characters/Test", {0, 0, 0}, math::Identity());
