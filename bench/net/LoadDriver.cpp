@@ -326,6 +326,16 @@ void KeepOff(const std::string& cpus) {
     sched_setaffinity(0, sizeof set, &set);
 }
 
+// The machine is shared: every figure is read beside how busy it was.
+double LoadAverage() {
+    double one = 0;
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &one) != 1) one = 0;
+        std::fclose(f);
+    }
+    return one;
+}
+
 void Sleep(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
@@ -343,6 +353,7 @@ struct Row {
     double cpu = 0;  // share of one core
     double kibPerPlayer = 0;
     int disconnected = 0;
+    double load = 0;  // the machine's one-minute load average at the end of the measurement
 
     bool Passes() const { return serviceP99 <= 10.0f && loss <= 0.01 && players > 0; }
 };
@@ -447,6 +458,7 @@ Row RunOnce(const Options& opt, bool bare, int actors) {
     sh.measuring = false;
     const double t1 = sh.Now();
     const double cpu1 = server ? server->CpuSeconds() : 0;
+    row.load = LoadAverage();
     Sleep(0.05);  // every worker sees the end of the measurement
     sh.phase = Phase::Stop;
     for (auto& t : threads) t.join();
@@ -480,13 +492,14 @@ Row RunOnce(const Options& opt, bool bare, int actors) {
 void PrintTable(const std::vector<Row>& rows, double tickHz) {
     std::printf(
         "\n| target | players | relayed msgs/s | datagrams/s down | bytes/s down per player | "
-        "p50 / p99 ms | p99 less tick wait ms | loss | server CPU | KiB per player | pass |\n"
-        "|---|---|---|---|---|---|---|---|---|---|---|\n");
+        "p50 / p99 ms | p99 less tick wait ms | loss | server CPU | KiB per player | load | pass |\n"
+        "|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const auto& r : rows)
-        std::printf("| %s | %d | %.0f | %.0f | %.0f | %.2f / %.2f | %.2f | %.2f%% | %.0f%% | %.1f | %s |\n",
-                    r.target.c_str(), r.players, r.relayedPerSecond, r.datagramsPerSecond,
-                    r.bytesPerPlayer, r.p50, r.p99, r.serviceP99, 100 * r.loss, 100 * r.cpu,
-                    r.kibPerPlayer, r.Passes() ? "yes" : "no");
+        std::printf(
+            "| %s | %d | %.0f | %.0f | %.0f | %.2f / %.2f | %.2f | %.2f%% | %.0f%% | %.1f | %.1f | %s |\n",
+            r.target.c_str(), r.players, r.relayedPerSecond, r.datagramsPerSecond, r.bytesPerPlayer,
+            r.p50, r.p99, r.serviceP99, 100 * r.loss, 100 * r.cpu, r.kibPerPlayer, r.load,
+            r.Passes() ? "yes" : "no");
     std::printf("(send tick %.0f Hz; pass: p99 less the tick's wait at most 10 ms, loss at most 1 %%)\n",
                 tickHz);
     int best[2] = {0, 0};

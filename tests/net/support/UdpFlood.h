@@ -28,6 +28,7 @@ public:
         ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
     }
     ~RawUdp() { ::close(fd_); }
+    int Fd() const { return fd_; }
     RawUdp(const RawUdp&) = delete;
     RawUdp& operator=(const RawUdp&) = delete;
 

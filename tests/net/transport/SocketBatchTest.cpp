@@ -7,8 +7,11 @@
 #include <thread>
 #include <vector>
 
+#include <enet/enet.h>
+
 #include "UdpFlood.h"
 #include "net/transport/EnetTransport.h"
+#include "net/transport/SocketBatch.h"
 
 namespace vx::net {
 namespace {
@@ -86,6 +89,31 @@ TEST(SocketBatch, ADatagramLargerThanEnetReadsIsSkippedAndTheHostGoesOn) {
     junk.SendTo(server->BoundPort(), std::vector<std::uint8_t>(3, 0x00));  // too short for ENet
     EXPECT_EQ(EchoRound(*server, 3).size(), 3u);
     EXPECT_EQ(server->BatchCounters().dropped, 1u);
+}
+
+TEST(SocketBatch, ADatagramTheKernelRefusesCostsOnlyItself) {
+    // The middle one goes to the broadcast address on a socket not allowed to broadcast: the
+    // kernel refuses it inside the sendmmsg call, and the datagrams after it still leave.
+    testing::RawUdp receiver;
+    const int sender = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(sender, 0);
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    ASSERT_EQ(::getsockname(receiver.Fd(), reinterpret_cast<sockaddr*>(&bound), &length), 0);
+    ENetAddress good{htonl(INADDR_LOOPBACK), ntohs(bound.sin_port)};
+    ENetAddress refused{INADDR_BROADCAST, 9};
+    SocketBatch batch(sender);
+    {
+        SocketBatch::Scope scope(batch);
+        for (std::uint8_t i = 0; i < 3; ++i) {
+            ENetBuffer buffer{&i, 1};
+            EXPECT_EQ(enet_socket_send(sender, i == 1 ? &refused : &good, &buffer, 1), 1);
+        }
+    }
+    EXPECT_EQ(batch.Stats().dropped, 1u);
+    EXPECT_EQ(receiver.Receive(1000), std::vector<std::uint8_t>{0});
+    EXPECT_EQ(receiver.Receive(1000), std::vector<std::uint8_t>{2});
+    ::close(sender);
 }
 
 }  // namespace
