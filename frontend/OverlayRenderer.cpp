@@ -24,7 +24,10 @@ bool OverlayRenderer::Init(std::string& error) {
     std::error_code ec;
     if (std::filesystem::exists(ttf, ec)) {
         baseFontSize_ = 32;
-        font_ = io.Fonts->AddFontFromFileTTF(ttf, baseFontSize_);
+        // Latin, plus the few signs the HUD writes: the ellipsis of a cut name, the infinity of
+        // unlimited ammunition.
+        static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2026, 0x2026, 0x221E, 0x221E, 0};
+        font_ = io.Fonts->AddFontFromFileTTF(ttf, baseFontSize_, nullptr, kRanges);
     }
     if (!font_) {
         baseFontSize_ = 13;

@@ -1,17 +1,23 @@
 // libFuzzer target: any bytes through the packet reader and back, through a client session
-// as a message from the service, and through the handshake guard as a datagram.
+// as a message from the service, through the handshake guard as a datagram, and over loopback
+// into a listening transport's batched read.
 #include <enet/enet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "net/client/ClientSession.h"
 #include "net/protocol/PacketReader.h"
 #include "net/protocol/PacketWriter.h"
+#include "net/transport/EnetTransport.h"
 #include "net/transport/HandshakeGuard.h"
 
 namespace {
@@ -110,6 +116,43 @@ void GuardReads(std::span<const std::uint8_t> bytes) {
     host->receivedDataLength = 0;
 }
 
+// A listening transport and a socket aimed at it: each input arrives as one datagram, read by
+// recvmmsg into the batch, copied into ENet's buffer (or skipped when too large) and handled
+// by the guard and ENet, as a service's socket meets it.
+struct LoopbackTarget {
+    std::unique_ptr<EnetTransport> host;
+    int fd = -1;
+    sockaddr_in to{};
+};
+
+LoopbackTarget& Target() {
+    static LoopbackTarget t = [] {
+        LoopbackTarget made;
+        EnetOptions o;
+        o.bindHost = "127.0.0.1";
+        o.maxPeers = 16;
+        made.host = EnetTransport::Open(o, nullptr);
+        made.fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        made.to.sin_family = AF_INET;
+        made.to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (made.host) made.to.sin_port = htons(made.host->BoundPort());
+        return made;
+    }();
+    return t;
+}
+
+void DatagramReads(std::span<const std::uint8_t> bytes) {
+    auto& t = Target();
+    if (!t.host || t.fd < 0) return;
+    ::sendto(t.fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&t.to),
+             sizeof t.to);
+    t.host->Wait(0);
+    TransportEvent e;
+    while (t.host->Poll(e)) {
+    }
+    t.host->Flush();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -117,5 +160,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadAndReadBack(bytes);
     ClientReads(bytes);
     GuardReads(bytes);
+    DatagramReads(bytes);
     return 0;
 }

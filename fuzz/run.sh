@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the packet-reader fuzzer (also the client's reading and the handshake guard) with clang in its own folder and runs it for a bounded time
+# Builds the packet-reader fuzzer (also the client's reading, the handshake guard and a listening transport's batched read) with clang in its own folder and runs it for a bounded time
 # on the committed corpus. Exits non-zero when the fuzzer finds a crash.
 #   fuzz/run.sh [seconds]        (default 30; VX_FUZZ_BUILD sets the build folder)
 set -euo pipefail
@@ -16,7 +16,8 @@ FLAGS=(-std=c++20 -O1 -g -fsanitize=fuzzer-no-link,address,undefined -fno-omit-f
        -I"$ROOT" -I"$BUILD/gen")
 OBJS=()
 for src in "$ROOT"/net/protocol/*.cpp "$ROOT"/net/client/*.cpp "$ROOT"/net/transport/HandshakeGuard.cpp \
-           "$ROOT"/net/transport/SecureRandom.cpp; do
+           "$ROOT"/net/transport/SecureRandom.cpp "$ROOT"/net/transport/EnetTransport.cpp \
+           "$ROOT"/net/transport/SocketBatch.cpp; do
   obj="$BUILD/obj/$(basename "$src" .cpp).o"
   if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ "$ROOT/net/protocol/Wire.fbs" -nt "$obj" ]; then
     "$CXX" "${FLAGS[@]}" -c "$src" -o "$obj" &

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, builds and runs the game. Arguments go to vortanex; with none, the player
-# is dropped into the offline map Royale, and where there is no display a simulated player plays
-# a minute of it headless and the run ends with a summary (map, time, distance, jumps, falls).
+# starts in the lobby (name, region, rooms; the machine's own room service is started with it),
+# and where there is no display a simulated player plays a minute of the offline map Royale
+# headless and the run ends with a summary (map, time, distance, jumps, falls).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -14,4 +15,4 @@ fi
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec "$game" --headless --offline --map Royale --autoplay --frames 3600
 fi
-exec "$game" --offline --map Royale
+exec "$game"

@@ -51,6 +51,23 @@ void PrintStatus(const vx::net::ServiceStats& now, const vx::net::ServiceStats& 
         loop.slowestUpdate * 1000.0, rate(now.shed, before.shed));
 }
 
+// One line per room under the status line: who plays where. A busy service shows the first
+// kMaxRoomLines and counts the rest.
+void PrintRooms(const std::vector<vx::net::RoomSummary>& rooms) {
+    constexpr std::size_t kMaxRoomLines = 20;
+    for (std::size_t i = 0; i < rooms.size() && i < kMaxRoomLines; ++i) {
+        const auto& r = rooms[i];
+        std::string players;
+        for (const auto& p : r.players) players += (players.empty() ? "" : ", ") + p;
+        spdlog::info("  room \"{}\" ({}) {}/{}{}{}: {}", r.info.name,
+                     vx::net::RegionName(r.region).value_or(std::to_string(r.region)),
+                     r.info.playerCount, r.info.maxPlayers, r.info.open ? "" : ", closed",
+                     r.info.hasPassword ? ", password" : "", players.empty() ? "nobody" : players);
+    }
+    if (rooms.size() > kMaxRoomLines)
+        spdlog::info("  ... and {} more rooms", rooms.size() - kMaxRoomLines);
+}
+
 // What one sender may cost the service: handshakes, bytes, rooms, log lines.
 void AddProtectionOptions(CLI::App& app, vx::net::ServiceSettings& s) {
     auto& h = s.handshake;
@@ -209,6 +226,7 @@ int main(int argc, char** argv) {
 
     auto last = std::chrono::steady_clock::now();
     auto before = host->Stats();
+    host->Rooms();  // the first status line then lists the rooms already
     while (!g_stop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const auto now = std::chrono::steady_clock::now();
@@ -216,6 +234,7 @@ int main(int argc, char** argv) {
         if (seconds < statusEvery) continue;
         const auto stats = host->Stats();
         PrintStatus(stats, before, seconds, host->TakeLoopStats());
+        PrintRooms(host->Rooms());
         before = stats;
         last = now;
     }

@@ -12,7 +12,9 @@
 #include "game/GameSetup.h"
 #include "game/autoplay/Autoplay.h"
 #include "game/common/MatchEventLog.h"
+#include "game/lobby/LobbyScript.h"
 #include "game/match/MatchLauncher.h"
+#include "net/protocol/Regions.h"
 #include "game/match/RoomMultiplayerMenu.h"
 #include "net/server/ServerHost.h"
 #include "platform/engine/Log.h"
@@ -24,7 +26,9 @@ namespace {
 
 // With no service configured, the client hosts one on loopback so online modes work at once and
 // other clients on this machine can join. It runs on its own thread and logs on its own logger.
-std::unique_ptr<vx::net::ServerHost> StartEmbeddedService(std::uint16_t port) {
+// When the port is taken, another client (or a vortanex-server) of this machine hosts there
+// already: `shared` is set and this client plays on that one, so both see the same rooms.
+std::unique_ptr<vx::net::ServerHost> StartEmbeddedService(std::uint16_t port, bool& shared) {
     std::shared_ptr<spdlog::logger> logger = vx::MakeConsoleLogger("service");
     auto log = [logger](vx::net::ServiceLogLevel level, const std::string& line) {
         if (level == vx::net::ServiceLogLevel::Warning)
@@ -38,12 +42,11 @@ std::unique_ptr<vx::net::ServerHost> StartEmbeddedService(std::uint16_t port) {
     options.settings.maxConnections = 256;  // a machine's own players, not a public server
     std::string error;
     auto host = vx::net::ServerHost::Start(options, log, &error);
-    if (!host && port != 0) {
-        logger->warn("port {} is taken ({}); using any free port", port, error);
-        options.port = 0;
-        host = vx::net::ServerHost::Start(options, log, &error);
-    }
-    if (!host)
+    shared = !host && port != 0;
+    if (shared)
+        logger->info("port {} is taken ({}): playing on the room service already there", port,
+                     error);
+    else if (!host)
         logger->error("the embedded room service could not start: {}", error);
     else
         logger->info("embedded room service on 127.0.0.1:{}", host->Port());
@@ -107,6 +110,72 @@ int RunHeadless(vx::World& world, const std::string& scene, int frames, float fr
     return 0;
 }
 
+// "eu", "us", ... or the service's number for the region; -1 when it is neither.
+int ParseRegion(const std::string& text) {
+    if (auto code = vx::net::RegionCode(text)) return *code;
+    try {
+        std::size_t used = 0;
+        int code = std::stoi(text, &used);
+        if (used == text.size() && code >= 0 && code <= 255 &&
+            vx::net::RegionName(static_cast<std::uint8_t>(code)))
+            return code;
+    } catch (const std::exception&) {
+    }
+    return -1;
+}
+
+// The lobby's command-line flags: which action, and the room it is about.
+struct LobbyFlags {
+    std::string name, region, create, join, joinOrCreate, mode = "DM", password;
+    int kills = 50, maxPlayers = 8, bots = 2;
+    bool list = false;
+    bool any() const { return list || !create.empty() || !join.empty() || !joinOrCreate.empty(); }
+};
+
+void AddLobbyFlags(CLI::App& app, LobbyFlags& f) {
+    app.add_option("--name", f.name, "Your player name (default: the stored one)");
+    app.add_option("--region", f.region, "Region: eu, us, asia, jp, au, ru (or its code)");
+    auto* create = app.add_option("--create", f.create, "Create the room ROOM and play in it");
+    auto* join = app.add_option("--join", f.join, "Join the room ROOM from the list");
+    auto* either = app.add_option("--join-or-create", f.joinOrCreate,
+                                  "Join the room ROOM, or create it when it is not listed");
+    auto* list = app.add_flag("--list", f.list, "Print the region's rooms as a table and exit");
+    create->excludes(join)->excludes(either)->excludes(list);
+    join->excludes(either)->excludes(list);
+    either->excludes(list);
+    app.add_option("--mode", f.mode, "Room mode: DM, TDM, \"Wave Survival\", Zombies, GunGame")
+        ->capture_default_str();
+    app.add_option("--kills", f.kills, "Room kill limit")->capture_default_str()->check(CLI::Range(1, 100000));
+    app.add_option("--max-players", f.maxPlayers, "Room player limit")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 255));
+    app.add_option("--bots", f.bots, "Room bot limit")->capture_default_str()->check(CLI::Range(0, 255));
+    app.add_option("--password", f.password, "Password of the room created or joined");
+}
+
+// Builds the lobby command; false with the sentence to print when a flag makes no sense.
+bool MakeLobbyCommand(const LobbyFlags& f, const std::string& map, const std::string& team,
+                      vx::game::LobbyCommand& cmd, std::string& error) {
+    using Action = vx::game::LobbyCommand::Action;
+    cmd.name = f.name;
+    cmd.team = team;
+    if (!f.region.empty() && (cmd.region = ParseRegion(f.region)) < 0) {
+        error = "--region wants eu, us, asia, jp, au or ru, got \"" + f.region + "\"";
+        return false;
+    }
+    cmd.action = f.list ? Action::List : !f.create.empty() ? Action::Create
+                                       : !f.join.empty()   ? Action::Join
+                                                           : Action::JoinOrCreate;
+    cmd.room = !f.create.empty() ? f.create : !f.join.empty() ? f.join : f.joinOrCreate;
+    cmd.settings.map = map.empty() ? "Royale" : map;
+    cmd.settings.mode = f.mode;
+    cmd.settings.kills = f.kills;
+    cmd.settings.maxPlayers = f.maxPlayers;
+    cmd.settings.maxBots = f.bots;
+    cmd.settings.password = f.password;
+    return true;
+}
+
 // Plays until the match controller has seen `rounds` rounds end, then leaves the room. Online the
 // frames keep pace with the clock, as the other players' do. maxFrames 0: no cap.
 int RunRounds(vx::World& world, const std::string& map, int rounds, int maxFrames, float frameTime,
@@ -165,7 +234,9 @@ int main(int argc, char** argv) {
     bool phone = false;
     int benchFrames = 0;
     app.set_version_flag("--version", std::string("vortanex ") + VX_VERSION);
-    auto* sceneOption = app.add_option("--scene", scene, "Scene to load from content/scenes")->capture_default_str();
+    auto* sceneOption = app.add_option("--scene", scene,
+                                       "Scene to load from content/scenes (window: Main, the lobby)")
+                            ->capture_default_str();
     auto* framesOption = app.add_option("--frames", frames, "Frames to run (headless: 300)")
                              ->capture_default_str()
                              ->check(CLI::NonNegativeNumber);
@@ -207,12 +278,19 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_flag("--autoplay", autoplay, "A simulated player plays instead of the keyboard");
     app.add_option("--events", events, "Write the match event log (JSON lines) to this file");
+    LobbyFlags lobbyFlags;
+    AddLobbyFlags(app, lobbyFlags);
     int rounds = 0;
     app.add_option("--rounds", rounds,
                    "Headless match: play until this many rounds have ended, then leave "
                    "(--frames, when given, caps the run)")
         ->check(CLI::PositiveNumber);
     CLI11_PARSE(app, argc, argv);
+    const bool lobbyRun = lobbyFlags.any();
+    if (lobbyRun && offline) {
+        std::fprintf(stderr, "vortanex: --list, --create and --join need the room service, not --offline\n");
+        return 2;
+    }
     // Anything that logs through spdlog's default logger writes the program's one format too.
     spdlog::set_default_logger(vx::MakeConsoleLogger("vortanex"));
 
@@ -230,9 +308,13 @@ int main(int argc, char** argv) {
                          server.c_str());
             return 2;
         }
-    } else if ((service = StartEmbeddedService(static_cast<std::uint16_t>(servicePort)))) {
-        options.network.serverAddress = "127.0.0.1";
-        options.network.serverPort = service->Port();
+    } else {
+        bool shared = false;
+        service = StartEmbeddedService(static_cast<std::uint16_t>(servicePort), shared);
+        if (service || shared) {
+            options.network.serverAddress = "127.0.0.1";
+            options.network.serverPort = service ? service->Port() : static_cast<std::uint16_t>(servicePort);
+        }
     }
     auto world = vx::game::CreateGameWorld(options);
     if (!events.empty() && !vx::game::MatchEventLog::Of(*world).Open(events)) {
@@ -240,8 +322,29 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    bool match = mapOption->count() > 0;
-    if (match) {
+    bool match = mapOption->count() > 0 || lobbyRun;
+    // A person at a window starts in the lobby; headless runs keep the physics arena.
+    if (!match && sceneOption->count() == 0 && !headless && (DisplayAvailable() || !window.screenshot.empty()))
+        scene = "Main";
+    if (lobbyRun) {
+        vx::game::LobbyCommand cmd;
+        std::string error;
+        if (!MakeLobbyCommand(lobbyFlags, map, team, cmd, error)) {
+            std::fprintf(stderr, "vortanex: %s\n", error.c_str());
+            return 2;
+        }
+        vx::game::LobbyResult result = vx::game::RunLobby(*world, cmd, vx::game::RealTimeStep());
+        if (cmd.action == vx::game::LobbyCommand::Action::List && result.ok) {
+            std::printf("%s", vx::game::RoomTable(result.rooms).c_str());
+            return 0;
+        }
+        if (!result.ok) {
+            std::fprintf(stderr, "vortanex: %s\n", result.error.c_str());
+            return 1;
+        }
+        scene = result.map;
+        if (autoplay) vx::game::Autoplay::Attach(*world, seed);
+    } else if (match) {
         vx::game::MatchLaunch launch;
         launch.map = map;
         launch.offline = offline;

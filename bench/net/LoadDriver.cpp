@@ -62,8 +62,37 @@ net::ValueArray PlayerState(double sentAt, int index) {
             false};
 }
 
+// The same player in the stream's compact form: positions in 2 cm steps, rotations packed
+// into 32 bits, team and stance as small ids, names, clips and weapon only in the tick
+// once a second that carries them all (null otherwise). Fifteen values after the time.
+net::ValueArray CompactState(double sentAt, int index) {
+    const auto tick = static_cast<std::int64_t>(sentAt * 10);
+    const bool full = (tick + index) % 10 == 0;
+    auto coordinate = [&](int salt) {
+        return static_cast<std::int32_t>((index * 37 + salt * 11 + tick) % 5000 - 2500);
+    };
+    auto text = [&](const char* value) { return full ? net::Value(std::string(value)) : net::Value(); };
+    return {sentAt,
+            coordinate(0),
+            coordinate(1),
+            coordinate(2),
+            static_cast<std::int32_t>(tick % 4096),
+            full ? net::Value("Player (" + std::to_string(index) + ") [3]") : net::Value(),
+            std::int32_t{3},
+            std::int32_t{80},
+            std::int32_t{-5},
+            static_cast<std::int32_t>((tick * 3) % 4096),
+            std::uint8_t{1},
+            text("idle"),
+            text("Null"),
+            text("M4"),
+            std::uint8_t{1},
+            false};
+}
+
 net::ValueArray StateOf(const Options& o, double now, int index) {
-    return o.smallState ? net::ValueArray{now, net::Vec3{1, 0, 2}} : PlayerState(now, index);
+    if (o.smallState) return net::ValueArray{now, net::Vec3{1, 0, 2}};
+    return o.compactState ? CompactState(now, index) : PlayerState(now, index);
 }
 
 net::Rpc CallOf(double now) {
@@ -491,6 +520,8 @@ int main(int argc, char** argv) {
     app.add_option("--send-rate", o.sendRate,
                    "Sends per second per actor, messages packed between them (0: at once)");
     app.add_flag("--small-state", o.smallState, "Stream a time and a position only");
+    app.add_flag("--compact-state", o.compactState,
+                 "Stream the player state in its compact form (quantised, strings once a second)");
     app.add_option("--threads", o.threads, "Driver threads")->capture_default_str();
     app.add_option("--connect-rate", o.connectPerSecond)->capture_default_str();
     app.add_option("--ports", o.ports, "UDP ports the server listens on")->capture_default_str();

@@ -25,6 +25,7 @@ struct Options {
     double rpcRate = 1;
     double sendRate = 0;      // an actor's sends per second, packed; 0: each message at once
     bool smallState = false;  // a position-only state instead of the game's player stream
+    bool compactState = false;  // the player stream quantised, strings only once a second
     int threads = 4;
     double connectPerSecond = 2000;
     bool viaServer = false;

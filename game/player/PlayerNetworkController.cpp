@@ -153,6 +153,7 @@ void PlayerNetworkController::DestroyScripts(const std::vector<std::string>& ent
 }
 
 void PlayerNetworkController::Start() {
+    mode_ = RoomGameMode(GetWorld());
     if (NetworkView* view = View()) {
         bool observed = false;
         for (auto& c : view->observed()) observed = observed || c.Get() == this;
@@ -163,7 +164,7 @@ void PlayerNetworkController::Start() {
 
 void PlayerNetworkController::TakeProtectionWalls() {
     World& world = GetWorld();
-    const std::string mode = RoomGameMode(world);
+    const std::string& mode = mode_;
     if (mode != "DM" && mode != "TDM") return;
     std::string ownerTeam;
     if (NetworkView* view = View())
@@ -224,7 +225,7 @@ void PlayerNetworkController::UpdateCopy(float dt) {
 void PlayerNetworkController::FollowTeam() {
     World& world = GetWorld();
     DrawPlayerName* tag = GetComponent<DrawPlayerName>();
-    if (RoomGameMode(world) != "TDM") {
+    if (mode_ != "TDM") {
         if (tag) tag->SetEnabled(false);
         return;
     }
@@ -302,6 +303,7 @@ PlayerState PlayerNetworkController::OwnerState() const {
     s.lookPosition = look->position();
     s.lookRotation = look->rotation();
     s.team = LocalTeamName(world);
+    s.spawnProtected = IsSpawnProtected;
     s.blendedAnimation = "Null";
     s.animType = AnimTypeOf(motor);
     for (auto& c : gameObject().components())
@@ -321,7 +323,6 @@ PlayerState PlayerNetworkController::OwnerState() const {
                 break;
             }
     });
-    s.spawnProtected = IsSpawnProtected;
     return s;
 }
 
@@ -329,8 +330,7 @@ void PlayerNetworkController::OnSerializeNetworkView(NetworkStream& stream,
                                                      const NetworkMessageInfo& info) {
     World& world = GetWorld();
     if (stream.isWriting()) {
-        PlayerState s = OwnerState();
-        s.spawnProtected = IsSpawnProtected;
+        const PlayerState s = OwnerState();
         NetValueArray values;
         Network* net = Network::Find(world);
         const int keyframe = net ? net->serializationRate() : 10;  // a full tick once a second

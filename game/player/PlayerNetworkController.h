@@ -110,6 +110,7 @@ private:
     NetworkView* View() const;
 
     bool remote_ = false;
+    std::string mode_;  // the room's game mode, fixed for the object's life
     double createdAt_ = 0;  // game seconds, for the copy's protection limit
     bool copyProtected_ = true;  // what the owner last said
     player_state::StreamMemory sent_;

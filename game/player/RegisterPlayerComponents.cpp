@@ -12,8 +12,10 @@
 #include "GameResources.h"
 #include "Player.h"
 #include "PlayerNetworkController.h"
+#include "RegisterViewMotion.h"
 #include "SpawnProtection.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/media/Animation.h"
 
 namespace vx {
 template <>
@@ -85,6 +87,7 @@ void RegisterPlayerComponents(ComponentRegistry& r) {
     r.Register<GameResources>("GameResources");
     r.Register<AutofireToggle>("AutofireToggle");
     r.Register<AutorunToggle>("AutorunToggle");
+    RegisterViewMotionComponents(r);
     RegisterNetworkedPlayer(r);
 }
 

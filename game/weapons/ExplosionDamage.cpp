@@ -2,7 +2,7 @@
 #include "ExplosionDamage.h"
 
 #include <algorithm>
-#include <map>
+#include <vector>
 
 #include "HitBox.h"
 #include "TeamRules.h"
@@ -41,15 +41,20 @@ float ExplosionDamage::DamageAt(float distance, float radius, float damage) {
     return (1 - t) * damage;
 }
 
-void ExplosionDamage::Start() { StartSequence(Explode()); }
+void ExplosionDamage::Start() {
+    StartSequence(Explode());
+}
 
 Sequence ExplosionDamage::Explode() {
     Vector3 centre = transform().position();
     int damaged = ApplyDamage(centre);
     int pushed = Push(centre);
     ReportWeaponEvent(GetWorld(), nullptr, "explosion",
-                      {{"where", centre}, {"radius", explosionRadius}, {"remote", isRemote},
-                       {"damaged", damaged}, {"pushed", pushed}});
+                      {{"where", centre},
+                       {"radius", explosionRadius},
+                       {"remote", isRemote},
+                       {"damaged", damaged},
+                       {"pushed", pushed}});
     if (auto* effect = GetComponent<ParticleSystem>()) {
         effect->Play();
         co_await Wait(0.5);
@@ -61,12 +66,22 @@ Sequence ExplosionDamage::Explode() {
 int ExplosionDamage::ApplyDamage(const Vector3& centre) {
     Physics* physics = GetWorld().GetSubsystem<Physics>();
     if (!physics || isRemote) return 0;
-    // The collider nearest the centre stands for its body.
-    std::map<const Object*, std::pair<Collider*, float>> nearest;
+    // The collider nearest the centre stands for its body; bodies in the order the overlap
+    // found them, so a replay hands out damage in the same order.
+    struct Nearest {
+        const Object* body;
+        std::pair<Collider*, float> hit;
+    };
+    std::vector<Nearest> nearest;
     for (Collider* c : physics->OverlapSphere(centre, explosionRadius)) {
         float d = math::Distance(c->ClosestPointOnBounds(centre), centre);
-        auto [it, added] = nearest.try_emplace(BodyOf(*c), c, d);
-        if (!added && d < it->second.second) it->second = {c, d};
+        const Object* body = BodyOf(*c);
+        auto it = std::find_if(nearest.begin(), nearest.end(),
+                               [&](const Nearest& n) { return n.body == body; });
+        if (it == nearest.end())
+            nearest.push_back({body, {c, d}});
+        else if (d < it->hit.second)
+            it->hit = {c, d};
     }
     IWeaponMatch* match = GetWorld().FindObjectOfType<IWeaponMatch>();
     GameObject* local = match ? match->LocalPlayer() : nullptr;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DamageHud.h"
 #include "HitBox.h"
 #include "PlayerCounters.h"
 #include "PlayerMatch.h"
@@ -35,7 +36,7 @@ void PlayerDamage::DescribeMessages(MessageTable& table) {
 }
 
 bool PlayerDamage::IsOwner() const {
-    return !IsRemoteCopy(Ref<NetworkView>(GetComponent<NetworkView>()));
+    return owner_;
 }
 
 bool PlayerDamage::SpawnProtected() const {
@@ -58,6 +59,7 @@ const char* PlayerDamage::BadAmount(float damage) {
 
 void PlayerDamage::Awake() {
     World& world = GetWorld();
+    owner_ = !IsRemoteCopy(Ref<NetworkView>(GetComponent<NetworkView>()));
     currentHp = hp;
     if (GameObject* network = world.FindWithTag("Network")) networkObject = Ref(network);
     if (IsOwner())
@@ -100,6 +102,12 @@ std::vector<GameObject*> PlayerDamage::HitBoxObjects() const {
     for (auto& h : hitBoxes)
         if (Collider* c = h.box.Get()) out.push_back(&c->gameObject());
     return out;
+}
+
+void PlayerDamage::Start() {
+    if (!IsOwner()) return;
+    if (auto* hud = GetWorld().FindObjectOfType<IDamageHud>())
+        hud_ = Ref<Component>(dynamic_cast<Component*>(hud));
 }
 
 // ---------------------------------------------------------------- senders
@@ -269,7 +277,10 @@ void PlayerDamage::CreditKill() {
         network->SendMessage("AddKillNotification", gameObject().name());
     counters::AddToOwn(*net, std::string(keys::player::Kills), 1);
     const std::string team = LocalTeamName(world);
-    if (auto t = vocabulary::TeamFromName(team); t && !vocabulary::ScoreKey(*t).empty())
+    // Team scores count in the team modes only; free-for-all is won by a player's kills.
+    const std::string mode = RoomGameMode(world);
+    if (auto t = vocabulary::TeamFromName(team);
+        t && (mode == "TDM" || mode == "Zombies") && !vocabulary::ScoreKey(*t).empty())
         counters::AddToRoom(*net, std::string(vocabulary::ScoreKey(*t)), 1);
     auto* view = GetComponent<NetworkView>();
     MatchEventLog::Of(world).Write("kill", LocalActor(world),
@@ -293,6 +304,7 @@ Sequence PlayerDamage::DestroyLater() {
 void PlayerDamage::Hurt() {
     StopAllSequences();
     StartSequence(CameraShake());
+    if (auto* hud = dynamic_cast<IDamageHud*>(hud_.Get())) hud->OnHit();
 }
 
 Sequence PlayerDamage::CameraShake() {
@@ -316,7 +328,12 @@ void PlayerDamage::LateUpdate() {
 }
 
 void PlayerDamage::OnGUI() {
-    if (IsOwner() || fadeValue <= 0.01f || !hitMarkTexture) return;
+    if (IsOwner()) {
+        if (auto* hud = dynamic_cast<IDamageHud*>(hud_.Get()))
+            hud->SetPlayerHealth(static_cast<int>(currentHp));
+        return;
+    }
+    if (fadeValue <= 0.01f || !hitMarkTexture) return;
     World& world = GetWorld();
     const int w = world.screen().width, h = world.screen().height;
     const int side = (h / 15) * 2 - (h / 30) * 2;

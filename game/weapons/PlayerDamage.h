@@ -74,6 +74,7 @@ public:
     float Health() const override { return currentHp; }
 
     void Awake() override;
+    void Start() override;
     void Update() override;
     void LateUpdate() override;
     void OnGUI() override;
@@ -94,6 +95,8 @@ private:
     Sequence DestroyLater();
 
     RefusalLog refusals_;
+    bool owner_ = true;   // the role is fixed when the object is made
+    Ref<Component> hud_;  // the IDamageHud, looked up once: OnGUI runs every frame
 };
 
 }  // namespace vx::game

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "DamageHud.h"
 #include "PlayerMatch.h"
 #include "game/common/GameKeys.h"
 #include "game/common/m_PrefsHandler.h"
@@ -64,6 +65,7 @@ void RagdollController::Respawn() {
 
 void RagdollController::Start() {
     World& world = GetWorld();
+    if (auto* hud = world.FindObjectOfType<IDamageHud>()) hud->CheckIfMenuOpenOnRestartOrDie();
     if (gui) {
         auto& deaths = world.Statics<RagdollStatics>().Deaths;
         deaths = m_PrefsHandler::GetInt(world, keys::profile::Deaths, 0);

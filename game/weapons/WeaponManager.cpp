@@ -9,6 +9,7 @@
 #include "game/profile/r_PlayerWeaponHelper.h"
 #include "platform/engine/World.h"
 #include "platform/media/AudioSource.h"
+#include "platform/net/NetworkView.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Gui.h"
 
@@ -160,6 +161,7 @@ Transform& WeaponManager::BuildModel(GameObject& weapon, const WeaponRow& row) {
 }
 
 void WeaponManager::Start() {
+    if (OnAnotherPlayersCopy()) return;
     IWeaponMatch* match = Match();
     if (match && match->GameMode() == "GunGame") ChangeWepGunGame(match->GunGameCurrentCode());
 }
@@ -299,9 +301,18 @@ void WeaponManager::ChangeWepGunGame(const std::string& code) {
     }
 }
 
+bool WeaponManager::OnAnotherPlayersCopy() {
+    auto* view = transform().root().gameObject().GetComponent<NetworkView>();
+    if (!view || view->ownerId() == 0 || view->isMine()) return false;
+    // Someone else's player: its first-person weapons stay hidden and deaf to our input.
+    for (Transform* child : transform().children()) child->gameObject().SetActive(false);
+    SetEnabled(false);
+    return true;
+}
+
 void WeaponManager::Update() {
     World& world = GetWorld();
-    if (world.time().timeScale < 0.01f) return;
+    if (world.time().timeScale < 0.01f || OnAnotherPlayersCopy()) return;
     IWeaponMatch* match = Match();
     if (match && match->IsChangeWeaponAutomatically()) ChangeWep();
     SelectedWeapon = Slot(index);

@@ -76,6 +76,8 @@ private:
     void ScrollDown();
     WeaponScript* Slot(int slot) const;
     IWeaponMatch* Match() const;
+    // True (and the manager switched off) on a copy of another client's player.
+    bool OnAnotherPlayersCopy();
 
     std::vector<std::pair<Ref<GameObject>, AudioClip>> takeInSounds_;  // weapons from the table
     mutable Ref<Component> match_;

@@ -66,25 +66,23 @@ gunType KindOf(const std::string& name) {
     throw RowError(fmt::format("field \"GunType\": unknown kind \"{}\"", name));
 }
 
+// What a machine gun and a shotgun share: the bullet, the rate, the magazine and the reload.
+template <class Firearm>
+void ReadFirearm(RowReader& r, Firearm& f, const std::function<bool(std::string_view)>& exists) {
+    r.Template("bullet", f.bullet, true, exists);
+    r.Read("fireRate", f.fireRate, Rule::Positive);
+    r.Read("bulletsPerClip", f.bulletsPerClip, Rule::Positive);
+    r.Read("clips", f.clips, Rule::NotNegative);
+    r.Read("reloadTime", f.reloadTime, Rule::NotNegative);
+}
+
 // The kind's own numbers; only these are read, so a knife row need not list a magazine.
 void ReadKind(RowReader& r, WeaponRow& w, const std::function<bool(std::string_view)>& exists) {
     switch (w.GunType) {
-        case gunType::MACHINE_GUN: {
-            MachineGun& m = w.machineGun;
-            r.Template("bullet", m.bullet, true, exists);
-            r.Read("fireRate", m.fireRate, Rule::Positive);
-            r.Read("bulletsPerClip", m.bulletsPerClip, Rule::Positive);
-            r.Read("clips", m.clips, Rule::NotNegative);
-            r.Read("reloadTime", m.reloadTime, Rule::NotNegative);
-            break;
-        }
+        case gunType::MACHINE_GUN: ReadFirearm(r, w.machineGun, exists); break;
         case gunType::SHOTGUN: {
             shotGun& s = w.ShotGun;
-            r.Template("bullet", s.bullet, true, exists);
-            r.Read("fireRate", s.fireRate, Rule::Positive);
-            r.Read("bulletsPerClip", s.bulletsPerClip, Rule::Positive);
-            r.Read("clips", s.clips, Rule::NotNegative);
-            r.Read("reloadTime", s.reloadTime, Rule::NotNegative);
+            ReadFirearm(r, s, exists);
             r.Read("fractions", s.fractions, Rule::Positive);
             r.Read("spreadAngle", s.errorAngle, Rule::NotNegative);
             break;

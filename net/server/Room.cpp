@@ -82,6 +82,12 @@ RoomInfo Room::Info() const {
     return info;
 }
 
+std::vector<std::string> Room::Nicknames() const {
+    std::vector<std::string> out;
+    for (const auto& [number, actor] : actors_) out.push_back(actor.nickname);
+    return out;
+}
+
 std::size_t Room::LobbyBytes() const {
     return TableBytes(properties_, &lobbyKeys_);
 }
@@ -116,13 +122,23 @@ void Room::SendTo(std::int32_t actor, Channel ch, const Message& m) {
     if (a) ctx_.Send(a->peer, ch, m);
 }
 
+const std::vector<Room::Recipient>& Room::Recipients() {
+    if (recipientsStale_) {
+        recipientsStale_ = false;
+        recipients_.clear();
+        for (const auto& [n, a] : actors_)
+            if (!a.inactive) recipients_.push_back({n, a.peer});
+    }
+    return recipients_;
+}
+
 void Room::SendToAll(Channel ch, const Message& m, std::int32_t except) {
     // Encoded on the first recipient, and only once for all of them.
     std::optional<EncodedMessage> encoded;
-    for (const auto& [n, a] : actors_) {
-        if (a.inactive || n == except) continue;
+    for (const auto& r : Recipients()) {
+        if (r.number == except) continue;
         if (!encoded) encoded = ctx_.Encode(m);
-        ctx_.SendEncoded(a.peer, ch, *encoded);
+        ctx_.SendEncoded(r.peer, ch, *encoded);
     }
 }
 
@@ -157,6 +173,7 @@ std::int32_t Room::Join(PeerId peer, const std::string& nickname, bool created) 
     a.nickname = nickname;
     a.token = ctx_.NewToken();
     auto& stored = actors_[a.number] = std::move(a);
+    recipientsStale_ = true;
     const bool newMaster = master_ == 0;
     if (newMaster) master_ = stored.number;
     SendJoined(stored, created, false);
@@ -172,6 +189,7 @@ Refusal Room::Rejoin(PeerId peer, std::int32_t actor, const std::string& token) 
     auto& a = it->second;
     a.inactive = false;
     a.peer = peer;
+    recipientsStale_ = true;
     if (master_ == 0) master_ = a.number;
     SendJoined(a, false, true);
     SendToAll(Channel::Reliable, PlayerJoined{InfoOf(a)}, a.number);
@@ -207,6 +225,7 @@ void Room::Leave(std::int32_t actor, bool becomeInactive) {
     if (becomeInactive && playerTtlMs_ > 0) {
         a.inactive = true;
         a.peer = kNoPeer;
+        recipientsStale_ = true;
         a.inactiveUntil = ctx_.Now() + playerTtlMs_ / 1000.0;
         SendToAll(Channel::Reliable, PlayerLeft{actor, true});
         PickMasterIfNeeded();
@@ -217,6 +236,7 @@ void Room::Leave(std::int32_t actor, bool becomeInactive) {
         RemoveObjectsOf(actor);
     }
     actors_.erase(it);
+    recipientsStale_ = true;
     SendToAll(Channel::Reliable, PlayerLeft{actor, false});
     PickMasterIfNeeded();
     lobbyDirty = true;

@@ -38,6 +38,8 @@ public:
     bool Visible() const { return visible_; }
     bool Empty() const { return actors_.empty(); }
     std::size_t ActorCount() const { return actors_.size(); }
+    // The actors' nicknames in join order, for the host's status lines.
+    std::vector<std::string> Nicknames() const;
     std::int32_t Master() const { return master_; }
     const RoomActor* FindActor(std::int32_t number) const;
     const EventCache& Cache() const { return cache_; }
@@ -87,6 +89,12 @@ private:
     void WriteRoomProperty(std::int32_t actor, std::uint8_t op, const Property& p);
     void WritePlayerProperty(RoomActor& a, std::uint8_t op, const Property& p);
     void SendToAll(Channel ch, const Message& m, std::int32_t except = 0);
+    // The active actors in number order, kept beside the map so a relay walks a short array.
+    struct Recipient {
+        std::int32_t number;
+        PeerId peer;
+    };
+    const std::vector<Recipient>& Recipients();
     void SendTo(std::int32_t actor, Channel ch, const Message& m);
     void RefuseTo(std::int32_t actor, std::uint8_t op, Refusal code);
     void SendJoined(RoomActor& a, bool created, bool rejoined);
@@ -107,6 +115,8 @@ private:
     bool cleanupOnLeave_;
     std::int32_t playerTtlMs_;
     std::map<std::int32_t, RoomActor> actors_;
+    std::vector<Recipient> recipients_;  // rebuilt from actors_ when they change
+    bool recipientsStale_ = true;
     std::int32_t master_ = 0;
     std::int32_t nextActor_ = 1;
     EventCache cache_;

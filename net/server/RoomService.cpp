@@ -81,19 +81,28 @@ ServiceStats RoomService::Stats() const {
     return s;
 }
 
+std::vector<RoomSummary> RoomService::RoomSummaries() const {
+    std::vector<RoomSummary> out;
+    for (const auto& [code, r] : regions_)
+        for (const auto& [name, room] : r.rooms) out.push_back({code, room->Info(), room->Nicknames()});
+    return out;
+}
+
 void RoomService::Send(PeerId peer, Channel channel, const Message& message) {
-    auto it = sessions_.find(peer);
-    if (it == sessions_.end()) return;
-    SendEncoded(peer, channel, packer_.Add(message));
-    if (!it->second.urgent) urgentOutput_.push_back(peer);
-    it->second.urgent = true;
+    Session* s = index_.Find(peer);
+    if (!s) return;
+    Queue(*s, channel, packer_.Add(message));
+    if (!s->urgent) urgentOutput_.push_back(peer);
+    s->urgent = true;
 }
 
 void RoomService::SendEncoded(PeerId peer, Channel channel, EncodedMessage message) {
-    auto it = sessions_.find(peer);
-    if (it == sessions_.end()) return;
+    if (Session* s = index_.Find(peer)) Queue(*s, channel, message);
+}
+
+void RoomService::Queue(Session& s, Channel channel, EncodedMessage message) {
     ++stats_.messagesOut;
-    auto& s = it->second;
+    const PeerId peer = s.peer;
     if (s.outbox[0].empty() && s.outbox[1].empty())
         pendingOutput_[s.room ? s.actor % kTickSlots : 0].push_back(peer);
     s.outbox[static_cast<int>(channel)].push_back(message);
@@ -122,10 +131,10 @@ void RoomService::Update(double now) {
                 OnDisconnected(ev.peer);
                 break;
             case TransportEvent::Kind::Received: {
-                auto it = sessions_.find(ev.peer);
-                if (it == sessions_.end() || it->second.closing) break;
+                Session* s = index_.Find(ev.peer);
+                if (!s || s->closing) break;
                 try {
-                    OnPacket(it->second, ev.channel, ev.data);
+                    OnPacket(*s, ev.channel, ev.data);
                 } catch (const std::bad_alloc&) {
                     // Short of memory: this request fails with a reason, the service goes on.
                     Refuse(ev.peer, 0, Refusal::OutOfMemory);
@@ -152,10 +161,8 @@ void RoomService::FlushDueSlots() {
     // Relayed traffic waits for the send tick, so each recipient gets one datagram
     // per tick: the kernel's cost per datagram is what bounds a busy service. The
     // slots sit on a fixed grid, which lets a client tell the tick's wait apart.
-    for (auto peer : urgentOutput_) {
-        auto it = sessions_.find(peer);
-        if (it != sessions_.end()) FlushSession(it->second);
-    }
+    for (auto peer : urgentOutput_)
+        if (Session* s = index_.Find(peer)) FlushSession(*s);
     urgentOutput_.clear();
     if (settings_.flushInterval <= 0) {
         for (int slot = 0; slot < kTickSlots; ++slot) FlushSlot(slot);
@@ -178,10 +185,8 @@ void RoomService::FlushDueSlots() {
 }
 
 void RoomService::FlushSlot(int slot) {
-    for (auto peer : pendingOutput_[slot]) {
-        auto it = sessions_.find(peer);
-        if (it != sessions_.end()) FlushSession(it->second);
-    }
+    for (auto peer : pendingOutput_[slot])
+        if (Session* s = index_.Find(peer)) FlushSession(*s);
     pendingOutput_[slot].clear();
 }
 
@@ -246,6 +251,7 @@ void RoomService::OnConnected(PeerId peer) {
     s.limiter = RateLimiter(settings_.messagesPerSecond, settings_.messageBurst);
     s.bytes = RateLimiter(settings_.bytesPerSecond, settings_.byteBurst);
     auto& stored = sessions_.emplace(peer, std::move(s)).first->second;
+    index_.Insert(peer, &stored);
     if (sessions_.size() > settings_.maxConnections) {
         Kick(stored, Refusal::ServerFull);
         return;
@@ -260,6 +266,7 @@ void RoomService::OnDisconnected(PeerId peer) {
     LeaveCurrentRoom(it->second, true);
     if (it->second.hello) regions_[it->second.region].lobby.erase(peer);
     if (!it->second.closing) PeerLog(ServiceLogLevel::Info, PeerName(peer) + " closed");
+    index_.Erase(peer);
     sessions_.erase(it);
 }
 

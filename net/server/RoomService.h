@@ -17,6 +17,7 @@
 #include "net/server/Room.h"
 #include "net/server/RoomContext.h"
 #include "net/server/ServiceSettings.h"
+#include "net/transport/IdIndex.h"
 #include "net/transport/Transport.h"
 
 namespace vx::net {
@@ -36,6 +37,13 @@ struct ServiceStats {
     std::uint64_t shed = 0;  // states dropped unrelayed while the service was behind
 };
 
+// One room as the host's status lines show it.
+struct RoomSummary {
+    std::uint8_t region = 0;
+    RoomInfo info;
+    std::vector<std::string> players;  // nicknames
+};
+
 enum class ServiceLogLevel : std::uint8_t { Info, Warning };
 using ServiceLog = std::function<void(ServiceLogLevel, const std::string&)>;
 
@@ -52,6 +60,8 @@ public:
     void Shutdown();
 
     ServiceStats Stats() const;
+    // Every room of every region with its players; walks them all, so only on request.
+    std::vector<RoomSummary> RoomSummaries() const;
     // When the next slot of the send tick is due, so a host can sleep until then.
     double NextFlushAt() const { return nextFlush_; }
     // The tick is cut into slots so its sends spread over it rather than leaving in
@@ -93,6 +103,8 @@ private:
     void Send(PeerId peer, Channel channel, const Message& message) override;
     EncodedMessage Encode(const Message& message) override { return packer_.Add(message); }
     void SendEncoded(PeerId peer, Channel channel, EncodedMessage message) override;
+    // Into the session's outbox for its slot of the send tick.
+    void Queue(Session& s, Channel channel, EncodedMessage message);
     void Refuse(PeerId peer, std::uint8_t op, Refusal code) override;
     double Now() const override { return now_; }
     std::string NewToken() override;
@@ -140,7 +152,8 @@ private:
     Transport& transport_;
     ServiceLog log_;
     double now_ = 0;
-    std::unordered_map<PeerId, Session> sessions_;  // looked up per relayed message
+    std::unordered_map<PeerId, Session> sessions_;  // owns them; node addresses are stable
+    IdIndex<Session> index_;  // the same, looked up per relayed message
     std::map<std::uint8_t, RegionState> regions_;
     double lastListPush_ = 0;
     static constexpr double kHousekeepingInterval = 0.1;  // seconds

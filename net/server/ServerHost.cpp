@@ -53,9 +53,10 @@ namespace {
 // A datagram ends the wait at once; the timeout only paces the timers, and each
 // wake-up costs ENet a walk over every peer, so idle hosts should not spin.
 constexpr std::uint32_t kWaitMs = 5;
-// Every pass costs ENet three walks over its peers (two in service, one in flush),
-// whatever it carries; at most one pass a millisecond while nothing waits keeps a
-// busy service's walks from outweighing its traffic, for at most a millisecond.
+// Every pass costs ENet two or three walks over its peers (two in service, one in a flush
+// that has something to send), whatever it carries; at most one pass a millisecond while
+// nothing waits keeps a busy service's walks from outweighing its traffic, for at most a
+// millisecond.
 constexpr double kMinPassSeconds = 0.001;
 }  // namespace
 
@@ -81,6 +82,7 @@ void ServerHost::Run() {
             lastStats_ = begin;
             stats_ = service_->Stats();
         }
+        if (wantRooms_.exchange(false, std::memory_order_relaxed)) rooms_ = service_->RoomSummaries();
         ++loop_.iterations;
         loop_.busySeconds += seconds() - top - (after.waitSeconds - before.waitSeconds);
         const double rest = kMinPassSeconds - (seconds() - top);
@@ -102,6 +104,12 @@ void ServerHost::Run() {
 ServiceStats ServerHost::Stats() const {
     std::lock_guard lock(statsMutex_);
     return stats_;
+}
+
+std::vector<RoomSummary> ServerHost::Rooms() {
+    wantRooms_.store(true, std::memory_order_relaxed);
+    std::lock_guard lock(statsMutex_);
+    return rooms_;
 }
 
 HostLoopStats ServerHost::TakeLoopStats() {

@@ -50,6 +50,9 @@ public:
     // Every port, the first one being Port(); clients may use any of them.
     const std::vector<std::uint16_t>& Ports() const { return ports_; }
     ServiceStats Stats() const;
+    // The rooms and players as the service thread last listed them, and asks it for a fresh
+    // list (ready by the next call): the walk over every room stays off the hot path.
+    std::vector<RoomSummary> Rooms();
     // Returns the loop figures gathered since the previous call and starts afresh.
     HostLoopStats TakeLoopStats();
     // Tells the connections, stops the thread and closes the socket.
@@ -68,6 +71,8 @@ private:
     ServiceStats stats_;
     HostLoopStats loop_;
     double lastStats_ = -1;
+    std::atomic<bool> wantRooms_{false};
+    std::vector<RoomSummary> rooms_;
 };
 
 }  // namespace vx::net

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <optional>
 
 namespace vx::net {
 namespace {
@@ -107,6 +108,8 @@ EnetTransport::EnetTransport(ENetHost* host, std::uint32_t timeoutMs, bool liste
       listening_(listening),
       guard_(limits) {
     host_->peerCount = std::min(allocatedPeers_, kMinPeerWindow);
+    // A service's sends and reads are many and small; a client's are few.
+    if (listening_) batch_ = std::make_unique<SocketBatch>(static_cast<int>(host_->socket));
 }
 
 int EnetTransport::Intercept(ENetHost* host, ENetEvent*) {
@@ -125,7 +128,9 @@ bool EnetTransport::OnDatagram(ENetHost* host) {
 }
 
 EnetTransport::~EnetTransport() {
-    for (auto& [id, peer] : peers_) enet_peer_disconnect_now(peer, 0);
+    for (auto& p : events_)
+        if (p.packet) enet_packet_destroy(p.packet);
+    peers_.ForEach([](PeerId, ENetPeer* peer) { enet_peer_disconnect_now(peer, 0); });
     enet_host_flush(host_);
     host_->peerCount = allocatedPeers_;  // every slot is reset and freed
     enet_host_destroy(host_);
@@ -183,21 +188,21 @@ void EnetTransport::StartAnsweredConnects() {
         ENetAddress a{r.host, r.port};
         FitPeerWindow(true);  // a connect finds no slot outside the window
         ENetPeer* peer = enet_host_connect(host_, &a, kChannelCount, r.cookie);
+        queued_ = true;
         if (!peer) {
             failed.push_back(r.id);
             continue;
         }
         peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(r.id));
         enet_peer_timeout(peer, 0, timeoutMs_ / 2, timeoutMs_);
-        peers_[r.id] = peer;
+        peers_.Insert(r.id, peer);
     }
     for (auto id : failed)
         events_.push_back({TransportEvent::Kind::Disconnected, id, Channel::Reliable, {}});
 }
 
 ENetPeer* EnetTransport::Find(PeerId peer) const {
-    auto it = peers_.find(peer);
-    return it == peers_.end() ? nullptr : it->second;
+    return peers_.Find(peer);
 }
 
 void EnetTransport::Send(PeerId peer, Channel channel, std::span<const std::uint8_t> data) {
@@ -210,6 +215,7 @@ void EnetTransport::Send(PeerId peer, Channel channel, std::span<const std::uint
         enet_packet_destroy(packet);
         return;
     }
+    queued_ = true;
     ++stats_.packetsSent;
     stats_.bytesSent += data.size();
 }
@@ -223,8 +229,9 @@ void EnetTransport::Disconnect(PeerId peer) {
     if (!p) return;
     // Queued packets still leave; the peer is forgotten here at once.
     enet_peer_disconnect_later(p, 0);
+    queued_ = true;
     p->data = nullptr;
-    peers_.erase(peer);
+    peers_.Erase(peer);
     events_.push_back({TransportEvent::Kind::Disconnected, peer, Channel::Reliable, {}});
 }
 
@@ -244,12 +251,15 @@ void EnetTransport::Drop(PeerId peer) {
     if (!p) return;
     // Unlike Disconnect, nothing queued is kept: it is what the peer could not take.
     enet_peer_disconnect(p, 0);
+    queued_ = true;
     p->data = nullptr;
-    peers_.erase(peer);
+    peers_.Erase(peer);
     events_.push_back({TransportEvent::Kind::Disconnected, peer, Channel::Reliable, {}});
 }
 
 void EnetTransport::Service() {
+    std::optional<SocketBatch::Scope> batched;
+    if (batch_) batched.emplace(*batch_);
     StartAnsweredConnects();
     ENetEvent ev;
     const std::uint32_t readBefore = host_->totalReceivedPackets;
@@ -273,16 +283,17 @@ void EnetTransport::Service() {
                     id = nextPeer_++;
                     ev.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
                     enet_peer_timeout(ev.peer, 0, timeoutMs_ / 2, timeoutMs_);
-                    peers_[id] = ev.peer;
+                    peers_.Insert(id, ev.peer);
                 }
                 OpenThrottle(ev.peer);
+                queued_ = true;
                 connected = true;
                 events_.push_back({TransportEvent::Kind::Connected, id, Channel::Reliable, {}});
                 break;
             }
             case ENET_EVENT_TYPE_DISCONNECT: {
                 const PeerId id = IdOf(ev.peer);
-                if (id != kNoPeer && peers_.erase(id) > 0)
+                if (id != kNoPeer && peers_.Erase(id))
                     events_.push_back(
                         {TransportEvent::Kind::Disconnected, id, Channel::Reliable, {}});
                 ev.peer->data = nullptr;
@@ -290,16 +301,17 @@ void EnetTransport::Service() {
             }
             case ENET_EVENT_TYPE_RECEIVE: {
                 const PeerId id = IdOf(ev.peer);
-                if (id != kNoPeer) {
-                    TransportEvent e{TransportEvent::Kind::Received,
-                                     id,
-                                     ev.channelID == 0 ? Channel::Reliable : Channel::Unreliable,
-                                     {ev.packet->data, ev.packet->data + ev.packet->dataLength}};
-                    ++stats_.packetsReceived;
-                    stats_.bytesReceived += ev.packet->dataLength;
-                    events_.push_back(std::move(e));
+                if (id == kNoPeer) {
+                    enet_packet_destroy(ev.packet);
+                    break;
                 }
-                enet_packet_destroy(ev.packet);
+                // Kept as ENet's packet until handed out, so Poll copies it into the
+                // caller's buffer, whose memory is reused from packet to packet.
+                ++stats_.packetsReceived;
+                stats_.bytesReceived += ev.packet->dataLength;
+                events_.push_back({TransportEvent::Kind::Received, id,
+                                   ev.channelID == 0 ? Channel::Reliable : Channel::Unreliable,
+                                   ev.packet});
                 break;
             }
             case ENET_EVENT_TYPE_NONE:
@@ -320,8 +332,16 @@ bool EnetTransport::Poll(TransportEvent& out) {
         servicedThisRound_ = true;
     }
     if (events_.empty()) return false;
-    out = std::move(events_.front());
+    const Pending p = events_.front();
     events_.pop_front();
+    out.kind = p.kind;
+    out.peer = p.peer;
+    out.channel = p.channel;
+    out.data.clear();
+    if (p.packet) {
+        out.data.assign(p.packet->data, p.packet->data + p.packet->dataLength);
+        enet_packet_destroy(p.packet);
+    }
     return true;
 }
 
@@ -337,7 +357,14 @@ std::size_t EnetTransport::ActivePeers() const {
 }
 
 void EnetTransport::Flush() {
-    enet_host_flush(host_);
+    // A flush walks every peer ENet has; a pass that queued nothing has nothing to send
+    // (acknowledgements and resends leave within the service call itself).
+    if (queued_) {
+        queued_ = false;
+        std::optional<SocketBatch::Scope> batched;
+        if (batch_) batched.emplace(*batch_);
+        enet_host_flush(host_);
+    }
     CountDatagrams();
     servicedThisRound_ = false;
 }
@@ -345,8 +372,8 @@ void EnetTransport::Flush() {
 void EnetTransport::Wait(std::uint32_t timeoutMs) {
     if (events_.empty()) {
         // Waiting here rather than inside ENet lets the wait be timed: a service
-        // loop's work is its wall time less this.
-        if (timeoutMs > 0) {
+        // loop's work is its wall time less this. Datagrams already read need no wait.
+        if (timeoutMs > 0 && !(batch_ && batch_->HasBuffered())) {
             const auto begin = std::chrono::steady_clock::now();
             pollfd fd{static_cast<int>(host_->socket), POLLIN, 0};
             ::poll(&fd, 1, static_cast<int>(timeoutMs));

@@ -5,14 +5,16 @@
 #include <deque>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "net/transport/HandshakeGuard.h"
+#include "net/transport/IdIndex.h"
+#include "net/transport/SocketBatch.h"
 #include "net/transport/Transport.h"
 
 struct _ENetHost;
 struct _ENetPeer;
 struct _ENetEvent;
+struct _ENetPacket;
 
 namespace vx::net {
 
@@ -58,8 +60,8 @@ public:
 
     // The port actually bound (useful after asking for port 0).
     std::uint16_t BoundPort() const;
-    // Events already read and not yet handed out.
-    bool HasPending() const { return !events_.empty(); }
+    // Events already read and not yet handed out, or datagrams read and not yet handled.
+    bool HasPending() const { return !events_.empty() || (batch_ && batch_->HasBuffered()); }
     // The UDP socket, for waiting on several hosts at once.
     int SocketFd() const;
     // Peers ENet still talks to, including those finishing a disconnect.
@@ -67,6 +69,10 @@ public:
     // Where the handshake guard writes its summary of refused attempts.
     void SetLog(TransportLog log) { guard_.SetLog(std::move(log)); }
     const HandshakeStats& Handshakes() const { return guard_.Stats(); }
+    // Calls into the kernel made by the batched socket (a listening host's only).
+    SocketBatch::Counters BatchCounters() const {
+        return batch_ ? batch_->Stats() : SocketBatch::Counters{};
+    }
     // Waits up to timeoutMs for network activity; lets a service thread sleep.
     // Poll then hands out what arrived, without reading the socket again before Flush.
     void Wait(std::uint32_t timeoutMs);
@@ -86,9 +92,17 @@ private:
     _ENetHost* host_;
     std::uint32_t timeoutMs_;
     PeerId nextPeer_ = 1;
-    std::unordered_map<PeerId, _ENetPeer*> peers_;
-    std::deque<TransportEvent> events_;
+    IdIndex<_ENetPeer> peers_;  // looked up for every packet sent
+    // An event read and not yet handed out; a received one still holds ENet's packet.
+    struct Pending {
+        TransportEvent::Kind kind = TransportEvent::Kind::Received;
+        PeerId peer = kNoPeer;
+        Channel channel = Channel::Reliable;
+        _ENetPacket* packet = nullptr;
+    };
+    std::deque<Pending> events_;
     bool servicedThisRound_ = false;  // reset by Flush
+    bool queued_ = false;             // something waits for Flush to send it
     bool backlogged_ = false;
     std::uint32_t undrainedSince_ = 0;  // ENet's clock when reads began to stop short of empty
     // ENet walks host->peerCount slots on every service and flush; the window is
@@ -99,6 +113,8 @@ private:
     bool listening_;
     HandshakeGuard guard_;
     CookieConnector connector_;
+    // A listening host's socket calls during a pass go through it (sendmmsg, recvmmsg).
+    std::unique_ptr<SocketBatch> batch_;
     TransportStats stats_;
 };
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,11 +23,17 @@
 #include "frontend/GameWindow.h"
 #include "frontend/SceneRenderer.h"
 #include "game/GameSetup.h"
+#include "game/hud/r_GameUIController.h"
+#include "game/match/MatchLauncher.h"
+#include "game/weapons/WeaponManager.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
 #include "platform/media/Light.h"
+#include "platform/net/Network.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/RectTransform.h"
 
 namespace fs = std::filesystem;
@@ -268,6 +276,135 @@ TEST_F(Screenshot, TheLevelPanelFitsA720pWindowAndAWidePhone) {
             for (int y = int(title.y); y < int(title.yMax()); ++y)
                 white |= p.At(x, y)[0] > 200 && p.At(x, y)[1] > 200 && p.At(x, y)[2] > 200;
         EXPECT_TRUE(white) << s.file;
+    }
+}
+
+// A match on a shipped map as the player sees it: the HUD, the in-room menu (desktop and phone,
+// clear of the touch controls) and the sniper's scope, each widget where its rect transform is.
+// With VX_SHOTS_DIR set the pictures are kept there.
+TEST_F(Screenshot, TheMatchHudMenuAndScopeSitWhereTheirWidgetsAre) {
+    setenv("DISPLAY", VirtualDisplay::display.c_str(), 1);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const char* keep = std::getenv("VX_SHOTS_DIR");
+    enum class What { Hud, Menu, Scope, RoundEnd };
+    struct Shot {
+        What what;
+        int w, h;
+        bool touch;
+        const char* file;
+    } shots[] = {{What::Hud, 1280, 720, false, "hud-1280x720.png"},
+                 {What::Hud, 1560, 720, true, "hud-phone.png"},
+                 {What::Menu, 1280, 720, false, "menu-1280x720.png"},
+                 {What::Menu, 1560, 720, true, "menu-phone.png"},
+                 {What::Scope, 1280, 720, false, "scope-1280x720.png"},
+                 {What::RoundEnd, 1280, 720, false, "round-end-1280x720.png"}};
+    for (const Shot& s : shots) {
+        SCOPED_TRACE(s.file);
+        vx::game::ClientOptions options;
+        options.name = "shots";
+        options.logToConsole = false;
+        options.network.offlineMode = true;
+        auto world = vx::game::CreateGameWorld(options);
+        world->screen().width = s.w, world->screen().height = s.h;
+        vx::game::MatchLaunch launch;
+        launch.team = s.what == What::Menu ? "Spectators" : "Team_1";
+        std::string error;
+        ASSERT_TRUE(vx::game::LaunchMatch(*world, launch, error)) << error;
+        for (int i = 0; i < 30; ++i) world->Step(0.02f);
+        auto* hud = vx::game::r_GameUIController::instance(*world);
+        ASSERT_NE(hud, nullptr);
+        vx::GameObject* model = nullptr;
+        if (s.what == What::RoundEnd) {
+            // The kill that reaches the room's limit: the round's own win test ends it.
+            vx::Network::Of(*world).SetPlayerCustomProperty("Kills", launch.kills);
+            for (int i = 0; i < 100 && !hud->m_WinLoseParent->activeSelf(); ++i) world->Step(0.02f);
+            ASSERT_TRUE(hud->m_WinLoseParent->activeSelf());
+        }
+        if (s.what == What::Scope) {
+            // The scoped rifle in hand and aimed, as the aim button would leave it.
+            auto* manager = world->FindObjectOfType<vx::game::WeaponManager>();
+            ASSERT_NE(manager, nullptr);
+            vx::game::WeaponScript* rifle = manager->allWeapons.at(4).Get();
+            ASSERT_NE(rifle, nullptr);
+            manager->allWeapons.at(manager->index)->gameObject().SetActive(false);
+            manager->index = 4;
+            manager->TakeFirstWeapon(rifle->gameObject());
+            for (int i = 0; i < 5; ++i) world->Step(0.02f);
+            rifle->aimed = true;
+            model = rifle->transform().Find("Model") ? &rifle->transform().Find("Model")->gameObject()
+                                                      : nullptr;
+        }
+        fs::path out = (keep ? fs::path(keep) : dir_) / s.file;
+        vx::FrontendOptions f;
+        f.window.width = s.w, f.window.height = s.h;
+        f.touchControls = s.touch;
+        f.screenshot = out.string();
+        f.frames = 40;
+        vx::FrontendApp app(*world);
+        ASSERT_TRUE(app.Open(f, error)) << error;
+        ASSERT_EQ(app.Run(), 0);
+        Png p = Read(out);
+        ASSERT_EQ(p.width, s.w);
+        vx::Vector2 screen{float(p.width), float(p.height)};
+        auto rect = [&](vx::GameObject& go) {
+            return go.GetComponent<vx::RectTransform>()->ScreenRect(screen);
+        };
+        auto whiteIn = [&](const vx::UiRect& r) {
+            for (int x = int(r.x); x < int(r.xMax()); ++x)
+                for (int y = int(r.y); y < int(r.yMax()); ++y)
+                    if (p.At(x, y)[0] > 200 && p.At(x, y)[1] > 200 && p.At(x, y)[2] > 200) return true;
+            return false;
+        };
+        if (s.what == What::Menu) {
+            vx::GameObject& tab = *hud->m_MainMenuTab;
+            ASSERT_TRUE(tab.activeSelf());
+            vx::UiRect join = rect(hud->m_JoinTeam1Button->gameObject());
+            const unsigned char* b = p.At(int(join.x + 4), int(join.y + 4));
+            EXPECT_NEAR(b[0], 0x2E, 16);  // the team 1 button's blue
+            EXPECT_NEAR(b[2], 0x9A, 16);
+            EXPECT_TRUE(whiteIn(join)) << "its label";
+            vx::UiRect panel = rect(tab);
+            EXPECT_GE(panel.y, 0);
+            EXPECT_LE(panel.yMax(), p.height);
+            if (s.touch) {
+                // Nothing of the panel lies under the move stick or the buttons beside it.
+                const float cx = s.w * 0.5f, cy = s.h * 0.5f;
+                struct Circle {
+                    float x, y, r;
+                } stick{cx - 470, cy + 190, 120}, prone{cx + 320, cy + 190, 40},
+                    crouch{cx + 420, cy + 120, 40};
+                for (Circle c : {stick, prone, crouch}) {
+                    float nx = std::clamp(c.x, panel.x, panel.xMax());
+                    float ny = std::clamp(c.y, panel.y, panel.yMax());
+                    EXPECT_GT(std::hypot(c.x - nx, c.y - ny), c.r);
+                }
+            }
+        } else if (s.what == What::Hud) {
+            ASSERT_TRUE(hud->m_PlayerPanel->activeInHierarchy());
+            EXPECT_FALSE(hud->m_MainMenuTab->activeSelf());
+            EXPECT_TRUE(whiteIn(rect(hud->m_PlayerAmmoText->gameObject()))) << "the ammunition";
+            EXPECT_TRUE(whiteIn(rect(hud->m_Team3ScoreText->gameObject()))) << "the score line";
+            // The crosshair's bars either side of the centre, on whatever lies behind.
+            bool bar = false;
+            for (int x = p.width / 2 - 80; x < p.width / 2 - 20; ++x)
+                bar |= p.At(x, p.height / 2)[0] > 230 && p.At(x, p.height / 2)[1] > 230;
+            EXPECT_TRUE(bar);
+        } else if (s.what == What::RoundEnd) {
+            vx::GameObject& victory = *hud->m_VictoryPanel;
+            ASSERT_TRUE(victory.activeInHierarchy());
+            EXPECT_FALSE(hud->m_LosePanel->activeSelf());
+            vx::UiRect r = rect(victory);
+            const unsigned char* c = p.At(int(r.x + 6), int(r.y + 6));
+            EXPECT_GT(c[1], c[0]) << "the victory panel's green";
+        } else {
+            ASSERT_NE(model, nullptr);
+            EXPECT_FALSE(model->activeSelf()) << "the rifle's model hides behind the scope";
+            const unsigned char* corner = p.At(40, 40);
+            EXPECT_LT(corner[0] + corner[1] + corner[2], 30) << "black outside the lens";
+            const unsigned char* lens = p.At(p.width / 2 + 60, p.height / 2 - 60);
+            EXPECT_GT(lens[0] + lens[1] + lens[2], 120) << "the scene through the lens";
+        }
     }
 }
 

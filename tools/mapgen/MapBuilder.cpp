@@ -193,6 +193,7 @@ Json MapBuilder::Finish(const char* sky, const char* ambient, const char* fog) {
                            {"audioTdmDm", "MusicTdmDm"},
                            {"audioZombieMode", "MusicZombieMode"}},
                           {{"type", "WhoKilledWho"}}}}});
+    objects_.push_back({{"name", "GameUI"}, {"template", "Hud/GameUI"}});
     return {{"name", name_},
             {"settings",
              {{"fixedDeltaTime", 0.02},

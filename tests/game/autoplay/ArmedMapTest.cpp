@@ -15,6 +15,9 @@
 #include "game/common/MatchEventLog.h"
 #include "game/common/m_PrefsHandler.h"
 #include "game/match/MatchLauncher.h"
+#include "game/match/RoomMultiplayerMenu.h"
+#include "game/weapons/WeaponManager.h"
+#include "platform/input/Input.h"
 #include "tests/TempPath.h"
 
 namespace vx::game {
@@ -78,6 +81,57 @@ TEST_P(ArmedMap, AutoplayFiresEveryKindHitsWallsAndCratesAndItsGrenadesPushCrate
     EXPECT_GE(r.switches, 4);
     EXPECT_GT(summary.bursts, 0);
     std::filesystem::remove(log);
+}
+
+TEST_P(ArmedMap, TheSpawnedPlayerHoldsWeaponOneAndSwitchesWithinTheRoomsListAndItsLoadout) {
+    ClientOptions o;
+    o.logToConsole = false;
+    o.network.offlineMode = true;
+    auto world = CreateGameWorld(o);
+    ScriptedInput keys;
+    world->input().AddSource(&keys);
+    MatchLaunch launch;
+    launch.map = GetParam();
+    std::string error;
+    ASSERT_TRUE(LaunchMatch(*world, launch, error)) << error;
+    auto& menu = *world->Instance<RoomMultiplayerMenu>();
+    GameObject& player = *menu.Player;
+    auto step = [&](double s) {
+        for (int i = 0; i < int(s * 60); ++i) world->Step(1.0f / 60);
+    };
+    auto tap = [&](KeyCode k) {
+        keys.Press(k);
+        step(0.05);
+        keys.Release(k);
+        step(0.7);  // past the half-second switch
+    };
+    step(0.5);
+    auto* m = player.GetComponentInChildren<WeaponManager>();
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->SlotCount(), 10);
+    EXPECT_EQ(m->HeldSlot(), 0);
+    EXPECT_TRUE(m->allWeapons[0]->gameObject().activeInHierarchy());
+    Transform* others = player.transform().Find("Body/ThirdPersonWeapons");
+    ASSERT_NE(others, nullptr);  // what the other players see, one model per weapon, by name
+    ASSERT_EQ(others->children().size(), 10u);
+    for (int s = 0; s < 10; ++s)
+        EXPECT_EQ(others->children()[s]->gameObject().name(), m->allWeapons[s]->weaponName);
+    EXPECT_EQ(menu.PlayerTeam(player), "Team_1");
+
+    // The offline room allows weapons 2 to 9; a first start's loadout holds 1 to 3.
+    tap(KeyCode::Alpha3);
+    EXPECT_EQ(m->HeldSlot(), 2);
+    tap(KeyCode::Alpha4);
+    EXPECT_EQ(m->HeldSlot(), 2);
+    EXPECT_GT(m->shownowepinroom, 0);
+    tap(KeyCode::Alpha0);  // weapon 10: not in the room's list
+    EXPECT_EQ(m->HeldSlot(), 2);
+    // The room's list changes: everybody takes its first weapon.
+    menu.RPCSetAllowedWeapons("[WEP02]");
+    step(0.7);
+    EXPECT_EQ(m->HeldSlot(), 1);
+    EXPECT_FALSE(menu.ChangeWeaponAutomatically);
+    world->input().RemoveSource(&keys);
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, ArmedMap, ::testing::Values("Royale", "Dockyard", "Outpost"));

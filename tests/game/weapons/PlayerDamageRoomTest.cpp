@@ -6,14 +6,19 @@
 #include <cmath>
 #include <limits>
 
+#include "game/player/CharacterAnimationSource.h"
 #include "game/player/DrawPlayerName.h"
+#include "game/player/SpawnProtection.h"
 #include "game/player/PlayerNetworkController.h"
 #include "game/player/RegisterPlayerComponents.h"
+#include "game/weapons/Bullet.h"
+#include "game/weapons/DamageHud.h"
 #include "game/weapons/PlayerDamage.h"
 #include "game/weapons/PlayerMatch.h"
 #include "game/weapons/RagdollController.h"
 #include "game/weapons/RegisterWeaponComponents.h"
 #include "game/weapons/WhoKilledWho.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/UiComponents.h"
@@ -21,6 +26,29 @@
 
 namespace vx::game::test {
 namespace {
+
+// What a character animation would stream: the owner holds the shotgun.
+struct HoldsShotgun : Component, CharacterAnimationSource {
+    std::string animationSyncHelper() const override { return "Idle"; }
+    std::string animationForHands() const override { return "Null"; }
+    std::string activeWeapon() const override { return "Shotgun"; }
+    std::string animationType() const override { return "Walking"; }
+};
+
+// A third-person weapon's remote effect, recorded.
+struct ShotEcho : Component {
+    std::vector<float> pellets;
+    void syncShotGun(float n) { pellets.push_back(n); }
+    static void DescribeMessages(MessageTable& t) { t.Add("syncShotGun", &ShotEcho::syncShotGun); }
+};
+
+// The HUD's health text and blood overlay, recorded.
+struct FakeHud : Component, IDamageHud {
+    int health = -1, hits = 0, menuChecks = 0;
+    void SetPlayerHealth(int h) override { health = h; }
+    void OnHit() override { ++hits; }
+    void CheckIfMenuOpenOnRestartOrDie() override { ++menuChecks; }
+};
 
 // The match controller's respawn, recorded.
 struct FakeRespawns : Component, IPlayerMatch {
@@ -32,10 +60,12 @@ class DamageRoom : public vx::testing::RoomOfWorlds {
 protected:
     void SetUp() override {
         using nlohmann::json;
-        auto part = [](const char* name, const char* kind, const char* type, json extra) {
+        auto part = [](const char* name, const char* kind, const char* type, json extra,
+                       const char* tag = "Untagged") {
             json c = {{"type", type}};
             c.update(extra);
             return json{{"name", name},
+                        {"tag", tag},
                         {"position", {0, 1.1, 0}},
                         {"components", {{{"type", "Shape"}, {"kind", kind}, {"size", {0.5, 0.6, 0.3}}}, c}}};
         };
@@ -47,13 +77,17 @@ protected:
                          {{"type", "CharacterController"}, {"center", {0, 0.9, 0}}},
                          {{"type", "Player"}},
                          {{"type", "FPSinput"}},
-                         {{"type", "PlayerNetworkController"}},
+                         {{"type", "PlayerNetworkController"}, {"thirdPersonWeapons", "Weapons3P"}},
                          {{"type", "PlayerDamage"}},
                          {{"type", "DrawPlayerName"}}}},
                        {"children",
-                        {part("Capsule", "capsule", "CapsuleCollider", {{"isTrigger", true}}),
+                        {part("Capsule", "capsule", "CapsuleCollider", {{"isTrigger", true}}, "Capsule"),
                          {{"name", "Body"},
                           {"children", {part("Torso", "box", "BoxCollider", json::object())}}},
+                         {{"name", "Weapons3P"},
+                          {"children",
+                           {{{"name", "Rifle"}, {"components", {{{"type", "ShotEcho"}}}}},
+                            {{"name", "Shotgun"}, {"components", {{{"type", "ShotEcho"}}}}}}}},
                          {{"name", "CameraMount"},
                           {"tag", "MainCamera"},
                           {"components", {{{"type", "Camera"}}}}}}}});
@@ -66,11 +100,13 @@ protected:
         RegisterRenderComponents(w.registry());
         RegisterPlayerComponents(w.registry());
         RegisterWeaponComponents(w.registry());
+        w.registry().Register<ShotEcho>("ShotEcho");
         GameObject& network = w.CreateGameObject("Network");
         network.SetTag("Network");
         network.AddComponent<NetworkView>().AssignIdentity(1, 0);
         network.AddComponent<WhoKilledWho>();
         network.AddComponent<FakeRespawns>();
+        network.AddComponent<FakeHud>();
     }
 
     World& Joined(const std::string& nick, const std::string& team = "Team_1") {
@@ -135,6 +171,10 @@ TEST_F(DamageRoom, AKillIsSeenTheSameOnEveryClientAndTheCorpseRespawnsItsPlayer)
     onB->TotalDamage(60);
     Step(3);
     EXPECT_FLOAT_EQ(On(a, victim)->currentHp, 40);
+    auto* hudA = a.FindWithTag("Network")->GetComponent<FakeHud>();
+    EXPECT_EQ(hudA->health, 40);
+    EXPECT_EQ(hudA->hits, 1);
+    EXPECT_EQ(b.FindWithTag("Network")->GetComponent<FakeHud>()->hits, 0) << "a copy is not hurt";
     onB->TotalDamage(60);
     Step(10);
 
@@ -143,7 +183,7 @@ TEST_F(DamageRoom, AKillIsSeenTheSameOnEveryClientAndTheCorpseRespawnsItsPlayer)
         EXPECT_EQ(Counter(*w, a, "Deaths"), 1);
         EXPECT_EQ(Counter(*w, b, "Kills"), 1);
         EXPECT_EQ(Counter(*w, c, "Kills"), 0);
-        EXPECT_EQ(RoomCounter(*w, "Team1Score"), 1);
+        EXPECT_EQ(RoomCounter(*w, "Team1Score"), 0) << "no team scores in deathmatch";
         EXPECT_TRUE(HasLine(Feed(*w), "B", "killed", "A"));
     }
     EXPECT_TRUE(On(c, victim)->weKilled);
@@ -155,6 +195,7 @@ TEST_F(DamageRoom, AKillIsSeenTheSameOnEveryClientAndTheCorpseRespawnsItsPlayer)
     GameObject* corpse = a.Find("Ragdoll");
     ASSERT_NE(corpse, nullptr);
     ASSERT_TRUE(corpse->GetComponent<RagdollController>()->gui);
+    EXPECT_GE(hudA->menuChecks, 1);
     EXPECT_FALSE(b.Find("Ragdoll")->GetComponent<RagdollController>()->gui);
     Step(250);
     auto* respawns = a.FindWithTag("Network")->GetComponent<FakeRespawns>();
@@ -163,7 +204,8 @@ TEST_F(DamageRoom, AKillIsSeenTheSameOnEveryClientAndTheCorpseRespawnsItsPlayer)
 }
 
 TEST_F(DamageRoom, TwoShootersKillingInOneStepCreditOneKill) {
-    World& a = Joined("A");
+    mode = "TDM";
+    World& a = Joined("A", "Zombie");
     World& b = Joined("B");
     World& c = Joined("C", "Team_2");
     const int victim = IdOf(Spawn(a, {0, 0, 0}));
@@ -193,6 +235,27 @@ TEST_F(DamageRoom, ExactlyAFullHealthOfDamageLeavesThePlayerStandingAtZero) {
     On(b, victim)->TotalDamage(0.5f);
     Step(5);
     EXPECT_EQ(Counter(b, a, "Deaths"), 1);
+}
+
+TEST_F(DamageRoom, ABotsHitOfAFullHealthKillsAndSoDoesOneOnAPlayerLeftAtZero) {
+    World& a = Joined("A");
+    World& b = Joined("B");
+    const int first = IdOf(Spawn(a, {0, 0, 0}));
+    Step(10);
+    On(b, first)->ICEDoDamage(100);
+    Step(5);
+    EXPECT_EQ(Counter(b, a, "Deaths"), 1);
+    EXPECT_EQ(Counter(b, b, "Kills"), 0) << "a bot's kill is nobody's";
+
+    Step(20);
+    const int second = IdOf(Spawn(a, {0, 0, 0}));
+    Step(10);
+    On(b, second)->TotalDamage(100);
+    Step(5);
+    ASSERT_FALSE(On(a, second)->weKilled);
+    On(b, second)->ICEDoDamage(1);
+    Step(5);
+    EXPECT_EQ(Counter(b, a, "Deaths"), 2);
 }
 
 TEST_F(DamageRoom, AFallKillsWithoutCreditingAnyoneAndTellsTheFeed) {
@@ -332,6 +395,12 @@ TEST_F(DamageRoom, TeammatesInTeamDeathmatchAreSparedAndEnemiesAreNot) {
     Step(10);
     EXPECT_FLOAT_EQ(On(b, mate)->currentHp, 100);
     EXPECT_FLOAT_EQ(On(c, enemy)->currentHp, 50);
+    On(a, enemy)->TotalDamage(60);
+    Step(10);
+    for (World* w : {&a, &b, &c}) {
+        EXPECT_EQ(RoomCounter(*w, "Team1Score"), 1) << w->name();
+        EXPECT_EQ(RoomCounter(*w, "Team2Score"), 0) << w->name();
+    }
 }
 
 TEST_F(DamageRoom, ATeamChangeLeavesACorpseAndRespawnsWithoutADeath) {
@@ -348,6 +417,74 @@ TEST_F(DamageRoom, ATeamChangeLeavesACorpseAndRespawnsWithoutADeath) {
     EXPECT_TRUE(a.Find("Ragdoll")->GetComponent<RagdollController>()->gui);
     ASSERT_NE(b.Find("Ragdoll"), nullptr);
 }
+
+TEST_F(DamageRoom, ACopyShowsTheOwnersWeaponAndReplaysItsShots) {
+    World& a = Joined("A");
+    World& b = Joined("B");
+    GameObject& mine = Spawn(a, {0, 0, 0});
+    mine.AddComponent<HoldsShotgun>();
+    Step(15);
+    NetworkView* copy = Network::Of(b).FindView(IdOf(mine));
+    ASSERT_NE(copy, nullptr);
+    Transform& weapons = *copy->transform().Find("Weapons3P");
+    EXPECT_FALSE(weapons.Find("Rifle")->gameObject().activeSelf());
+    ASSERT_TRUE(weapons.Find("Shotgun")->gameObject().activeSelf());
+    mine.GetComponent<PlayerNetworkController>()->syncShotGun(8);
+    Step(5);
+    EXPECT_EQ(weapons.Find("Shotgun")->gameObject().GetComponent<ShotEcho>()->pellets,
+              std::vector<float>{8.0f});
+}
+
+TEST_F(DamageRoom, AnOwnersBulletReachesTheHitBoxInsideACopysCapsule) {
+    World& a = Joined("A");
+    World& b = Joined("B");
+    const int victim = IdOf(Spawn(a, {0, 0, 0}));
+    GameObject& shooter = Spawn(b, {0, 0, -6});
+    Step(20);
+    // A bullet of B's, at chest height, straight at A's copy.
+    GameObject& shot = b.CreateGameObject("Bullet");
+    shot.transform().SetPosition({0, 1.1f, -5});
+    auto& bullet = shot.AddComponent<Bullet>();
+    bullet.shooter = Ref(&shooter);
+    bullet.doDamage = true;
+    Step(15);
+    // The torso's hit box has no bonus of its own here.
+    EXPECT_FLOAT_EQ(On(a, victim)->currentHp, 100 - 7);
+}
+
+// Spawn-protection walls: which of a team's two walls a Team_1 player passes, by mode.
+void ExpectWallsPassed(World& w, GameObject& player, int passed) {
+    auto* pnc = player.GetComponent<PlayerNetworkController>();
+    EXPECT_EQ(static_cast<int>(pnc->ProtectionColliders.size()), passed);
+    int ignored = 0;
+    for (SpawnProtection* wall : w.FindObjectsOfType<SpawnProtection>())
+        ignored += Physics::Of(w).GetIgnoreCollision(*player.GetComponent<Collider>(),
+                                                     *wall->GetComponent<Collider>());
+    EXPECT_EQ(ignored, passed);
+}
+
+class WallRoom : public DamageRoom {
+protected:
+    void Walls(World& w) {
+        for (const char* team : {"Team_1", "Team_2"}) {
+            GameObject& wall = w.CreateGameObject(std::string("Wall") + team);
+            wall.AddComponent<BoxCollider>().size = {4, 3, 0.5f};
+            wall.AddComponent<SpawnProtection>().Team = team;
+        }
+    }
+    void Check(std::string_view m, int passed) {
+        mode = m;
+        World& a = Joined("A");
+        Walls(a);
+        GameObject& p = Spawn(a, {0, 0, 0});
+        Step(3);
+        ExpectWallsPassed(a, p, passed);
+    }
+};
+
+TEST_F(WallRoom, InDeathmatchEveryonePassesEveryWall) { Check("DM", 2); }
+TEST_F(WallRoom, InTeamDeathmatchOnlyTheOwnTeamsWall) { Check("TDM", 1); }
+TEST_F(WallRoom, InOtherModesNoWallIsPassed) { Check("Zombies", 0); }
 
 }  // namespace
 }  // namespace vx::game::test

@@ -1,0 +1,191 @@
+// Batched socket calls for ENet, and ENet's two socket calls defined so they can reach a batch.
+#include "net/transport/SocketBatch.h"
+
+#include <enet/enet.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace vx::net {
+namespace {
+
+// The batch whose socket's calls this thread routes to it; set only by SocketBatch::Scope.
+thread_local SocketBatch* t_batch = nullptr;
+
+sockaddr_in ToSockaddr(const ENetAddress& a) {
+    sockaddr_in sin{};
+    sin.sin_family = AF_INET;
+    sin.sin_port = ENET_HOST_TO_NET_16(a.port);
+    sin.sin_addr.s_addr = a.host;
+    return sin;
+}
+
+void FromSockaddr(const sockaddr_in& sin, ENetAddress& a) {
+    a.host = static_cast<enet_uint32>(sin.sin_addr.s_addr);
+    a.port = ENET_NET_TO_HOST_16(sin.sin_port);
+}
+
+}  // namespace
+
+struct SocketBatch::Slots {
+    mmsghdr headers[kDepth];
+    iovec vectors[kDepth];
+    sockaddr_in addresses[kDepth];
+    std::uint8_t bytes[kDepth][kSlotBytes];
+};
+
+SocketBatch::SocketBatch(int socket) : socket_(socket) {}
+SocketBatch::~SocketBatch() = default;
+
+SocketBatch::Scope::Scope(SocketBatch& batch) : previous_(t_batch) {
+    t_batch = &batch;
+}
+
+SocketBatch::Scope::~Scope() {
+    t_batch->Commit();
+    t_batch = previous_;
+}
+
+SocketBatch* SocketBatch::Active(int socket) {
+    return t_batch && t_batch->socket_ == socket ? t_batch : nullptr;
+}
+
+int SocketBatch::Queue(const ENetAddress* address, const iovec* buffers, std::size_t count) {
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < count; ++i) total += buffers[i].iov_len;
+    if (total > kSlotBytes || !address) return kNotTaken;  // ENet's datagrams fit its MTU
+    if (!send_) send_ = std::make_unique<Slots>();
+    if (queued_ == kDepth) Commit();
+    const std::size_t k = queued_++;
+    std::uint8_t* out = send_->bytes[k];
+    for (std::size_t i = 0; i < count; ++i) {
+        std::memcpy(out, buffers[i].iov_base, buffers[i].iov_len);
+        out += buffers[i].iov_len;
+    }
+    send_->addresses[k] = ToSockaddr(*address);
+    send_->vectors[k] = {send_->bytes[k], total};
+    msghdr& h = send_->headers[k].msg_hdr;
+    h = {};
+    h.msg_name = &send_->addresses[k];
+    h.msg_namelen = sizeof(sockaddr_in);
+    h.msg_iov = &send_->vectors[k];
+    h.msg_iovlen = 1;
+    return static_cast<int>(total);
+}
+
+void SocketBatch::Commit() {
+    std::size_t sent = 0;
+    while (sent < queued_) {
+        ++counters_.sendCalls;
+        const int n = ::sendmmsg(socket_, send_->headers + sent,
+                                 static_cast<unsigned>(queued_ - sent), MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            // The first one not taken failed (a full buffer, an unreachable address):
+            // it is lost as on the wire, and the rest still go.
+            ++counters_.dropped;
+            ++sent;
+        }
+    }
+    queued_ = 0;
+}
+
+void SocketBatch::Refill() {
+    if (!receive_) {
+        receive_ = std::make_unique<Slots>();
+        for (std::size_t k = 0; k < kDepth; ++k)
+            receive_->vectors[k] = {receive_->bytes[k], kSlotBytes};
+    }
+    for (std::size_t k = 0; k < kDepth; ++k) {
+        msghdr& h = receive_->headers[k].msg_hdr;
+        h = {};
+        h.msg_name = &receive_->addresses[k];
+        h.msg_namelen = sizeof(sockaddr_in);
+        h.msg_iov = &receive_->vectors[k];
+        h.msg_iovlen = 1;
+    }
+    ++counters_.receiveCalls;
+    const int n = ::recvmmsg(socket_, receive_->headers, kDepth, MSG_DONTWAIT, nullptr);
+    next_ = 0;
+    filled_ = n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+int SocketBatch::Receive(ENetAddress* address, const iovec* buffers, std::size_t count) {
+    for (;;) {
+        if (!HasBuffered()) Refill();
+        if (!HasBuffered()) return 0;  // nothing waits: as ENet's own read on an empty socket
+        const std::size_t k = next_++;
+        const mmsghdr& m = receive_->headers[k];
+        std::size_t length = m.msg_len;
+        std::size_t room = 0;
+        for (std::size_t i = 0; i < count; ++i) room += buffers[i].iov_len;
+        // A datagram larger than ENet's largest is no ENet datagram: skipped, not an error
+        // that would end the host's service call.
+        if ((m.msg_hdr.msg_flags & MSG_TRUNC) || length > room) {
+            ++counters_.dropped;
+            continue;
+        }
+        const std::uint8_t* in = receive_->bytes[k];
+        for (std::size_t i = 0; i < count && length > 0; ++i) {
+            const std::size_t part = std::min(length, buffers[i].iov_len);
+            std::memcpy(buffers[i].iov_base, in, part);
+            in += part;
+            length -= part;
+        }
+        if (address) FromSockaddr(receive_->addresses[k], *address);
+        return static_cast<int>(m.msg_len);
+    }
+}
+
+}  // namespace vx::net
+
+// ENet's socket layer calls, as ENet's Unix build defines them; they first offer the
+// datagram to the batch active for the socket on this thread. Every ENet host in the
+// process goes through them, so outside a batch they keep ENet's behaviour exactly.
+extern "C" int enet_socket_send(ENetSocket socket, const ENetAddress* address,
+                                const ENetBuffer* buffers, size_t bufferCount) {
+    if (auto* batch = vx::net::SocketBatch::Active(socket)) {
+        const int queued =
+            batch->Queue(address, reinterpret_cast<const iovec*>(buffers), bufferCount);
+        if (queued != vx::net::SocketBatch::kNotTaken) return queued;
+    }
+    msghdr header{};
+    sockaddr_in sin{};
+    if (address) {
+        sin = vx::net::ToSockaddr(*address);
+        header.msg_name = &sin;
+        header.msg_namelen = sizeof sin;
+    }
+    header.msg_iov = reinterpret_cast<iovec*>(const_cast<ENetBuffer*>(buffers));
+    header.msg_iovlen = bufferCount;
+    const ssize_t sent = ::sendmsg(socket, &header, MSG_NOSIGNAL);
+    if (sent == -1) return errno == EWOULDBLOCK ? 0 : -1;
+    return static_cast<int>(sent);
+}
+
+extern "C" int enet_socket_receive(ENetSocket socket, ENetAddress* address, ENetBuffer* buffers,
+                                   size_t bufferCount) {
+    if (auto* batch = vx::net::SocketBatch::Active(socket))
+        return batch->Receive(address, reinterpret_cast<const iovec*>(buffers), bufferCount);
+    msghdr header{};
+    sockaddr_in sin{};
+    if (address) {
+        header.msg_name = &sin;
+        header.msg_namelen = sizeof sin;
+    }
+    header.msg_iov = reinterpret_cast<iovec*>(buffers);
+    header.msg_iovlen = bufferCount;
+    const ssize_t got = ::recvmsg(socket, &header, MSG_NOSIGNAL);
+    if (got == -1) return errno == EWOULDBLOCK ? 0 : -1;
+    if (header.msg_flags & MSG_TRUNC) return -1;
+    if (address) vx::net::FromSockaddr(sin, *address);
+    return static_cast<int>(got);
+}

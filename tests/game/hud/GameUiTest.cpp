@@ -1,0 +1,229 @@
+// The HUD and the in-room menu in a whole offline client on a shipped map: entering as a
+// spectator, joining and swapping through the buttons, the pause key, score lines per mode, the
+// round's panels, and the faults it must survive.
+#include <gtest/gtest.h>
+
+#include "game/GameSetup.h"
+#include "game/common/GameKeys.h"
+#include "game/hud/r_GameUIController.h"
+#include "game/hud/r_PlayerListItem.h"
+#include "game/match/RoomMultiplayerMenu.h"
+#include "platform/engine/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/net/Network.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+
+using namespace vx;
+using namespace vx::game;
+
+namespace {
+
+// Counts the team changes the character is told of.
+struct SwapProbe : Component {
+    std::vector<std::string> swaps;
+    static void DescribeMessages(MessageTable& t) { t.Add("SwapTeams", &SwapProbe::OnSwap); }
+    void OnSwap(std::string team) { swaps.push_back(team); }
+};
+
+class GameUi : public ::testing::Test {
+protected:
+    void Enter(const std::string& mode, const std::string& nickname = "Ann [3]") {
+        ClientOptions o;
+        o.logToConsole = false;
+        o.network.offlineMode = true;
+        world = CreateGameWorld(o);
+        world->input().AddSource(&input);
+        Network& net = Network::Of(*world);
+        net.SetNickname(nickname);
+        RoomOptions room;
+        room.customRoomProperties.Set(std::string(keys::room::GameMode), mode);
+        room.customRoomProperties.Set(std::string(keys::room::RoundKills), 20);
+        net.CreateRoom("Offline1", room);
+        for (int i = 0; i < 10 && !net.inRoom(); ++i) world->Step(kDt);
+        ASSERT_TRUE(world->sceneManager().LoadSceneNow("Royale"));
+        Run(3);
+        hud = r_GameUIController::instance(*world);
+        match = world->Instance<RoomMultiplayerMenu>().Get();
+        ASSERT_TRUE(hud && match);
+    }
+    ~GameUi() override {
+        if (world) world->input().RemoveSource(&input);
+    }
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) world->Step(kDt);
+    }
+    void TapKey(KeyCode key) {
+        input.Press(key);
+        world->Step(kDt);
+        input.Release(key);
+        world->Step(kDt);
+    }
+    std::string LocalTeam() {
+        return Network::Of(*world).player().customProperties
+            .Get<std::string>(std::string(keys::player::TeamName)).value_or("");
+    }
+    static bool Shown(const Ref<Text>& line) {
+        return line->transform().parent()->gameObject().activeInHierarchy();
+    }
+    // The list the local player's row sits in.
+    GameObject* RowList() {
+        if (hud->m_Players.size() != 1) return nullptr;
+        auto* row = hud->m_Players[0].myContentItem.Get();
+        return row ? &row->transform().parent()->gameObject() : nullptr;
+    }
+
+    static constexpr float kDt = 0.02f;
+    std::unique_ptr<World> world;
+    ScriptedInput input;
+    r_GameUIController* hud = nullptr;
+    RoomMultiplayerMenu* match = nullptr;
+};
+
+TEST_F(GameUi, ASpectatorJoinsThroughTheMenuThenSwapsTeamsWithoutDying) {
+    Enter("TDM");
+    EXPECT_TRUE(hud->m_MainMenuTab->activeSelf());
+    EXPECT_TRUE(match->isPaused);
+    EXPECT_EQ(LocalTeam(), "Spectators");
+    EXPECT_EQ(RowList(), hud->m_TeamSpectatorsContent.Get());
+    EXPECT_TRUE(hud->m_JoinTeam1Button->interactable);  // 0 v 0: both sides
+    EXPECT_TRUE(hud->m_JoinTeam2Button->interactable);
+    EXPECT_FALSE(hud->m_JoinTeam3Button->gameObject().activeSelf());
+
+    hud->m_ResumeButton->Click();  // nothing to resume to yet
+    EXPECT_TRUE(hud->m_MainMenuTab->activeSelf());
+
+    hud->m_JoinTeam1Button->Click();
+    EXPECT_FALSE(hud->m_JoinTeam1Button->interactable);  // at once, before the next pass
+    GameObject* character = match->Player.Get();
+    ASSERT_NE(character, nullptr);
+    auto& probe = character->AddComponent<SwapProbe>();
+    EXPECT_FALSE(hud->m_MainMenuTab->activeSelf());
+    EXPECT_FALSE(match->isPaused);
+    Run(3);
+    EXPECT_EQ(LocalTeam(), "Team_1");
+    EXPECT_EQ(RowList(), hud->m_Team1ScoreContent.Get());
+    EXPECT_EQ(hud->m_JoinTeam1Button->GetComponentInChildren<Text>(true)->text, "Team_1(1)");
+
+    TapKey(KeyCode::Tab);
+    EXPECT_TRUE(hud->m_MainMenuTab->activeSelf());
+    EXPECT_TRUE(match->isPaused);
+    EXPECT_FALSE(hud->m_JoinTeam1Button->interactable);  // already in it
+    EXPECT_TRUE(hud->m_JoinTeam2Button->interactable);   // 1 v 0 lets the smaller side grow
+    hud->m_JoinTeam2Button->Click();
+    Run(3);
+    EXPECT_EQ(match->Player.Get(), character);  // no respawn
+    EXPECT_EQ(probe.swaps, std::vector<std::string>{"Team_2"});
+    EXPECT_EQ(LocalTeam(), "Team_2");
+    EXPECT_EQ(Network::Of(*world).player().customProperties.Get<int>("Deaths"), 0);
+    EXPECT_EQ(hud->m_Players.size(), 1u);
+    EXPECT_EQ(RowList(), hud->m_Team2ScoreContent.Get());
+
+    TapKey(KeyCode::Tab);
+    TapKey(KeyCode::Tab);
+    EXPECT_FALSE(hud->m_MainMenuTab->activeSelf());
+    EXPECT_FALSE(match->isPaused);
+}
+
+TEST_F(GameUi, TheFirstPauseKeyInAFreshRoomClosesTheMenu) {
+    Enter("TDM");
+    TapKey(KeyCode::Tab);
+    EXPECT_FALSE(hud->m_MainMenuTab->activeSelf());
+    EXPECT_FALSE(match->isPaused);
+    TapKey(KeyCode::Tab);
+    EXPECT_TRUE(hud->m_MainMenuTab->activeSelf());
+}
+
+TEST_F(GameUi, EachModeShowsItsScoreLines) {
+    struct Case {
+        const char* mode;
+        bool one, two, three;
+    };
+    for (Case c : {Case{"DM", false, false, true}, Case{"TDM", true, true, false},
+                   Case{"Zombies", true, false, true}, Case{"GunGame", false, false, true},
+                   Case{"Wave Survival", false, false, false}}) {
+        SCOPED_TRACE(c.mode);
+        Enter(c.mode);
+        EXPECT_EQ(Shown(hud->m_Team1ScoreText), c.one);
+        EXPECT_EQ(Shown(hud->m_Team2ScoreText), c.two);
+        EXPECT_EQ(Shown(hud->m_Team3ScoreText), c.three);
+        EXPECT_EQ(hud->m_WaveModeUIParent->activeSelf(), std::string(c.mode) == "Wave Survival");
+    }
+}
+
+TEST_F(GameUi, ScoreLinesFollowTheRoomsScoresAndTheOwnKills) {
+    Enter("TDM");
+    Network& net = Network::Of(*world);
+    net.SetRoomCustomProperty(std::string(keys::room::Team1Score), 3);
+    Run(3);
+    EXPECT_EQ(hud->m_Team1ScoreText->text, "Team_1:  (3/20)");
+    EXPECT_EQ(hud->m_Team2ScoreText->text, "Team_2:  (0/20)");
+    Enter("DM");
+    Network::Of(*world).SetPlayerCustomProperty(std::string(keys::player::Kills), 7);
+    Run(3);
+    EXPECT_EQ(hud->m_Team3ScoreText->text, "Score:  (7/20)");
+}
+
+TEST_F(GameUi, InDeathmatchARowMovesToTheFreeForAllListOnTheNextRefresh) {
+    Enter("DM");
+    hud->m_JoinTeam1Button->Click();
+    world->Step(kDt);
+    EXPECT_EQ(RowList(), hud->m_TeamFFAContent.Get());
+    EXPECT_TRUE(hud->m_TeamFFAContent->activeSelf());
+}
+
+TEST_F(GameUi, TheKillThatReachesTheLimitShowsVictoryUntilTheRoundRestarts) {
+    Enter("DM");
+    hud->m_JoinTeam1Button->Click();
+    Run(20);
+    EXPECT_FALSE(hud->m_WinLoseParent->activeSelf());
+    Network::Of(*world).SetPlayerCustomProperty(std::string(keys::player::Kills), 20);
+    Run(20);
+    EXPECT_TRUE(hud->m_WinLoseParent->activeSelf());
+    EXPECT_TRUE(hud->m_VictoryPanel->activeSelf());
+    EXPECT_FALSE(hud->m_LosePanel->activeSelf());
+    hud->ShowLose(true);  // a loser's client shows the other panel
+    EXPECT_TRUE(hud->m_LosePanel->activeSelf());
+    hud->ResetWinLose();
+    EXPECT_FALSE(hud->m_WinLoseParent->activeSelf());
+}
+
+TEST_F(GameUi, ANameFromTheNetworkIsShownPlainAndCut) {
+    Enter("TDM", "<color=#FF0000>" + std::string(60, 'w'));
+    Run(2);
+    ASSERT_EQ(hud->m_Players.size(), 1u);
+    Text* name = hud->m_Players[0].myContentItem->m_PlayerNameText.Get();
+    EXPECT_FALSE(name->supportRichText);
+    EXPECT_EQ(name->PlainText().rfind("<color=#FF0000>", 0), 0u);  // the tag reads as typed
+    EXPECT_LE(name->text.size(), 24u + 3u);
+}
+
+TEST_F(GameUi, OddCallsAndMissingWidgetsChangeNothingAndBreakNothing) {
+    Enter("TDM");
+    std::string before = hud->m_Team1ScoreText->text;
+    hud->SetTeamScoreText(0, 1, 2, "X");
+    hud->SetTeamScoreText(4, 1, 2, "X");
+    EXPECT_EQ(hud->m_Team1ScoreText->text, before);
+    hud->JoinTeam(TeamTitles::Spectators);
+    EXPECT_EQ(match->Player.Get(), nullptr);
+    hud->RemovePlayerFromList(nullptr);
+    hud->CleanupUI("nobody");
+    EXPECT_EQ(hud->m_Players.size(), 1u);
+    // A second HUD without a single widget takes over and survives every call.
+    auto& bare = world->CreateGameObject("BareHud").AddComponent<r_GameUIController>();
+    Run(2);
+    EXPECT_EQ(r_GameUIController::instance(*world), &bare);
+    bare.SetupGameMode("TDM");
+    bare.SetTeamScoreText(1, 1, 2, "X");
+    bare.SetLeadingPlayer("Ann");
+    bare.SetPlayerAmmo(false, 1, 2);
+    bare.SetPlayerHealth(50);
+    bare.SetWeaponSelection("Kestrel");
+    bare.ShowWin(true);
+    bare.JoinTeam(TeamTitles::Team1);
+    Run(3);
+    EXPECT_NE(match->Player.Get(), nullptr);
+    EXPECT_TRUE(bare.m_Players.empty());  // no template, no rows
+}
+
+}  // namespace
