@@ -6,9 +6,8 @@
 #include "ScriptedKills.h"
 #include "game/GameSetup.h"
 #include "game/autoplay/Autoplay.h"
-#include "game/common/AllowedWeapons.h"
-#include "game/common/GameKeys.h"
 #include "game/common/MatchEventLog.h"
+#include "game/match/MatchLauncher.h"
 #include "game/match/RoomMultiplayerMenu.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/net/Network.h"
@@ -20,19 +19,13 @@ constexpr const char* kService = "service";
 constexpr const char* kVersion = "V2.0";
 
 RoomOptions MatchRoom(const SimOptions& o) {
-    RoomOptions r;
-    PropertyTable& p = r.customRoomProperties;
-    p.Set(std::string(game::keys::room::MapName), o.map);
-    p.Set(std::string(game::keys::room::RoundKills), o.kills);
-    p.Set(std::string(game::keys::room::GameMode), o.mode);
-    p.Set(std::string(game::keys::room::Password), std::string());
-    p.Set(std::string(game::keys::room::Version), game::keys::room::kDefaultVersion);
-    p.Set(std::string(game::keys::room::MaxZombies), std::uint8_t{0});
-    p.Set(std::string(game::keys::room::WeaponsAllowed),
-          std::string(game::allowed_weapons::kOfflineDefault));
-    for (auto key : game::keys::room::kOnlineLobbyKeys) r.propertiesListedInLobby.emplace_back(key);
+    game::RoomSettings r;
+    r.map = o.map;
+    r.mode = o.mode;
+    r.kills = o.kills;
     r.maxPlayers = o.clients;
-    return r;
+    r.maxBots = 0;  // players only: bots would fight on the master's clock alone
+    return game::OnlineRoomOptions(r);
 }
 
 game::RoomMultiplayerMenu* MenuOf(World& w) {
@@ -83,8 +76,8 @@ bool Simulation::Start(std::string& error) {
         o.network.transport = c.endpoint.get();
         o.network.nickname = c.nickname;
         c.world = game::CreateGameWorld(o);
-        if (!c.world->sceneManager().SceneExists(options_.map)) {
-            error = "there is no map \"" + options_.map + "\"";
+        if (!game::IsPlayableMap(*c.world, options_.map)) {
+            error = "there is no map \"" + options_.map + "\" to play on";
             return false;
         }
         if (!options_.out.empty()) {
@@ -115,7 +108,7 @@ bool Simulation::Start(std::string& error) {
 bool Simulation::Enter(SimClient& c, bool create, std::string& error) {
     World& w = *c.world;
     Network& net = Network::Of(w);
-    const std::string room = options_.map + ": " + options_.mode;
+    const std::string room = game::OnlineRoomName(options_.map, options_.mode);
     if (create)
         net.CreateRoom(room, MatchRoom(options_));
     else
@@ -125,13 +118,11 @@ bool Simulation::Enter(SimClient& c, bool create, std::string& error) {
         return false;
     }
     net.SetMessageQueueRunning(false);  // the map's controller starts it again
-    if (!w.sceneManager().LoadSceneNow(options_.map) || !MenuOf(w)) {
-        error = "the map \"" + options_.map + "\" has no match controller (see its log)";
+    if (!w.sceneManager().LoadSceneNow(options_.map)) {
+        error = "the map \"" + options_.map + "\" could not be loaded (see its log)";
         return false;
     }
-    game::RoomMultiplayerMenu& menu = *MenuOf(w);
-    menu.isPaused = false;
-    menu.SpawnPlayer(c.team);
+    if (!game::SpawnIntoMatch(w, options_.map, c.team, error)) return false;
     const std::uint64_t seed = options_.seed * 7919 + static_cast<std::uint64_t>(&c - clients_.data());
     game::Autoplay::Attach(w, seed, /*armed=*/true);
     Step();

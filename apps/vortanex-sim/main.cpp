@@ -62,10 +62,13 @@ int main(int argc, char** argv) {
     const auto began = Clock::now();
     vx::sim::Simulation sim(o);
     std::string error;
-    bool played = sim.Start(error);
+    if (!sim.Start(error)) {
+        std::fprintf(stderr, "vortanex-sim: %s\n", error.c_str());
+        return 3;
+    }
     const auto started = Clock::now();
     const double startGame = sim.Now();
-    played = played && sim.Run(error);
+    const bool played = sim.Run(error);
     const double playWall = seconds(Clock::now() - started), playGame = sim.Now() - startGame;
     sim.Finish();
     const double wall = seconds(Clock::now() - began);

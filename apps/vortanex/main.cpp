@@ -343,7 +343,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         scene = result.map;
-        if (autoplay) vx::game::Autoplay::Attach(*world, seed);
+        if (autoplay) vx::game::Autoplay::Attach(*world, seed, /*armed=*/true);
     } else if (match) {
         vx::game::MatchLaunch launch;
         launch.map = map;

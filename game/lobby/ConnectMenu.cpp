@@ -297,6 +297,9 @@ void ConnectMenu::OnJoinedRoom() {
         return;
     }
     SetStatus("Loading " + map + "...");
+    // Held now, not when the sequence first runs: the room's buffered objects and calls come
+    // right behind the join and would otherwise be built into the menu scene and lost.
+    net.SetMessageQueueRunning(false);
     StartSequence(LoadMap(map));
 }
 

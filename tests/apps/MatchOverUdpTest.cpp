@@ -79,13 +79,15 @@ TEST(MatchOverUdp, FourPlayersPlayADeathmatchToItsLimitAndItsRestart) {
     std::vector<std::unique_ptr<GameProcess>> players;
     for (int i = 1; i <= 4; ++i) {
         const std::string n = std::to_string(i);
+        // The first makes the room; the others find it in the list.
         std::vector<std::string> args = {
             "--headless", "--autoplay", "--server", "127.0.0.1:" + std::to_string(port),
-            "--map", "Royale", "--rounds", "2", "--seed", n,
+            i == 1 ? "--create" : "--join", "Udp", "--map", "Royale", "--mode", "DM",
+            "--kills", "3", "--name", "Udp" + n, "--rounds", "2", "--seed", n,
             "--events", (dir / ("p" + n + ".jsonl")).string(),
             "--profile", (dir / ("p" + n)).string()};
         players.push_back(std::make_unique<GameProcess>(args, dir / ("p" + n + ".out")));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the first makes the room
+        std::this_thread::sleep_for(std::chrono::milliseconds(i == 1 ? 3000 : 300));
     }
     // Without damage between players no round can end: give up early, and say so.
     const auto start = std::chrono::steady_clock::now();

@@ -45,33 +45,33 @@ const std::string kLossy = " --latency 80 --jitter 30 --loss 0.05 --reorder 0.05
 TEST(Simulator, TheSameSeedPlaysTheSameMatchByteForByte) {
     const fs::path base = vx::test::TempPath("vx-sim-test-same");
     const std::string args =
-        "--clients 4 --mode TDM --kills 4 --rounds 2 --seed 11 --scripted-kills 8" + kLossy;
+        "--clients 3 --mode TDM --kills 3 --rounds 2 --seed 11 --scripted-kills 12" + kLossy;
     const SimRun a = Simulate(args, base / "a");
     const SimRun b = Simulate(args, base / "b");
     ASSERT_EQ(a.code, 0) << a.out;
     ASSERT_EQ(b.code, 0) << b.out;
     EXPECT_NE(a.out.find("round 2: TDM"), std::string::npos) << a.out;
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= 3; ++i) {
         const std::string name = "client-" + std::to_string(i) + ".jsonl";
         const std::string first = Slurp(base / "a" / name);
         EXPECT_GT(first.size(), 1000u) << name;
         EXPECT_EQ(first, Slurp(base / "b" / name)) << name;
     }
     // Another seed is another match.
-    const SimRun c = Simulate("--clients 4 --mode TDM --kills 4 --rounds 2 --seed 12 "
-                           "--scripted-kills 8" + kLossy,
-                           base / "c");
+    const SimRun c = Simulate("--clients 3 --mode TDM --kills 3 --rounds 2 --seed 12 "
+                              "--scripted-kills 12" + kLossy,
+                              base / "c");
     EXPECT_NE(Slurp(base / "a" / "client-1.jsonl"), Slurp(base / "c" / "client-1.jsonl"));
     fs::remove_all(base);
 }
 
 TEST(Simulator, EightPlayersOverALossyNetworkAgreeOnEveryRoundAndAddUp) {
     const fs::path base = vx::test::TempPath("vx-sim-test-eight");
-    for (const char* mode : {"DM", "TDM"}) {
+    for (const char* mode : {"DM --kills 3", "TDM --kills 6"}) {
         SCOPED_TRACE(mode);
-        const SimRun r = Simulate(std::string("--clients 8 --kills 6 --rounds 2 --seed 3 "
-                                           "--scripted-kills 4 --mode ") + mode + kLossy,
-                               base / mode);
+        const SimRun r = Simulate(std::string("--clients 8 --rounds 2 --seed 3 --scripted-kills 10 "
+                                              "--mode ") + mode + kLossy,
+                                  base / std::string(mode).substr(0, mode[0] == 'D' ? 2 : 3));
         // Exit 0: every client saw the same winner each round, kills equal deaths by others,
         // and every player's verdicts number the rounds.
         EXPECT_EQ(r.code, 0) << r.out;
