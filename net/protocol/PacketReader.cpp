@@ -251,10 +251,34 @@ public:
                 auto b = m->body_as_SetPropertyIfEqual();
                 return SetPropertyIfEqual{b->actor(), Prop(b->property()), Val(b->expected())};
             }
+            case w::Body::StateBlock:  // many messages: States takes it
             case w::Body::NONE:
                 break;
         }
         throw LimitBroken{"unknown message body"};
+    }
+
+    // A block's records, each an ordinary State, appended to out; the block counts
+    // as its states against the messages a packet may hold.
+    void States(const w::StateBlock* block, std::vector<Message>& out) const {
+        const auto* records = block->states();
+        if (!records) return;
+        const auto bytes = Span(records);
+        std::size_t at = 0;
+        while (at < bytes.size()) {
+            Count(out.size() + 1, l_.maxMessagesPerPacket, "too many messages");
+            std::uint32_t micros = 0, sender = 0, view = 0, size = 0;
+            if (!ReadVarint(bytes, at, micros) || !ReadVarint(bytes, at, sender) ||
+                !ReadVarint(bytes, at, view) || !ReadVarint(bytes, at, size))
+                throw LimitBroken{"state block truncated"};
+            if (size > bytes.size() - at) throw LimitBroken{"state block truncated"};
+            State s{FromZigZag(sender), FromZigZag(view), {},
+                    block->server_time() + micros * 1e-6};
+            const char* what = nullptr;
+            if (!ReadValues(bytes.subspan(at, size), l_, s.values, what)) throw LimitBroken{what};
+            at += size;
+            out.push_back(std::move(s));
+        }
     }
 
 private:
@@ -321,7 +345,10 @@ void PacketReader::Read(std::span<const std::uint8_t> bytes, const WireLimits& l
                 r.messages.clear();
                 return;
             }
-            r.messages.push_back(d.Body(m));
+            if (m->body_type() == w::Body::StateBlock)
+                d.States(m->body_as_StateBlock(), r.messages);
+            else
+                r.messages.push_back(d.Body(m));
         }
     } catch (const LimitBroken& e) {
         r.error = ReadError::OverLimit;
