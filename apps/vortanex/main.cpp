@@ -204,8 +204,12 @@ int RunRounds(vx::World& world, const std::string& map, int rounds, int maxFrame
         return 1;
     }
     menu->LeaveRoom();
-    vx::Network& net = vx::Network::Of(world);
-    for (int i = 0; i < static_cast<int>(5 / frameTime) && net.inRoom(); ++i) step();
+    // Until the controller has heard the leave and gone with its map: the room view empties at
+    // once, the callback (and the event log's "left") comes with a later frame.
+    for (int i = 0; i < static_cast<int>(5 / frameTime) &&
+                    world.Instance<vx::game::RoomMultiplayerMenu>().Get();
+         ++i)
+        step();
     PrintMatchSummary(world, map);
     std::printf("Played %d round(s); left the room.\n", rounds);
     return 0;
