@@ -97,13 +97,23 @@ std::span<const std::uint8_t> PacketPacker::Pack(std::uint32_t seq,
     tables.clear();
     std::size_t estimate = kPacketOverhead;
     consumed = 0;
+    // States at the front go in the packet's own block, which the reader takes first.
+    Offset<flatbuffers::Vector<std::uint8_t>> leading = 0;
+    double leadingTime = 0;
     while (consumed < messages.size()) {
         const auto& m = messages[consumed];
         if (m.state) {
             const std::size_t n = StateRun(messages.subspan(consumed), consumed > 0,
                                            targetBytes - std::min(targetBytes, estimate));
             if (n == 0) break;
-            estimate += PackStates(messages.subspan(consumed, n));
+            const auto run = messages.subspan(consumed, n);
+            if (consumed == 0) {
+                leadingTime = Records(run);
+                leading = b.CreateVector(buffers_->values);
+                estimate += kBlockOverhead + buffers_->values.size();
+            } else {
+                estimate += PackStates(run);
+            }
             consumed += n;
             continue;
         }
@@ -117,7 +127,7 @@ std::span<const std::uint8_t> PacketPacker::Pack(std::uint32_t seq,
         ++consumed;
     }
     auto vec = b.CreateVector(tables);
-    b.Finish(w::CreatePacket(b, seq, vec), "VXN1");
+    b.Finish(w::CreatePacket(b, seq, vec, leadingTime, leading), "VXN1");
     return {b.GetBufferPointer(), b.GetSize()};
 }
 
@@ -140,7 +150,7 @@ std::size_t PacketPacker::StateRun(std::span<const EncodedMessage> messages, boo
     return n;
 }
 
-std::size_t PacketPacker::PackStates(std::span<const EncodedMessage> run) {
+double PacketPacker::Records(std::span<const EncodedMessage> run) {
     auto& bf = *buffers_;
     double base = run[0].serverTime;
     for (const auto& r : run) base = std::min(base, r.serverTime);
@@ -151,6 +161,13 @@ std::size_t PacketPacker::PackStates(std::span<const EncodedMessage> run) {
         const std::uint8_t* bytes = bf.store[r.store & 1].data() + r.offset;
         records.insert(records.end(), bytes, bytes + r.size);
     }
+    return base;
+}
+
+std::size_t PacketPacker::PackStates(std::span<const EncodedMessage> run) {
+    auto& bf = *buffers_;
+    const double base = Records(run);
+    const auto& records = bf.values;
     auto& b = bf.packet;
     auto vec = b.CreateVector(records);
     auto block = w::CreateStateBlock(b, base, vec);

@@ -53,6 +53,8 @@ private:
     // How many records from the front go into one block within room bytes.
     std::size_t StateRun(std::span<const EncodedMessage> messages, bool mayBeEmpty,
                          std::size_t room);
+    // The run's records into the scratch, times after the earliest, which it returns.
+    double Records(std::span<const EncodedMessage> run);
     // Builds the run's block into the packet; returns the bytes it added, about.
     std::size_t PackStates(std::span<const EncodedMessage> run);
     struct Buffers;
