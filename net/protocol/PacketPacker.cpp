@@ -126,7 +126,8 @@ std::span<const std::uint8_t> PacketPacker::Pack(std::uint32_t seq,
         tables.push_back(Offset<w::Message>(static_cast<flatbuffers::uoffset_t>(end + m.table)));
         ++consumed;
     }
-    auto vec = b.CreateVector(tables);
+    // A packet of states only leaves the message vector out: 8 bytes a tick.
+    auto vec = tables.empty() ? 0 : b.CreateVector(tables);
     b.Finish(w::CreatePacket(b, seq, vec, leadingTime, leading), "VXN1");
     return {b.GetBufferPointer(), b.GetSize()};
 }
