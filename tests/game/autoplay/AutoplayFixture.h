@@ -97,6 +97,12 @@ struct SoakWorld {
     // Plays `seconds` at `fps`, checking every frame; returns the first broken rule, or "".
     std::string Soak(FPScontroller& motor, Autoplay& autoplay, double seconds, float fps,
                      const std::function<void()>& eachFrame = {}) {
+        return Soak([&motor] { return &motor; }, autoplay, seconds, fps, eachFrame);
+    }
+    // The same for a body that can die and respawn (a character with health: a hard fall can end
+    // a life): `body` gives this frame's motor, null between lives, when nothing is checked.
+    std::string Soak(const std::function<FPScontroller*()>& body, Autoplay& autoplay,
+                     double seconds, float fps, const std::function<void()>& eachFrame = {}) {
         Physics& physics = Physics::Of(world);
         NavMesh& nav = NavMesh::Of(world);
         int frames = int(seconds * fps + 0.5);
@@ -104,6 +110,12 @@ struct SoakWorld {
         for (int i = 0; i < frames; ++i) {
             world.Step(1 / fps);
             if (eachFrame) eachFrame();
+            FPScontroller* alive = body();
+            if (!alive) {
+                offGround = 0;
+                continue;
+            }
+            FPScontroller& motor = *alive;
             Vector3 feet = motor.transform().position();
             if (motor.OutOfBounds()) return Where("left the map", feet, i, fps);
             // A moment on a rim the motor slides off again is not leaving; a second is.

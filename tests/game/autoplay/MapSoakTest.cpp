@@ -100,12 +100,13 @@ TEST_F(MapSoak, TenMinutesOfPlayAtEveryFrameRateInEveryMap) {
             std::string error;
             ASSERT_TRUE(LaunchMatch(w.world, launch, error)) << error;
             w.world.Step(1 / fps);
-            GameObject* body = w.world.FindWithTag("Player");
-            ASSERT_NE(body, nullptr);
-            auto* motor = body->GetComponent<FPScontroller>();
-            ASSERT_NE(motor, nullptr);
+            auto motor = [&w]() -> FPScontroller* {
+                GameObject* body = w.world.FindWithTag("Player");
+                return body ? body->GetComponent<FPScontroller>() : nullptr;
+            };
+            ASSERT_NE(motor(), nullptr);
             Autoplay& autoplay = Autoplay::Attach(w.world, uint64_t(fps) * 31 + m.name.size());
-            EXPECT_EQ(w.Soak(*motor, autoplay, kSoakSeconds, fps), "");
+            EXPECT_EQ(w.Soak(motor, autoplay, kSoakSeconds, fps), "");
             EXPECT_GT(autoplay.summary().distanceWalked, kSoakSeconds * 2.5)
                 << autoplay.summary().Text(m.name);
         }
