@@ -108,7 +108,7 @@ public:
         ForEachObject([&](GameObject& o) {
             if (found || (!includeInactive && !o.activeInHierarchy())) return;
             for (auto& c : o.components())
-                if (auto* t = dynamic_cast<T*>(c.get());
+                if (auto* t = ComponentCast<T>(c.get());
                     t && !c->IsDestroying() && (includeInactive || c->enabled())) {
                     found = t;
                     return;
@@ -122,7 +122,7 @@ public:
         ForEachObject([&](GameObject& o) {
             if (!includeInactive && !o.activeInHierarchy()) return;
             for (auto& c : o.components())
-                if (auto* t = dynamic_cast<T*>(c.get());
+                if (auto* t = ComponentCast<T>(c.get());
                     t && !c->IsDestroying() && (includeInactive || c->enabled()))
                     out.push_back(t);
         });
