@@ -262,6 +262,7 @@ private:
     // Per callback, the components whose type overrides it, in the order they were added.
     std::array<std::vector<Component*>, kCallbackCount> listeners_;
     std::vector<Component*> pendingStart_;
+    bool startsDue_ = false;  // something was added or enabled since RunStarts last looked
     std::vector<Ref<GameObject>> pendingDestroyObjects_;
     std::vector<Ref<Component>> pendingDestroyComponents_;
     std::vector<DelayedDestroy> delayedDestroys_;

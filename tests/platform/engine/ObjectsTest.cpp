@@ -1,6 +1,7 @@
 // Scene objects, handles, deferred destruction, lookups, and Worlds that share nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <type_traits>
 
 #include "platform/engine/World.h"
@@ -16,6 +17,19 @@ struct Health : Component {
     }
 };
 struct Marker : Component {};
+struct Beacon : Component {
+    using TrackedAs = Beacon;
+};
+struct LoudBeacon : Beacon {};
+
+// The tracked list must hold exactly what the full walk finds, whatever order it keeps.
+void ExpectSameSet(World& w) {
+    auto walked = w.FindObjectsOfType<Beacon>();
+    auto tracked = w.FindEnabled<Beacon>();
+    std::sort(walked.begin(), walked.end());
+    std::sort(tracked.begin(), tracked.end());
+    EXPECT_EQ(tracked, walked);
+}
 
 World NewWorld(const char* name = "w") {
     return World(WorldOptions{.name = name, .logToConsole = false});
@@ -133,6 +147,41 @@ TEST(GameObjects, CopiesRemapReferencesInsideTheTreeOnly) {
     EXPECT_EQ(copied->muzzle.Get(), copy.transform().Find("Muzzle"));
     EXPECT_EQ(copied->outside.Get(), &target);
     EXPECT_EQ(copy.transform().position().x, 5);
+}
+
+TEST(GameObjects, TrackedKindsFollowEnablingActivationAndDestruction) {
+    World w = NewWorld();
+    GameObject& parent = w.CreateGameObject("parent");
+    GameObject& child = w.CreateGameObject("child", &parent.transform());
+    Beacon& a = parent.AddComponent<Beacon>();
+    LoudBeacon& b = child.AddComponent<LoudBeacon>();  // a subclass counts as its base
+    GameObject& other = w.CreateGameObject("other");
+    other.AddComponent<Marker>();
+    Beacon& c = other.AddComponent<Beacon>();
+    ExpectSameSet(w);
+    EXPECT_EQ(w.FindEnabled<Beacon>().size(), 3u);
+
+    a.SetEnabled(false);
+    ExpectSameSet(w);
+    parent.SetActive(false);  // takes the child's beacon too
+    ExpectSameSet(w);
+    EXPECT_EQ(w.FindEnabled<Beacon>(), std::vector<Beacon*>{&c});
+    parent.SetActive(true);
+    a.SetEnabled(true);
+    ExpectSameSet(w);
+
+    w.Destroy(c);  // gone from lookups at once, freed at the frame's end
+    ExpectSameSet(w);
+    w.Destroy(child);
+    w.Step(0.02f);
+    ExpectSameSet(w);
+    EXPECT_EQ(w.FindEnabled<Beacon>(), std::vector<Beacon*>{&a});
+    // Cast answers are remembered per type: asking twice gives the same, misses stay misses.
+    EXPECT_EQ(other.GetComponent<Beacon>(), nullptr);
+    EXPECT_EQ(parent.GetComponent<Beacon>(), &a);
+    EXPECT_EQ(parent.GetComponent<LoudBeacon>(), nullptr);
+    EXPECT_EQ(parent.GetComponent<LoudBeacon>(), nullptr);
+    (void)b;
 }
 
 TEST(Worlds, TwoWorldsStepSideBySideWithoutSharingAnything) {
