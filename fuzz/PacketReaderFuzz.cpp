@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "net/client/ClientSession.h"
+#include "net/protocol/PacketPacker.h"
 #include "net/protocol/PacketReader.h"
 #include "net/protocol/PacketWriter.h"
 #include "net/transport/EnetTransport.h"
@@ -24,16 +25,28 @@ namespace {
 
 using namespace vx::net;
 
-// Whatever was accepted must encode and read back the same way.
+void ExpectSameKinds(const std::vector<Message>& want, const ReadResult& again) {
+    if (!again.Ok() || again.messages.size() != want.size()) std::abort();
+    for (std::size_t i = 0; i < want.size(); ++i)
+        if (again.messages[i].index() != want[i].index()) std::abort();
+}
+
+// Whatever was accepted must encode and read back the same way, by the writer and by
+// the relay's packer (states in blocks).
 void ReadAndReadBack(std::span<const std::uint8_t> bytes) {
+    static PacketPacker packer;
     for (const auto& limits : {WireLimits{}, ClientWireLimits()}) {
         auto r = PacketReader::Read(bytes, limits);
         if (!r.Ok()) continue;
-        auto again =
-            PacketReader::Read(PacketWriter::Encode(r.seq, r.messages), ClientWireLimits());
-        if (!again.Ok() || again.messages.size() != r.messages.size()) std::abort();
-        for (std::size_t i = 0; i < r.messages.size(); ++i)
-            if (again.messages[i].index() != r.messages[i].index()) std::abort();
+        ExpectSameKinds(r.messages,
+                        PacketReader::Read(PacketWriter::Encode(r.seq, r.messages),
+                                           ClientWireLimits()));
+        std::vector<EncodedMessage> encoded;
+        for (const auto& m : r.messages) encoded.push_back(packer.Add(m));
+        std::size_t used = 0;
+        const auto packed = packer.Pack(r.seq, encoded, SIZE_MAX, used);
+        ExpectSameKinds(r.messages, PacketReader::Read(packed, ClientWireLimits()));
+        packer.Clear();
     }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "net/protocol/PacketPacker.h"
 #include "net/protocol/PacketWriter.h"
 
 using namespace vx::net;
@@ -71,5 +72,17 @@ int main(int argc, char** argv) {
     std::ofstream out(std::string(argv[1]) + "/seed-packed.bin", std::ios::binary);
     out.write(reinterpret_cast<const char*>(packed.data()),
               static_cast<std::streamsize>(packed.size()));
+    // A relay's tick: states as one block around a call.
+    PacketPacker packer;
+    std::vector<EncodedMessage> tick;
+    for (int actor = 1; actor <= 4; ++actor)
+        tick.push_back(packer.Add(State{actor, actor * 1000 + 1, values, 10.0 + actor * 0.01}));
+    tick.push_back(packer.Add(seeds[7]));
+    tick.push_back(packer.Add(State{2, 2001, {}, 10.5}));
+    std::size_t used = 0;
+    const auto block = packer.Pack(3, tick, SIZE_MAX, used);
+    std::ofstream blockOut(std::string(argv[1]) + "/seed-state-block.bin", std::ios::binary);
+    blockOut.write(reinterpret_cast<const char*>(block.data()),
+                   static_cast<std::streamsize>(block.size()));
     return 0;
 }

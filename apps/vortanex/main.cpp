@@ -93,8 +93,30 @@ void PrintMatchSummary(vx::World& world, const std::string& map) {
                 world.time().time);
 }
 
+// Steps a World a frame at a time. Online the frames keep pace with the clock, as the other
+// players' do: a headless client running ahead would stream states faster than the service takes.
+class FrameStepper {
+public:
+    FrameStepper(vx::World& world, float frameTime, bool realTime)
+        : world_(world), frameTime_(frameTime), realTime_(realTime) {}
+    void operator()() {
+        world_.Step(frameTime_);
+        if (!realTime_) return;
+        next_ += std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(frameTime_));
+        std::this_thread::sleep_until(next_);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    vx::World& world_;
+    float frameTime_;
+    bool realTime_;
+    Clock::time_point next_ = Clock::now();
+};
+
 int RunHeadless(vx::World& world, const std::string& scene, int frames, float frameTime,
-                bool match) {
+                bool match, bool realTime) {
     if (match) {
         std::printf("Playing \"%s\" headless for %d frames...\n", scene.c_str(), frames);
     } else {
@@ -102,7 +124,8 @@ int RunHeadless(vx::World& world, const std::string& scene, int frames, float fr
         for (vx::GameObject* root : world.ActiveScene().GetRootGameObjects())
             PrintObject(*root, 1);
     }
-    for (int i = 0; i < frames && !world.application().quitRequested(); ++i) world.Step(frameTime);
+    FrameStepper step(world, frameTime, realTime);
+    for (int i = 0; i < frames && !world.application().quitRequested(); ++i) step();
     if (match) PrintMatchSummary(world, scene);
     std::printf("Ran %lld frames (%.2f s of game time, %lld physics steps).\n",
                 static_cast<long long>(world.time().frameCount), world.time().time,
@@ -176,21 +199,12 @@ bool MakeLobbyCommand(const LobbyFlags& f, const std::string& map, const std::st
     return true;
 }
 
-// Plays until the match controller has seen `rounds` rounds end, then leaves the room. Online the
-// frames keep pace with the clock, as the other players' do. maxFrames 0: no cap.
+// Plays until the match controller has seen `rounds` rounds end, then leaves the room.
+// maxFrames 0: no cap.
 int RunRounds(vx::World& world, const std::string& map, int rounds, int maxFrames, float frameTime,
               bool realTime) {
-    using Clock = std::chrono::steady_clock;
     std::printf("Playing \"%s\" headless until %d round(s) have ended...\n", map.c_str(), rounds);
-    auto next = Clock::now();
-    const auto frame = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(frameTime));
-    auto step = [&] {
-        world.Step(frameTime);
-        if (!realTime) return;
-        next += frame;
-        std::this_thread::sleep_until(next);
-    };
+    FrameStepper step(world, frameTime, realTime);
     auto* menu = world.Instance<vx::game::RoomMultiplayerMenu>().Get();
     for (int i = 0; menu && menu->roundsEnded < rounds; ++i) {
         if (world.application().quitRequested() || (maxFrames > 0 && i >= maxFrames)) break;
@@ -204,8 +218,12 @@ int RunRounds(vx::World& world, const std::string& map, int rounds, int maxFrame
         return 1;
     }
     menu->LeaveRoom();
-    vx::Network& net = vx::Network::Of(world);
-    for (int i = 0; i < static_cast<int>(5 / frameTime) && net.inRoom(); ++i) step();
+    // Until the controller has heard the leave and gone with its map: the room view empties at
+    // once, the callback (and the event log's "left") comes with a later frame.
+    for (int i = 0; i < static_cast<int>(5 / frameTime) &&
+                    world.Instance<vx::game::RoomMultiplayerMenu>().Get();
+         ++i)
+        step();
     PrintMatchSummary(world, map);
     std::printf("Played %d round(s); left the room.\n", rounds);
     return 0;
@@ -372,7 +390,7 @@ int main(int argc, char** argv) {
         if (match && rounds > 0)
             return RunRounds(*world, scene, rounds, framesOption->count() > 0 ? frames : 0,
                              frameTime, !offline);
-        return RunHeadless(*world, scene, frames, frameTime, match);
+        return RunHeadless(*world, scene, frames, frameTime, match, match && !offline);
     }
 
     if (phone) {
@@ -391,7 +409,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vortanex: %s\n", error.c_str());
         if (wantsPicture) return 1;
         std::fprintf(stderr, "vortanex: running headless instead\n");
-        return RunHeadless(*world, scene, frames, frameTime, match);
+        return RunHeadless(*world, scene, frames, frameTime, match, match && !offline);
     }
     int code = frontend.Run();
     if (benchFrames > 0) PrintSplit(frontend.split());

@@ -109,6 +109,7 @@ void Autoplay::Sample(InputFrame& frame) {
     Transform* body = FindBody();
     if (!body) {
         seen_ = false;
+        lastProgressTime_ = now_;  // waiting to respawn is not being stuck
         return;
     }
     Vector3 feet = body->position();

@@ -26,7 +26,7 @@ constexpr float kLowMagazine = 0.25f;     // reloads below this share of a full 
 constexpr double kCrateInterest = 4;      // seconds on one crate before it looks elsewhere
 constexpr double kCrateIgnored = 12;      // seconds it then leaves that crate alone
 constexpr float kKnifeReach = 2.5f;       // units: the knife is swung only this close
-constexpr float kKnifeCloseIn = 8;        // units: with the knife out it walks up to a target
+constexpr float kKnifeCloseIn = 14;       // units: with the knife out it walks up to a target
 
 struct GunnerSlot {
     std::unique_ptr<AutoplayGunner> gunner;

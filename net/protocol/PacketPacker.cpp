@@ -2,6 +2,9 @@
 // table keeps its meaning wherever its bytes land, as long as the alignment holds.
 #include "net/protocol/PacketPacker.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "net/protocol/MessageEncoder.h"
 
 namespace vx::net {
@@ -12,14 +15,28 @@ namespace {
 constexpr std::size_t kAlign = 8;
 // File identifier, root offset, the packet table with its vtable, the vector length.
 constexpr std::size_t kPacketOverhead = 40;
+// A StateBlock's message and block tables, their vtables, the vector's length and
+// padding; each record adds its bytes and at most a 5-byte time.
+constexpr std::size_t kBlockOverhead = 72;
+constexpr std::size_t kMaxTimeBytes = 5;
+// A block's times are microseconds after its earliest; states further apart than
+// this (never within one send tick) start a new block.
+constexpr double kMaxBlockSpan = 60.0;
 
 std::size_t Padded(std::size_t n) {
     return (n + kAlign - 1) / kAlign * kAlign;
 }
 
+std::uint32_t Micros(double seconds) {
+    const double us = std::round(seconds * 1e6);
+    if (!(us > 0)) return 0;  // also a time that is not a number
+    return static_cast<std::uint32_t>(std::min(us, 4294967295.0));
+}
+
 }  // namespace
 
 struct PacketPacker::Buffers {
+    bool stateBlocks = true;
     FlatBufferBuilder message{256};
     FlatBufferBuilder packet{1024};
     std::vector<std::uint8_t> store[2];
@@ -28,10 +45,32 @@ struct PacketPacker::Buffers {
     std::vector<Offset<w::Message>> tables;
 };
 
-PacketPacker::PacketPacker() : buffers_(std::make_unique<Buffers>()) {}
+PacketPacker::PacketPacker(bool stateBlocks) : buffers_(std::make_unique<Buffers>()) {
+    buffers_->stateBlocks = stateBlocks;
+}
 PacketPacker::~PacketPacker() = default;
 
+EncodedMessage PacketPacker::AddState(const State& state) {
+    auto& bf = *buffers_;
+    auto& store = bf.store[bf.current];
+    EncodedMessage e;
+    e.offset = static_cast<std::uint32_t>(store.size());
+    e.store = bf.current;
+    e.state = true;
+    e.serverTime = state.serverTime;
+    AppendZigZag(store, state.sender);
+    AppendZigZag(store, state.viewId);
+    bf.values.clear();
+    AppendValues(bf.values, state.values);
+    AppendVarint(store, static_cast<std::uint32_t>(bf.values.size()));
+    store.insert(store.end(), bf.values.begin(), bf.values.end());
+    e.size = static_cast<std::uint32_t>(store.size() - e.offset);
+    return e;
+}
+
 EncodedMessage PacketPacker::Add(const Message& message) {
+    if (const auto* state = std::get_if<State>(&message); state && buffers_->stateBlocks)
+        return AddState(*state);
     auto& b = buffers_->message;
     b.Clear();
     MessageEncoder enc(b, buffers_->values);
@@ -58,7 +97,26 @@ std::span<const std::uint8_t> PacketPacker::Pack(std::uint32_t seq,
     tables.clear();
     std::size_t estimate = kPacketOverhead;
     consumed = 0;
-    for (const auto& m : messages) {
+    // States at the front go in the packet's own block, which the reader takes first.
+    Offset<flatbuffers::Vector<std::uint8_t>> leading = 0;
+    double leadingTime = 0;
+    while (consumed < messages.size()) {
+        const auto& m = messages[consumed];
+        if (m.state) {
+            const std::size_t n = StateRun(messages.subspan(consumed), consumed > 0,
+                                           targetBytes - std::min(targetBytes, estimate));
+            if (n == 0) break;
+            const auto run = messages.subspan(consumed, n);
+            if (consumed == 0) {
+                leadingTime = Records(run);
+                leading = b.CreateVector(buffers_->values);
+                estimate += kBlockOverhead + buffers_->values.size();
+            } else {
+                estimate += PackStates(run);
+            }
+            consumed += n;
+            continue;
+        }
         const std::size_t grows = Padded(m.size) + sizeof(std::uint32_t);
         if (consumed > 0 && estimate + grows > targetBytes) break;
         estimate += grows;
@@ -68,9 +126,54 @@ std::span<const std::uint8_t> PacketPacker::Pack(std::uint32_t seq,
         tables.push_back(Offset<w::Message>(static_cast<flatbuffers::uoffset_t>(end + m.table)));
         ++consumed;
     }
-    auto vec = b.CreateVector(tables);
-    b.Finish(w::CreatePacket(b, seq, vec), "VXN1");
+    // A packet of states only leaves the message vector out: 8 bytes a tick.
+    auto vec = tables.empty() ? 0 : b.CreateVector(tables);
+    b.Finish(w::CreatePacket(b, seq, vec, leadingTime, leading), "VXN1");
     return {b.GetBufferPointer(), b.GetSize()};
+}
+
+std::size_t PacketPacker::StateRun(std::span<const EncodedMessage> messages, bool mayBeEmpty,
+                                   std::size_t room) {
+    std::size_t n = 0;
+    std::size_t grows = kBlockOverhead;
+    double lo = messages[0].serverTime, hi = lo;
+    for (const auto& r : messages) {
+        if (!r.state) break;
+        const double nlo = std::min(lo, r.serverTime), nhi = std::max(hi, r.serverTime);
+        if (n > 0 && nhi - nlo > kMaxBlockSpan) break;
+        const std::size_t more = r.size + kMaxTimeBytes;
+        if ((n > 0 || mayBeEmpty) && grows + more > room) break;
+        grows += more;
+        lo = nlo;
+        hi = nhi;
+        ++n;
+    }
+    return n;
+}
+
+double PacketPacker::Records(std::span<const EncodedMessage> run) {
+    auto& bf = *buffers_;
+    double base = run[0].serverTime;
+    for (const auto& r : run) base = std::min(base, r.serverTime);
+    auto& records = bf.values;
+    records.clear();
+    for (const auto& r : run) {
+        AppendVarint(records, Micros(r.serverTime - base));
+        const std::uint8_t* bytes = bf.store[r.store & 1].data() + r.offset;
+        records.insert(records.end(), bytes, bytes + r.size);
+    }
+    return base;
+}
+
+std::size_t PacketPacker::PackStates(std::span<const EncodedMessage> run) {
+    auto& bf = *buffers_;
+    const double base = Records(run);
+    const auto& records = bf.values;
+    auto& b = bf.packet;
+    auto vec = b.CreateVector(records);
+    auto block = w::CreateStateBlock(b, base, vec);
+    bf.tables.push_back(w::CreateMessage(b, w::Body::StateBlock, block.Union()));
+    return kBlockOverhead + records.size();
 }
 
 void PacketPacker::Clear() {

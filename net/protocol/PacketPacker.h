@@ -16,15 +16,21 @@ struct EncodedMessage {
     std::uint32_t size = 0;
     std::uint32_t table = 0;  // its table, counted back from the end of its bytes
     std::uint8_t store = 0;   // which of the packer's two stores holds it
+    bool state = false;       // a state's record, packed with its neighbours into a StateBlock
+    double serverTime = 0;    // a state record's time
 };
 
 // A relayed message goes to every recipient as the same bytes: Add encodes it once,
 // Pack copies those bytes into each recipient's packet. The packets are ordinary
 // wire packets (PacketReader reads them like PacketWriter's). Buffers are kept
 // between calls, so a steady relay allocates nothing per message.
+//
+// With state blocks on, a State is stored as a compact record instead, and each run
+// of records in a packet goes out as one StateBlock: about 6 bytes of framing per
+// state instead of about 90, which is most of what a player receives.
 class PacketPacker {
 public:
-    PacketPacker();
+    explicit PacketPacker(bool stateBlocks = true);
     ~PacketPacker();
     PacketPacker(const PacketPacker&) = delete;
     PacketPacker& operator=(const PacketPacker&) = delete;
@@ -43,6 +49,14 @@ public:
     std::size_t StoredBytes() const;
 
 private:
+    EncodedMessage AddState(const State& state);
+    // How many records from the front go into one block within room bytes.
+    std::size_t StateRun(std::span<const EncodedMessage> messages, bool mayBeEmpty,
+                         std::size_t room);
+    // The run's records into the scratch, times after the earliest, which it returns.
+    double Records(std::span<const EncodedMessage> run);
+    // Builds the run's block into the packet; returns the bytes it added, about.
+    std::size_t PackStates(std::span<const EncodedMessage> run);
     struct Buffers;
     std::unique_ptr<Buffers> buffers_;
 };

@@ -251,10 +251,33 @@ public:
                 auto b = m->body_as_SetPropertyIfEqual();
                 return SetPropertyIfEqual{b->actor(), Prop(b->property()), Val(b->expected())};
             }
+            case w::Body::StateBlock:  // many messages: States takes it
             case w::Body::NONE:
                 break;
         }
         throw LimitBroken{"unknown message body"};
+    }
+
+    // A block's records, each an ordinary State, appended to out; the block counts
+    // as its states against the messages a packet may hold.
+    void States(double time, const FbBytes* records, std::vector<Message>& out) const {
+        if (!records) return;
+        const auto bytes = Span(records);
+        std::size_t at = 0;
+        while (at < bytes.size()) {
+            Count(out.size() + 1, l_.maxMessagesPerPacket, "too many messages");
+            std::uint32_t micros = 0, sender = 0, view = 0, size = 0;
+            if (!ReadVarint(bytes, at, micros) || !ReadVarint(bytes, at, sender) ||
+                !ReadVarint(bytes, at, view) || !ReadVarint(bytes, at, size))
+                throw LimitBroken{"state block truncated"};
+            if (size > bytes.size() - at) throw LimitBroken{"state block truncated"};
+            State s{FromZigZag(sender), FromZigZag(view), {},
+                    time + micros * 1e-6};
+            const char* what = nullptr;
+            if (!ReadValues(bytes.subspan(at, size), l_, s.values, what)) throw LimitBroken{what};
+            at += size;
+            out.push_back(std::move(s));
+        }
     }
 
 private:
@@ -304,15 +327,16 @@ void PacketReader::Read(std::span<const std::uint8_t> bytes, const WireLimits& l
     const auto* packet = w::GetPacket(bytes.data());
     r.seq = packet->seq();
     const auto* messages = packet->messages();
-    if (!messages) return;
-    if (messages->size() > limits.maxMessagesPerPacket) {
+    if (messages && messages->size() > limits.maxMessagesPerPacket) {
         r.error = ReadError::OverLimit;
         r.detail = "too many messages";
         return;
     }
     Decoder d(limits);
     try {
-        r.messages.reserve(messages->size());
+        d.States(packet->state_time(), packet->states(), r.messages);
+        if (!messages) return;
+        r.messages.reserve(r.messages.size() + messages->size());
         for (auto m : *messages) {
             if (!m || m->body_type() == w::Body::NONE || m->body_type() > w::Body::MAX ||
                 !m->body()) {
@@ -321,7 +345,12 @@ void PacketReader::Read(std::span<const std::uint8_t> bytes, const WireLimits& l
                 r.messages.clear();
                 return;
             }
-            r.messages.push_back(d.Body(m));
+            if (m->body_type() == w::Body::StateBlock)
+                d.States(m->body_as_StateBlock()->server_time(),
+                         m->body_as_StateBlock()->states(), r.messages);
+            else
+                r.messages.push_back(d.Body(m));
+            d.Count(r.messages.size(), limits.maxMessagesPerPacket, "too many messages");
         }
     } catch (const LimitBroken& e) {
         r.error = ReadError::OverLimit;

@@ -189,6 +189,29 @@ void AppendValues(std::vector<std::uint8_t>& out, const ValueArray& values) {
     for (const auto& v : values) AppendValue(out, v);
 }
 
+void AppendVarint(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    PutVarint(out, v);
+}
+
+void AppendZigZag(std::vector<std::uint8_t>& out, std::int32_t v) {
+    PutVarint(out, ZigZag(v));
+}
+
+bool ReadVarint(std::span<const std::uint8_t> bytes, std::size_t& at, std::uint32_t& v) {
+    v = 0;
+    for (int shift = 0; shift < 35 && at < bytes.size(); shift += 7) {
+        const auto b = bytes[at++];
+        if (shift == 28 && b > 0x0F) return false;
+        v |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+        if ((b & 0x80) == 0) return true;
+    }
+    return false;
+}
+
+std::int32_t FromZigZag(std::uint32_t v) {
+    return UnZigZag(v);
+}
+
 bool ReadValue(std::span<const std::uint8_t> bytes, const WireLimits& limits, Value& out,
                const char*& what) {
     return Guarded(what, [&] {

@@ -24,6 +24,13 @@ namespace vx::net {
 void AppendValue(std::vector<std::uint8_t>& out, const Value& value);
 void AppendValues(std::vector<std::uint8_t>& out, const ValueArray& values);
 
+// The varints of that form, for other compact records (the state block).
+void AppendVarint(std::vector<std::uint8_t>& out, std::uint32_t v);
+void AppendZigZag(std::vector<std::uint8_t>& out, std::int32_t v);
+// Reads one varint at `at` and moves past it; false when it runs out or is too long.
+bool ReadVarint(std::span<const std::uint8_t> bytes, std::size_t& at, std::uint32_t& v);
+std::int32_t FromZigZag(std::uint32_t v);
+
 // Reading checks every length against the bytes and the limits (values per list,
 // string bytes, nesting); the whole input must be used. On failure, what says why.
 bool ReadValue(std::span<const std::uint8_t> bytes, const WireLimits& limits, Value& out,

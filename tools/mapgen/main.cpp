@@ -241,6 +241,19 @@ bool Write(const std::string& file, const Json& doc) {
 
 }  // namespace
 
+namespace {
+
+// The body's colliders and the bonus each adds to a hit: a head shot is the one that counts.
+Json HitBoxes() {
+    Json boxes = Json::array();
+    for (auto [part, bonus] : {std::pair{"Head", 40}, {"Torso", 13}, {"ArmLeft", 3},
+                               {"ArmRight", 3}, {"LegLeft", 3}, {"LegRight", 3}})
+        boxes.push_back({{"box", std::string("Body/") + part}, {"damage", bonus}});
+    return boxes;
+}
+
+}  // namespace
+
 std::vector<Json> mapgen::PlayerComponents() {
     return {{{"type", "FPScontroller"}, {"lookObj", "CameraMount"}},
             {{"type", "FPSinput"}},
@@ -248,6 +261,7 @@ std::vector<Json> mapgen::PlayerComponents() {
             {{"type", "GameResources"}},
             {{"type", "Player"}},
             {{"type", "PlayerNetworkController"}, {"lookTarget", "CameraMount"}},
+            {{"type", "PlayerDamage"}, {"hp", 100}, {"hitBoxes", HitBoxes()}},
             {{"type", "DrawPlayerName"}, {"positionDisplay", "CameraMount"}}};
 }
 

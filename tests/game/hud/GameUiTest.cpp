@@ -82,7 +82,7 @@ protected:
     RoomMultiplayerMenu* match = nullptr;
 };
 
-TEST_F(GameUi, ASpectatorJoinsThroughTheMenuThenSwapsTeamsWithoutDying) {
+TEST_F(GameUi, ASpectatorJoinsThroughTheMenuThenSwapsTeamsWithoutADeath) {
     Enter("TDM");
     EXPECT_TRUE(hud->m_MainMenuTab->activeSelf());
     EXPECT_TRUE(match->isPaused);
@@ -113,9 +113,12 @@ TEST_F(GameUi, ASpectatorJoinsThroughTheMenuThenSwapsTeamsWithoutDying) {
     EXPECT_FALSE(hud->m_JoinTeam1Button->interactable);  // already in it
     EXPECT_TRUE(hud->m_JoinTeam2Button->interactable);   // 1 v 0 lets the smaller side grow
     hud->m_JoinTeam2Button->Click();
+    EXPECT_EQ(probe.swaps, std::vector<std::string>{"Team_2"});  // the character hears it at once
+    // The swap leaves a corpse where the character stood and a respawn in the new team; no
+    // death is counted for it.
     Run(3);
-    EXPECT_EQ(match->Player.Get(), character);  // no respawn
-    EXPECT_EQ(probe.swaps, std::vector<std::string>{"Team_2"});
+    for (int i = 0; i < 1000 && !match->Player.Get(); ++i) Run(1);
+    ASSERT_NE(match->Player.Get(), nullptr);
     EXPECT_EQ(LocalTeam(), "Team_2");
     EXPECT_EQ(Network::Of(*world).player().customProperties.Get<int>("Deaths"), 0);
     EXPECT_EQ(hud->m_Players.size(), 1u);

@@ -125,13 +125,15 @@ TEST_P(ShippedMap, SimulatedPlayersPlayTenMinutesAtEveryFrameRateWithoutLeavingT
         launch.map = GetParam();
         std::string error;
         ASSERT_TRUE(game::LaunchMatch(*world, launch, error)) << error;
-        auto& motor = *world->Instance<RoomMultiplayerMenu>()->Player->GetComponent<
-            game::FPScontroller>();
+        auto& menu = *world->Instance<RoomMultiplayerMenu>();
         auto& autoplay = game::Autoplay::Attach(*world, static_cast<uint64_t>(fps) + 11);
         std::string broken;
         for (int i = 0, n = static_cast<int>(kSoakSeconds * fps); i < n && broken.empty(); ++i) {
             world->Step(1 / fps);
-            broken = BrokenRule(*world, motor, autoplay);
+            // A hard fall can kill the walker: the rules hold for each life, not the wait between.
+            GameObject* player = menu.Player.Get();
+            auto* motor = player ? player->GetComponent<game::FPScontroller>() : nullptr;
+            if (motor) broken = BrokenRule(*world, *motor, autoplay);
         }
         EXPECT_EQ(broken, "");
         EXPECT_GT(autoplay.summary().distanceWalked, kSoakSeconds * 2.5f);

@@ -123,5 +123,120 @@ TEST(PacketPacker, SplitsAtTheTargetSizeWithoutLosingOrReordering) {
     }
 }
 
+// What a relay sends each tick: one state per player in the room, then a call.
+std::vector<Message> Tick(double now) {
+    std::vector<Message> out;
+    for (int actor = 1; actor <= 7; ++actor)
+        out.push_back(State{actor,
+                            actor * 1000 + 1,
+                            {Vec3{1.5f * actor, 2, -3}, std::uint8_t{200}, actor, 0.25f},
+                            now + actor * 0.0015});
+    out.push_back(Rpc{3, 3001, "Hit", {3}, RpcTarget::All, 0, false, now});
+    out.push_back(State{2, -5, {}, now});  // no values, and a view id below zero
+    return out;
+}
+
+void ExpectSameStates(const std::vector<Message>& got, const std::vector<Message>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const auto* g = std::get_if<State>(&got[i]);
+        const auto* w = std::get_if<State>(&want[i]);
+        ASSERT_EQ(g == nullptr, w == nullptr) << i;
+        if (!g) continue;
+        EXPECT_EQ(g->sender, w->sender) << i;
+        EXPECT_EQ(g->viewId, w->viewId) << i;
+        EXPECT_NEAR(g->serverTime, w->serverTime, 1e-6) << i;
+        EXPECT_EQ(PacketWriter::Encode(1, State{0, 0, g->values, 0}),
+                  PacketWriter::Encode(1, State{0, 0, w->values, 0}))
+            << i;
+    }
+}
+
+TEST(PacketPacker, StatesGoAsBlocksThatReadBackAsStates) {
+    const auto tick = Tick(1234.5);
+    PacketPacker blocks, plain(false);
+    std::vector<EncodedMessage> b, p;
+    for (const auto& m : tick) {
+        b.push_back(blocks.Add(m));
+        p.push_back(plain.Add(m));
+    }
+    std::size_t used = 0;
+    const auto packed = blocks.Pack(4, b, SIZE_MAX, used);
+    const std::size_t blockBytes = packed.size();
+    EXPECT_EQ(used, tick.size());
+    auto r = PacketReader::Read(packed, WireLimits{});
+    ASSERT_TRUE(r.Ok()) << r.detail;
+    EXPECT_EQ(r.seq, 4u);
+    ExpectSameStates(r.messages, tick);
+    // The same tick as one table per state: the framing is what the block saves.
+    const std::size_t plainBytes = plain.Pack(4, p, SIZE_MAX, used).size();
+    EXPECT_LT(blockBytes * 5, plainBytes * 3) << blockBytes << " vs " << plainBytes;
+
+    // Split small, every state still arrives once and in order.
+    std::span<const EncodedMessage> rest(b);
+    std::vector<Message> got;
+    while (!rest.empty()) {
+        auto bytes = blocks.Pack(5, rest, 160, used);
+        ASSERT_GE(used, 1u);
+        if (used > 1) EXPECT_LE(bytes.size(), 160u);
+        auto part = PacketReader::Read(bytes, WireLimits{});
+        ASSERT_TRUE(part.Ok()) << part.detail;
+        got.insert(got.end(), part.messages.begin(), part.messages.end());
+        rest = rest.subspan(used);
+    }
+    ExpectSameStates(got, tick);
+}
+
+// The records of a block inside a packed buffer, found by the first one's bytes:
+// sender 1 and view 1001 as zigzag varints.
+std::size_t RecordsAt(const std::vector<std::uint8_t>& bytes) {
+    const std::uint8_t first[] = {0, 2, 0xD2, 0x0F};  // time 0, sender, view
+    auto it = std::search(bytes.begin(), bytes.end(), std::begin(first), std::end(first));
+    return static_cast<std::size_t>(it - bytes.begin());
+}
+
+TEST(PacketPacker, RefusesBlocksThatBreakTheFormatOrTheLimits) {
+    PacketPacker packer;
+    std::vector<EncodedMessage> encoded;
+    for (int actor = 1; actor <= 3; ++actor)
+        encoded.push_back(packer.Add(State{actor, actor * 1000 + 1, {1, 2}, 5}));
+    std::size_t used = 0;
+    const auto span = packer.Pack(1, encoded, SIZE_MAX, used);
+    const std::vector<std::uint8_t> good(span.begin(), span.end());
+    const std::size_t at = RecordsAt(good);
+    ASSERT_LT(at, good.size());
+    auto withLength = [&](std::uint32_t n) {
+        auto out = good;
+        for (int i = 0; i < 4; ++i) out[at - 4 + i] = static_cast<std::uint8_t>(n >> (8 * i));
+        return out;
+    };
+    auto cut = withLength(2);          // ends inside the first record's view id
+    auto shortValues = withLength(6);  // the first record's values are cut off
+    auto longVarint = good;
+    for (int i = 0; i < 5; ++i) longVarint[at + i] = 0xFF;
+    WireLimits fewMessages, fewValues;
+    fewMessages.maxMessagesPerPacket = 2;
+    fewValues.maxValuesPerList = 1;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        WireLimits limits;
+    };
+    const std::vector<Case> cases = {
+        {"record cut short", cut, {}},
+        {"values cut short", shortValues, {}},
+        {"varint too long", longVarint, {}},
+        {"more states than messages", good, fewMessages},
+        {"too many values", good, fewValues},
+    };
+    for (const auto& c : cases) {
+        auto r = PacketReader::Read(c.bytes, c.limits);
+        EXPECT_EQ(r.error, ReadError::OverLimit) << c.name;
+        EXPECT_TRUE(r.messages.empty()) << c.name;
+    }
+    EXPECT_EQ(PacketReader::Read(good, WireLimits{}).messages.size(), 3u);
+    EXPECT_EQ(PacketReader::Read(withLength(0), WireLimits{}).messages.size(), 0u);
+}
+
 }  // namespace
 }  // namespace vx::net
