@@ -10,7 +10,6 @@
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
-#include <vector>
 
 #include "Component.h"
 #include "Messages.h"
@@ -70,11 +69,6 @@ struct ComponentType {
     // every lookup by type asks it of nearly every component it passes.
     static constexpr std::ptrdiff_t kNoCast = PTRDIFF_MIN;
     mutable std::unordered_map<const void*, std::ptrdiff_t> casts;
-    // A class looked for every frame and found on few objects says `using TrackedAs = Self;`:
-    // the World then keeps one list of its enabled components, subclasses included, so the
-    // search needs no walk over every object.
-    std::type_index trackedAs = typeid(void);
-    std::vector<Component*>* enabledList = nullptr;  // the World's list for `trackedAs`
 
     bool Overrides(Callback c) const { return (callbacks & CallbackBit(c)) != 0; }
 };
@@ -105,9 +99,6 @@ template <class T>
 concept HasMessages = requires(MessageTable& t) {
     T::DescribeMessages(t);
 };
-
-template <class T>
-concept Tracked = requires { typename T::TrackedAs; };
 
 template <class T>
 concept HasRpcs = requires(RpcTable& t) {
@@ -143,7 +134,6 @@ ComponentType MakeComponentType(std::string name = {}) {
     t.type = typeid(T);
     t.callbacks = detail::CallbackMask<T>();
     if constexpr (detail::HasMessages<T>) T::DescribeMessages(t.messages);
-    if constexpr (detail::Tracked<T>) t.trackedAs = typeid(typename T::TrackedAs);
     if constexpr (detail::HasRpcs<T>)
         t.describeRpcs = [](RpcTable& table) { T::DescribeRpcs(table); };
     return t;

@@ -55,10 +55,7 @@ World::~World() {
 
 const ComponentType& World::TypeOf(std::type_index type, ComponentType (*make)()) {
     auto& slot = types_[type];
-    if (!slot) {
-        slot = std::make_unique<ComponentType>(make());
-        if (slot->trackedAs != typeid(void)) slot->enabledList = &tracked_[slot->trackedAs];
-    }
+    if (!slot) slot = std::make_unique<ComponentType>(make());
     return *slot;
 }
 
@@ -156,7 +153,6 @@ void World::AwakeAndEnable(Component& c) {
     }
     if (c.enabled_ && !c.enabledCalled_ && c.gameObject_->activeInHierarchy_ && !c.destroying_) {
         c.enabledCalled_ = true;
-        if (c.type_->enabledList) c.type_->enabledList->push_back(&c);
         Invoke(c, &Component::OnEnable, "OnEnable");
     }
 }
@@ -165,8 +161,6 @@ void World::Disable(Component& c) {
     scheduler_.StopAll(c);
     if (!c.enabledCalled_) return;
     c.enabledCalled_ = false;
-    if (auto* list = c.type_->enabledList)
-        if (auto it = std::find(list->begin(), list->end(), &c); it != list->end()) list->erase(it);
     Invoke(c, &Component::OnDisable, "OnDisable");
 }
 

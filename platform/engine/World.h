@@ -128,20 +128,6 @@ public:
         });
         return out;
     }
-    // The enabled components of a tracked class (see ComponentType::trackedAs) on active
-    // objects, in the order they were enabled rather than the scene's: the same set that
-    // FindObjectsOfType gives once the objects are built.
-    template <detail::Tracked T>
-    std::vector<T*> FindEnabled() {
-        std::vector<T*> out;
-        auto it = tracked_.find(typeid(typename T::TrackedAs));
-        if (it == tracked_.end()) return out;
-        for (Component* c : it->second)
-            if (auto* t = ComponentCast<T>(c);
-                t && !c->destroying_ && c->enabled_ && c->gameObject_->activeInHierarchy_)
-                out.push_back(t);
-        return out;
-    }
     template <class F>
     void ForEachObject(F&& f) {
         persistentScene_->ForEachObject(f);
@@ -253,8 +239,6 @@ private:
 
     std::unique_ptr<Scene> persistentScene_;
     std::unique_ptr<Scene> activeScene_;
-    // Per tracked class, its enabled components in the order they were enabled.
-    std::unordered_map<std::type_index, std::vector<Component*>> tracked_;
     std::unordered_map<std::type_index, std::unique_ptr<ComponentType>> types_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> statics_;
     std::vector<std::unique_ptr<WorldSubsystem>> subsystems_;

@@ -13,8 +13,6 @@ namespace vx {
 
 class Animation : public Component {
 public:
-    using TrackedAs = Animation;  // looked for every frame
-
     std::string clip;  // the default clip, played when the object starts
     bool playAutomatically = true;
     std::vector<AnimationClipInfo> clips;  // declared by content; states are made from them

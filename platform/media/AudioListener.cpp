@@ -18,9 +18,6 @@ float AudioListener::GetVolume(World& world) {
 }
 
 AudioListener* AudioListener::Find(World& world) {
-    // With several, the first in scene order wins, which only the full walk knows.
-    std::vector<AudioListener*> enabled = world.FindEnabled<AudioListener>();
-    if (enabled.size() <= 1) return enabled.empty() ? nullptr : enabled.front();
     return world.FindObjectOfType<AudioListener>();
 }
 

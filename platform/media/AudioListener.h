@@ -9,8 +9,6 @@ class World;
 
 class AudioListener : public Component {
 public:
-    using TrackedAs = AudioListener;  // looked for every frame
-
     // The gain over every sound of the World; negative values are taken as 0.
     static void SetVolume(World& world, float volume);
     static float GetVolume(World& world);

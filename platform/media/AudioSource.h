@@ -12,8 +12,6 @@ namespace vx {
 
 class AudioSource : public Component {
 public:
-    using TrackedAs = AudioSource;  // looked for every frame
-
     AudioClip clip;
     float volume = 1;  // linear gain 0..1
     float pitch = 1;   // playback rate; 1 is the clip's own speed

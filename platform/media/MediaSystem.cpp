@@ -15,8 +15,8 @@ MediaSystem::MediaSystem(World& world)
     : world_(world), output_(std::make_unique<SilentAudioOutput>()) {}
 
 void MediaSystem::OnUpdate(float dt) {
-    for (auto* a : world_.FindEnabled<Animation>()) a->Advance(dt);
-    for (auto* p : world_.FindEnabled<ParticleSystem>()) p->Advance(dt);
+    for (auto* a : world_.FindObjectsOfType<Animation>()) a->Advance(dt);
+    for (auto* p : world_.FindObjectsOfType<ParticleSystem>()) p->Advance(dt);
 }
 
 void MediaSystem::OnFrameEnd() {
@@ -33,7 +33,7 @@ AudioMix MediaSystem::CurrentMix() {
     mix.listenerVolume = AudioListener::GetVolume(world_);
     if (AudioListener* l = AudioListener::Find(world_))
         mix.listenerPosition = l->transform().position();
-    for (auto* s : world_.FindEnabled<AudioSource>()) s->CollectVoices(mix.voices);
+    for (auto* s : world_.FindObjectsOfType<AudioSource>()) s->CollectVoices(mix.voices);
     return mix;
 }
 

@@ -9,8 +9,6 @@ namespace vx {
 
 class ParticleSystem : public Component {
 public:
-    using TrackedAs = ParticleSystem;  // looked for every frame
-
     float duration = 5;  // seconds of one emission cycle
     bool loop = true;
     bool playOnAwake = true;

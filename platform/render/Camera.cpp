@@ -9,28 +9,10 @@
 
 namespace vx {
 
-namespace {
-// The deepest camera tagged MainCamera; a tie goes to the first of `cameras`.
-Camera* Deepest(const std::vector<Camera*>& cameras, int* ties) {
-    Camera* best = nullptr;
-    for (Camera* c : cameras) {
-        if (!c->CompareTag("MainCamera")) continue;
-        if (!best || c->depth > best->depth) {
-            best = c;
-            *ties = 0;
-        } else if (c->depth == best->depth) {
-            ++*ties;
-        }
-    }
-    return best;
-}
-}  // namespace
-
 Camera* Camera::main(World& world) {
-    int ties = 0;
-    Camera* best = Deepest(world.FindEnabled<Camera>(), &ties);
-    // A tie is settled by scene order, which only the full walk knows.
-    if (ties > 0) best = Deepest(world.FindObjectsOfType<Camera>(), &ties);
+    Camera* best = nullptr;
+    for (Camera* c : world.FindObjectsOfType<Camera>())
+        if (c->CompareTag("MainCamera") && (!best || c->depth > best->depth)) best = c;
     return best;
 }
 

@@ -12,8 +12,6 @@ class World;
 
 class Camera : public Component {
 public:
-    using TrackedAs = Camera;  // looked for every frame
-
     float fieldOfView = 60;      // vertical, degrees
     float nearClipPlane = 0.3f;  // metres
     float farClipPlane = 1000;   // metres
