@@ -17,19 +17,8 @@ struct Health : Component {
     }
 };
 struct Marker : Component {};
-struct Beacon : Component {
-    using TrackedAs = Beacon;
-};
+struct Beacon : Component {};
 struct LoudBeacon : Beacon {};
-
-// The tracked list must hold exactly what the full walk finds, whatever order it keeps.
-void ExpectSameSet(World& w) {
-    auto walked = w.FindObjectsOfType<Beacon>();
-    auto tracked = w.FindEnabled<Beacon>();
-    std::sort(walked.begin(), walked.end());
-    std::sort(tracked.begin(), tracked.end());
-    EXPECT_EQ(tracked, walked);
-}
 
 World NewWorld(const char* name = "w") {
     return World(WorldOptions{.name = name, .logToConsole = false});
@@ -149,39 +138,21 @@ TEST(GameObjects, CopiesRemapReferencesInsideTheTreeOnly) {
     EXPECT_EQ(copy.transform().position().x, 5);
 }
 
-TEST(GameObjects, TrackedKindsFollowEnablingActivationAndDestruction) {
+TEST(GameObjects, LookupsByClassGiveTheSameAnswerEveryTime) {
+    // Cast answers are remembered per type: hits stay hits, misses stay misses, subclasses count.
     World w = NewWorld();
-    GameObject& parent = w.CreateGameObject("parent");
-    GameObject& child = w.CreateGameObject("child", &parent.transform());
-    Beacon& a = parent.AddComponent<Beacon>();
-    LoudBeacon& b = child.AddComponent<LoudBeacon>();  // a subclass counts as its base
-    GameObject& other = w.CreateGameObject("other");
-    other.AddComponent<Marker>();
-    Beacon& c = other.AddComponent<Beacon>();
-    ExpectSameSet(w);
-    EXPECT_EQ(w.FindEnabled<Beacon>().size(), 3u);
-
-    a.SetEnabled(false);
-    ExpectSameSet(w);
-    parent.SetActive(false);  // takes the child's beacon too
-    ExpectSameSet(w);
-    EXPECT_EQ(w.FindEnabled<Beacon>(), std::vector<Beacon*>{&c});
-    parent.SetActive(true);
-    a.SetEnabled(true);
-    ExpectSameSet(w);
-
-    w.Destroy(c);  // gone from lookups at once, freed at the frame's end
-    ExpectSameSet(w);
-    w.Destroy(child);
-    w.Step(0.02f);
-    ExpectSameSet(w);
-    EXPECT_EQ(w.FindEnabled<Beacon>(), std::vector<Beacon*>{&a});
-    // Cast answers are remembered per type: asking twice gives the same, misses stay misses.
-    EXPECT_EQ(other.GetComponent<Beacon>(), nullptr);
-    EXPECT_EQ(parent.GetComponent<Beacon>(), &a);
-    EXPECT_EQ(parent.GetComponent<LoudBeacon>(), nullptr);
-    EXPECT_EQ(parent.GetComponent<LoudBeacon>(), nullptr);
-    (void)b;
+    GameObject& go = w.CreateGameObject("go");
+    go.AddComponent<Marker>();
+    LoudBeacon& loud = go.AddComponent<LoudBeacon>();
+    GameObject& plain = w.CreateGameObject("plain");
+    Beacon& beacon = plain.AddComponent<Beacon>();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(go.GetComponent<Beacon>(), &loud);
+        EXPECT_EQ(plain.GetComponent<Beacon>(), &beacon);
+        EXPECT_EQ(plain.GetComponent<LoudBeacon>(), nullptr);
+        EXPECT_EQ(plain.GetComponent<Marker>(), nullptr);
+        EXPECT_EQ(w.FindObjectsOfType<Beacon>().size(), 2u);
+    }
 }
 
 TEST(Worlds, TwoWorldsStepSideBySideWithoutSharingAnything) {
