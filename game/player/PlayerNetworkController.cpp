@@ -24,6 +24,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Gui.h"
+#include "platform/engine/ComponentPath.h"
 
 namespace vx::game {
 
@@ -134,15 +135,7 @@ void PlayerNetworkController::SetUpCopy() {
 void PlayerNetworkController::DestroyScripts(const std::vector<std::string>& entries) {
     World& world = GetWorld();
     for (const std::string& entry : entries) {
-        const auto colon = entry.rfind(':');
-        GameObject* holder = &gameObject();
-        std::string type = entry;
-        if (colon != std::string::npos) {
-            Transform* t = transform().Find(entry.substr(0, colon));
-            holder = t ? &t->gameObject() : nullptr;
-            type = entry.substr(colon + 1);
-        }
-        Component* c = holder ? holder->GetComponent(type) : nullptr;
+        Component* c = ComponentAtPath(gameObject(), entry);
         if (!c) {
             world.log().Warningf("PlayerNetworkController on '{}': \"{}\" not found", name(), entry);
             continue;

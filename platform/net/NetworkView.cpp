@@ -5,6 +5,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/net/Network.h"
+#include "platform/engine/ComponentPath.h"
 
 namespace vx {
 
@@ -45,15 +46,7 @@ void NetworkView::ResolveObserved() {
     if (resolved_) return;
     resolved_ = true;
     for (const std::string& entry : observedComponents) {
-        const auto colon = entry.rfind(':');
-        GameObject* holder = &gameObject();
-        std::string type = entry;
-        if (colon != std::string::npos) {
-            Transform* t = transform().Find(entry.substr(0, colon));
-            holder = t ? &t->gameObject() : nullptr;
-            type = entry.substr(colon + 1);
-        }
-        Component* c = holder ? holder->GetComponent(type) : nullptr;
+        Component* c = ComponentAtPath(gameObject(), entry);
         if (!c) {
             GetWorld().log().Warningf("NetworkView on '{}': observed \"{}\" not found",
                                       gameObject().name(), entry);
