@@ -36,6 +36,8 @@ public:
     const std::string& tag() const;
     bool CompareTag(std::string_view t) const;
     const ComponentType& Type() const { return *type_; }
+    // Null until the component is attached.
+    const ComponentType* TypeIfKnown() const { return type_; }
 
     // Disabling a component ends its timed sequences and stops its callbacks.
     bool enabled() const { return enabled_; }

@@ -2,11 +2,14 @@
 // overrides, its message handlers and its remote calls.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "Component.h"
 #include "Messages.h"
@@ -61,6 +64,11 @@ struct ComponentType {
     // the first time it needs it and keeps it here, the one table of the type.
     void (*describeRpcs)(RpcTable&) = nullptr;
     mutable std::shared_ptr<const RpcTable> rpcs;
+    // What dynamic_cast to each asked-for class gave on an object of exactly this type: the
+    // byte offset to add, or kNoCast. A failed cast walks the class tree comparing names, and
+    // every lookup by type asks it of nearly every component it passes.
+    static constexpr std::ptrdiff_t kNoCast = PTRDIFF_MIN;
+    mutable std::unordered_map<const void*, std::ptrdiff_t> casts;
 
     bool Overrides(Callback c) const { return (callbacks & CallbackBit(c)) != 0; }
 };
@@ -98,7 +106,26 @@ concept HasRpcs = requires(RpcTable& t) {
 };
 
 std::string Demangle(const char* mangled);
+
+// One address per class, a cheap key for ComponentType::casts.
+template <class T>
+inline constexpr char kCastKey = 0;
 }  // namespace detail
+
+// dynamic_cast<T*>(c), answered from the component type's memory after the first time.
+template <class T>
+T* ComponentCast(Component* c) {
+    if (!c) return nullptr;
+    const ComponentType* type = c->TypeIfKnown();
+    // An object whose class is not the one its type names (none today) is cast the long way.
+    if (!type || typeid(*c) != type->type) return dynamic_cast<T*>(c);
+    auto [it, fresh] = type->casts.try_emplace(&detail::kCastKey<T>, ComponentType::kNoCast);
+    char* base = reinterpret_cast<char*>(c);
+    if (fresh)
+        if (T* t = dynamic_cast<T*>(c)) it->second = reinterpret_cast<char*>(t) - base;
+    if (it->second == ComponentType::kNoCast) return nullptr;
+    return reinterpret_cast<T*>(base + it->second);
+}
 
 template <class T>
 ComponentType MakeComponentType(std::string name = {}) {

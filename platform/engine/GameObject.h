@@ -54,14 +54,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->destroying_) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->destroying_) out.push_back(t);
         return out;
     }
     Component* GetComponent(std::string_view typeName) const;
@@ -115,7 +115,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->destroying_) out.push_back(t);
         for (Transform* child : transform_.children())
             child->gameObject().CollectInChildren(out, includeInactive);
     }

@@ -132,6 +132,7 @@ void World::AttachComponent(GameObject& go, std::unique_ptr<Component> c,
     for (size_t i = 0; i < kCallbackCount; ++i)
         if (type.Overrides(static_cast<Callback>(i))) listeners_[i].push_back(&comp);
     pendingStart_.push_back(&comp);
+    startsDue_ = true;
     if (go.built_ && go.activeInHierarchy_) AwakeAndEnable(comp);
 }
 
@@ -145,6 +146,7 @@ void World::Invoke(Component& c, void (Component::*callback)(), const char* what
 }
 
 void World::AwakeAndEnable(Component& c) {
+    startsDue_ = true;  // every way to becoming startable passes through here
     if (!c.awoken_) {
         c.awoken_ = true;
         Invoke(c, &Component::Awake, "Awake");
@@ -423,6 +425,9 @@ void World::NotifySceneLoaded(BuildKey) {
 // ---------------------------------------------------------------- the frame
 
 void World::RunStarts() {
+    // The waiting ones can only become startable by being enabled; until then the scan is moot.
+    if (!startsDue_) return;
+    startsDue_ = false;
     auto pending = std::move(pendingStart_);
     pendingStart_.clear();
     std::vector<Component*> waiting;

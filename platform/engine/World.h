@@ -108,7 +108,7 @@ public:
         ForEachObject([&](GameObject& o) {
             if (found || (!includeInactive && !o.activeInHierarchy())) return;
             for (auto& c : o.components())
-                if (auto* t = dynamic_cast<T*>(c.get());
+                if (auto* t = ComponentCast<T>(c.get());
                     t && !c->IsDestroying() && (includeInactive || c->enabled())) {
                     found = t;
                     return;
@@ -122,7 +122,7 @@ public:
         ForEachObject([&](GameObject& o) {
             if (!includeInactive && !o.activeInHierarchy()) return;
             for (auto& c : o.components())
-                if (auto* t = dynamic_cast<T*>(c.get());
+                if (auto* t = ComponentCast<T>(c.get());
                     t && !c->IsDestroying() && (includeInactive || c->enabled()))
                     out.push_back(t);
         });
@@ -246,6 +246,7 @@ private:
     // Per callback, the components whose type overrides it, in the order they were added.
     std::array<std::vector<Component*>, kCallbackCount> listeners_;
     std::vector<Component*> pendingStart_;
+    bool startsDue_ = false;  // something was added or enabled since RunStarts last looked
     std::vector<Ref<GameObject>> pendingDestroyObjects_;
     std::vector<Ref<Component>> pendingDestroyComponents_;
     std::vector<DelayedDestroy> delayedDestroys_;

@@ -28,7 +28,7 @@ std::vector<T*> InDrawOrder(World& world) {
     world.ForEachObject([&](GameObject& o) {
         if (!o.activeInHierarchy()) return;
         for (auto& c : o.components())
-            if (auto* t = dynamic_cast<T*>(c.get()); t && t->isActiveAndEnabled()) {
+            if (auto* t = ComponentCast<T>(c.get()); t && t->isActiveAndEnabled()) {
                 Canvas* canvas = o.GetComponentInParent<Canvas>();
                 found.emplace_back(canvas ? canvas->sortingOrder : 0, t);
             }
@@ -71,8 +71,8 @@ Selectable* UiSystem::HitTest(Vector2 p) {
         bool takesHits = false;
         for (auto& c : o.components()) {
             if (!c->enabled() || c->IsDestroying()) continue;
-            auto* g = dynamic_cast<Graphic*>(c.get());
-            if (dynamic_cast<Selectable*>(c.get()) || (g && g->raycastTarget)) takesHits = true;
+            auto* g = ComponentCast<Graphic>(c.get());
+            if (ComponentCast<Selectable>(c.get()) || (g && g->raycastTarget)) takesHits = true;
         }
         if (!takesHits || !rt->ScreenRect(ScreenSize()).Contains(p)) return;
         Canvas* canvas = o.GetComponentInParent<Canvas>();

@@ -1,6 +1,7 @@
 // Scene objects, handles, deferred destruction, lookups, and Worlds that share nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <type_traits>
 
 #include "platform/engine/World.h"
@@ -16,6 +17,8 @@ struct Health : Component {
     }
 };
 struct Marker : Component {};
+struct Beacon : Component {};
+struct LoudBeacon : Beacon {};
 
 World NewWorld(const char* name = "w") {
     return World(WorldOptions{.name = name, .logToConsole = false});
@@ -133,6 +136,23 @@ TEST(GameObjects, CopiesRemapReferencesInsideTheTreeOnly) {
     EXPECT_EQ(copied->muzzle.Get(), copy.transform().Find("Muzzle"));
     EXPECT_EQ(copied->outside.Get(), &target);
     EXPECT_EQ(copy.transform().position().x, 5);
+}
+
+TEST(GameObjects, LookupsByClassGiveTheSameAnswerEveryTime) {
+    // Cast answers are remembered per type: hits stay hits, misses stay misses, subclasses count.
+    World w = NewWorld();
+    GameObject& go = w.CreateGameObject("go");
+    go.AddComponent<Marker>();
+    LoudBeacon& loud = go.AddComponent<LoudBeacon>();
+    GameObject& plain = w.CreateGameObject("plain");
+    Beacon& beacon = plain.AddComponent<Beacon>();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(go.GetComponent<Beacon>(), &loud);
+        EXPECT_EQ(plain.GetComponent<Beacon>(), &beacon);
+        EXPECT_EQ(plain.GetComponent<LoudBeacon>(), nullptr);
+        EXPECT_EQ(plain.GetComponent<Marker>(), nullptr);
+        EXPECT_EQ(w.FindObjectsOfType<Beacon>().size(), 2u);
+    }
 }
 
 TEST(Worlds, TwoWorldsStepSideBySideWithoutSharingAnything) {
