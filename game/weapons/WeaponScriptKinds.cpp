@@ -66,13 +66,12 @@ Sequence WeaponScript::shotGunCameraRecoil() {
 }
 
 std::optional<WeaponScript::Magazine> WeaponScript::MagazineOfKind() {
-    if (GunType == gunType::MACHINE_GUN)
-        return Magazine{&machineGun.bulletsLeft,    &machineGun.clips,
-                        &machineGun.bulletsPerClip, &machineGun.reloadTime,
-                        &machineGun.reloadSound,    true};
-    if (GunType == gunType::SHOTGUN)
-        return Magazine{&ShotGun.bulletsLeft, &ShotGun.clips,       &ShotGun.bulletsPerClip,
-                        &ShotGun.reloadTime,  &ShotGun.reloadSound, false};
+    auto of = [](auto& gun, bool dropAimAtStart) {
+        return Magazine{&gun.bulletsLeft, &gun.clips,       &gun.bulletsPerClip,
+                        &gun.reloadTime,  &gun.reloadSound, dropAimAtStart};
+    };
+    if (GunType == gunType::MACHINE_GUN) return of(machineGun, true);
+    if (GunType == gunType::SHOTGUN) return of(ShotGun, false);
     return std::nullopt;
 }
 
