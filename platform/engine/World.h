@@ -128,6 +128,22 @@ public:
         });
         return out;
     }
+    // The same components as FindObjectsOfType<T>(), in no set order, found through the World's
+    // list per type instead of a walk of every object: for passes where each one keeps to
+    // itself, and for lookups whose answer does not depend on the order.
+    template <class T>
+    std::vector<T*> FindObjectsOfTypeUnordered() {
+        std::vector<T*> out;
+        for (auto& kind : kinds_) {
+            if (kind.live.empty() || !ComponentCast<T>(kind.live.front())) continue;
+            for (Component* c : kind.live)
+                if (auto* t = ComponentCast<T>(c); t && InLoadedScene(*c) &&
+                                                   c->gameObject().activeInHierarchy() &&
+                                                   c->enabled() && !c->IsDestroying())
+                    out.push_back(t);
+        }
+        return out;
+    }
     template <class F>
     void ForEachObject(F&& f) {
         persistentScene_->ForEachObject(f);
@@ -201,6 +217,12 @@ private:
     void FreeNow(GameObject& object);
     std::vector<Ref<Component>> ListenersOf(Callback callback) const;
     std::vector<Component*>& List(Callback c) { return listeners_[static_cast<size_t>(c)]; }
+    bool InLoadedScene(const Component& c) const {
+        const Scene* s = c.gameObject().scene();
+        return s == activeScene_.get() || s == persistentScene_.get();
+    }
+    void AddToKind(Component& c);
+    void RemoveFromKind(Component& c);
     void Forget(Component& c);
     void AttachComponent(GameObject& go, std::unique_ptr<Component> c, const ComponentType& type);
     void RefreshActive(GameObject& go);
@@ -237,6 +259,13 @@ private:
     std::unique_ptr<SceneManager> sceneManager_;
     SequenceScheduler scheduler_;
 
+    // Per exact component type, its live components (any state), for lookups by class. Kept
+    // before the scenes so it outlives every component.
+    struct Kind {
+        std::vector<Component*> live;
+    };
+    std::vector<Kind> kinds_;
+    std::unordered_map<const ComponentType*, uint32_t> kindSlots_;
     std::unique_ptr<Scene> persistentScene_;
     std::unique_ptr<Scene> activeScene_;
     std::unordered_map<std::type_index, std::unique_ptr<ComponentType>> types_;

@@ -155,6 +155,60 @@ TEST(GameObjects, LookupsByClassGiveTheSameAnswerEveryTime) {
     }
 }
 
+TEST(GameObjects, TheListByClassHoldsWhatTheWalkFindsThroughEveryChange) {
+    // Every way a component comes, wakes, sleeps or goes, checked against the full walk.
+    World w = NewWorld();
+    w.registry().Register<Beacon>("Beacon");
+    auto sorted = [](std::vector<Beacon*> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    auto same = [&](const char* when) {
+        EXPECT_EQ(sorted(w.FindObjectsOfTypeUnordered<Beacon>()),
+                  sorted(w.FindObjectsOfType<Beacon>()))
+            << when;
+    };
+    GameObject& sleeper = w.CreateGameObject("sleeper");
+    sleeper.SetActive(false);
+    sleeper.AddComponent<Beacon>();
+    GameObject& parent = w.CreateGameObject("parent");
+    parent.SetActive(false);
+    GameObject& child = w.CreateGameObject("child", &parent.transform());
+    child.AddComponent<LoudBeacon>();
+    Beacon& off = w.CreateGameObject("off").AddComponent<Beacon>();
+    off.SetEnabled(false);
+    GameObject& late = w.CreateGameObject("late");
+    late.AddComponent<Marker>();
+    w.Step(0.01f);
+    same("created asleep, under a sleeping parent, disabled");
+    EXPECT_EQ(w.FindObjectsOfTypeUnordered<Beacon>().size(), 0u);
+
+    sleeper.SetActive(true);
+    parent.SetActive(true);
+    off.SetEnabled(true);
+    Beacon& added = late.AddComponent<Beacon>();
+    w.DontDestroyOnLoad(late);
+    same("woken, enabled, added after Awake, kept across loads");
+    EXPECT_EQ(w.FindObjectsOfTypeUnordered<Beacon>().size(), 4u);
+
+    w.Destroy(added);
+    w.Destroy(parent);
+    same("going at the frame's end");
+    w.Step(0.01f);
+    same("gone");
+    EXPECT_EQ(w.FindObjectsOfTypeUnordered<Beacon>().size(), 2u);
+
+    // A scene switch frees the old scene; a broken scene built halfway leaves nothing behind.
+    nlohmann::json scene = {{"objects", {{{"name", "A"}, {"components", {{{"type", "Beacon"}}}}}}}};
+    ASSERT_TRUE(w.sceneManager().LoadSceneFromJson("S", scene, "s.json"));
+    same("after a scene switch");
+    nlohmann::json broken = {{"objects",
+                    {{{"name", "A"}, {"components", {{{"type", "Beacon"}}}}},
+                     {{"name", "B"}, {"components", {{{"type", "NoSuchType"}}}}}}}};
+    w.sceneManager().LoadSceneFromJson("Broken", broken, "broken.json");
+    same("after a broken scene");
+}
+
 TEST(Worlds, TwoWorldsStepSideBySideWithoutSharingAnything) {
     World a = NewWorld("a"), b = NewWorld("b");
     a.random().Seed(7);
