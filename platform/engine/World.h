@@ -161,6 +161,9 @@ public:
                 f(*c);
     }
 
+    // A fresh number for each transform change (Transform::chainStamp).
+    uint64_t NextTransformStamp() { return ++transformStamps_; }
+
     // --- per-World state that the game treats as static ---
     template <class S>
     S& Statics() {
@@ -282,6 +285,7 @@ private:
     double physicsAccumulator_ = 0;
     Scene* buildTarget_ = nullptr;
     bool locked_ = false;
+    uint64_t transformStamps_ = 0;
 };
 
 }  // namespace vx
