@@ -121,6 +121,7 @@ private:
     static constexpr uint32_t kUnlisted = UINT32_MAX;
     uint32_t kindSlot_ = kUnlisted;  // the World's list of live components of this exact type
     uint32_t kindIndex_ = 0;         // where in that list
+    uint64_t attachOrder_ = 0;       // grows with each attach: the object's component order
 };
 
 }  // namespace vx

@@ -127,6 +127,7 @@ private:
     bool activeInHierarchy_ = true;
     bool destroying_ = false;
     bool built_ = true;  // false while content is still filling the object in
+    uint64_t sceneOrder_ = 0;  // grows with each arrival in a scene: the scene's walk order
     bool freeing_ = false;
     Transform transform_;
     Scene* scene_ = nullptr;

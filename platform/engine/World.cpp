@@ -78,6 +78,7 @@ GameObject& World::MakeObject(std::string name, Transform* parent, bool built) {
     go.id_ = objects_.Add(&go);
     go.scene_ = &scene;
     go.built_ = built;
+    go.sceneOrder_ = ++sceneOrders_;
     scene.objects_.push_back(std::move(owned));
     if (parent) {
         go.transform_.parent_ = parent;
@@ -128,6 +129,7 @@ void World::AttachComponent(GameObject& go, std::unique_ptr<Component> c,
     comp.gameObject_ = &go;
     comp.type_ = &type;
     comp.id_ = objects_.Add(&comp);
+    comp.attachOrder_ = ++attachOrders_;
     go.components_.push_back(std::move(c));
     AddToKind(comp);
     for (size_t i = 0; i < kCallbackCount; ++i)
@@ -144,6 +146,18 @@ void World::AddToKind(Component& c) {
     c.kindSlot_ = it->second;
     c.kindIndex_ = static_cast<uint32_t>(live.size());
     live.push_back(&c);
+}
+
+const std::vector<uint32_t>& World::KindsOf(const void* key, bool (*is)(Component*)) {
+    KindQuery& q = kindQueries_[key];
+    for (; q.seen < kinds_.size(); ++q.seen) q.unjudged.push_back(static_cast<uint32_t>(q.seen));
+    std::erase_if(q.unjudged, [&](uint32_t k) {
+        const auto& live = kinds_[k].live;
+        if (live.empty()) return false;
+        if (is(live.front())) q.matching.push_back(k);
+        return true;
+    });
+    return q.matching;
 }
 
 void World::RemoveFromKind(Component& c) {
@@ -227,6 +241,7 @@ void World::MoveToScene(GameObject& top, Scene& scene) {
         for (auto& slot : from.objects_)
             if (slot.get() == go) {
                 scene.objects_.push_back(std::move(slot));
+                go->sceneOrder_ = ++sceneOrders_;
                 break;
             }
         go->scene_ = &scene;

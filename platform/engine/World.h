@@ -2,6 +2,7 @@
 // published instances, per-World statics and engine subsystems, stepped frame by frame.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -102,46 +103,40 @@ public:
     GameObject* Find(std::string_view nameOrPath);
     GameObject* FindWithTag(std::string_view tag);
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+    // Lookups by class over the loaded scenes, in scene order (persistent scene first, objects
+    // in creation order, components in the order they were added), found through the World's
+    // list per type rather than a walk of every object.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) {
         T* found = nullptr;
-        ForEachObject([&](GameObject& o) {
-            if (found || (!includeInactive && !o.activeInHierarchy())) return;
-            for (auto& c : o.components())
-                if (auto* t = ComponentCast<T>(c.get());
-                    t && !c->IsDestroying() && (includeInactive || c->enabled())) {
-                    found = t;
-                    return;
-                }
+        const Component* first = nullptr;
+        ForEachOfType<T>(includeInactive, [&](T* t, const Component& c) {
+            if (!first || SceneOrderBefore(c, *first)) {
+                found = t;
+                first = &c;
+            }
         });
         return found;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
-        std::vector<T*> out;
-        ForEachObject([&](GameObject& o) {
-            if (!includeInactive && !o.activeInHierarchy()) return;
-            for (auto& c : o.components())
-                if (auto* t = ComponentCast<T>(c.get());
-                    t && !c->IsDestroying() && (includeInactive || c->enabled()))
-                    out.push_back(t);
+        std::vector<std::pair<T*, const Component*>> hits;
+        ForEachOfType<T>(includeInactive, [&](T* t, const Component& c) {
+            hits.push_back({t, &c});
         });
+        std::sort(hits.begin(), hits.end(), [this](const auto& a, const auto& b) {
+            return SceneOrderBefore(*a.second, *b.second);
+        });
+        std::vector<T*> out;
+        out.reserve(hits.size());
+        for (auto& h : hits) out.push_back(h.first);
         return out;
     }
-    // The same components as FindObjectsOfType<T>(), in no set order, found through the World's
-    // list per type instead of a walk of every object: for passes where each one keeps to
-    // itself, and for lookups whose answer does not depend on the order.
+    // The same components in no set order: for passes where each one keeps to itself.
     template <class T>
-    std::vector<T*> FindObjectsOfTypeUnordered() {
+    std::vector<T*> FindObjectsOfTypeUnordered(bool includeInactive = false) {
         std::vector<T*> out;
-        for (auto& kind : kinds_) {
-            if (kind.live.empty() || !ComponentCast<T>(kind.live.front())) continue;
-            for (Component* c : kind.live)
-                if (auto* t = ComponentCast<T>(c); t && InLoadedScene(*c) &&
-                                                   c->gameObject().activeInHierarchy() &&
-                                                   c->enabled() && !c->IsDestroying())
-                    out.push_back(t);
-        }
+        ForEachOfType<T>(includeInactive, [&](T* t, const Component&) { out.push_back(t); });
         return out;
     }
     template <class F>
@@ -224,6 +219,29 @@ private:
         const Scene* s = c.gameObject().scene();
         return s == activeScene_.get() || s == persistentScene_.get();
     }
+    bool SceneOrderBefore(const Component& a, const Component& b) const {
+        const GameObject &x = a.gameObject(), &y = b.gameObject();
+        bool xKept = x.scene() == persistentScene_.get(),
+             yKept = y.scene() == persistentScene_.get();
+        if (xKept != yKept) return xKept;
+        if (x.sceneOrder_ != y.sceneOrder_) return x.sceneOrder_ < y.sceneOrder_;
+        return a.attachOrder_ < b.attachOrder_;
+    }
+    // Calls f(T*, component) on each live component of the loaded scenes that is a T and not
+    // going; only active and enabled ones unless `includeInactive`.
+    template <class T, class F>
+    void ForEachOfType(bool includeInactive, F&& f) {
+        for (uint32_t k : KindsOf(&detail::kCastKey<T>,
+                                  [](Component* c) { return ComponentCast<T>(c) != nullptr; }))
+            for (Component* c : kinds_[k].live)
+                if (auto* t = ComponentCast<T>(c);
+                    t && InLoadedScene(*c) && !c->IsDestroying() &&
+                    (includeInactive || (c->gameObject().activeInHierarchy() && c->enabled())))
+                    f(t, *c);
+    }
+    // The kinds whose components pass `is` (a cast to one class), remembered under `key`. A
+    // kind is judged by one of its components, so one with none yet waits for its first.
+    const std::vector<uint32_t>& KindsOf(const void* key, bool (*is)(Component*));
     void AddToKind(Component& c);
     void RemoveFromKind(Component& c);
     void Forget(Component& c);
@@ -269,6 +287,14 @@ private:
     };
     std::vector<Kind> kinds_;
     std::unordered_map<const ComponentType*, uint32_t> kindSlots_;
+    struct KindQuery {
+        std::vector<uint32_t> matching;
+        std::vector<uint32_t> unjudged;  // kinds that had no component when last asked
+        size_t seen = 0;                 // kinds_ looked at so far
+    };
+    std::unordered_map<const void*, KindQuery> kindQueries_;
+    uint64_t sceneOrders_ = 0;   // GameObject::sceneOrder_
+    uint64_t attachOrders_ = 0;  // Component::attachOrder_
     std::unique_ptr<Scene> persistentScene_;
     std::unique_ptr<Scene> activeScene_;
     std::unordered_map<std::type_index, std::unique_ptr<ComponentType>> types_;

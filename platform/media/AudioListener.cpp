@@ -18,9 +18,6 @@ float AudioListener::GetVolume(World& world) {
 }
 
 AudioListener* AudioListener::Find(World& world) {
-    // Asked every frame; only several listeners need the scene order to pick the first.
-    auto listeners = world.FindObjectsOfTypeUnordered<AudioListener>();
-    if (listeners.size() <= 1) return listeners.empty() ? nullptr : listeners.front();
     return world.FindObjectOfType<AudioListener>();
 }
 

@@ -1,8 +1,6 @@
 // Camera: finding the main camera and building its view and projection.
 #include "Camera.h"
 
-#include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/GameObject.h"
@@ -12,23 +10,7 @@
 namespace vx {
 
 Camera* Camera::main(World& world) {
-    // Asked many times a frame: the World's camera list settles it unless the deepest main
-    // cameras tie (or a depth is NaN), where the first in scene order wins.
     Camera* best = nullptr;
-    bool tied = false, unordered = false;
-    for (Camera* c : world.FindObjectsOfTypeUnordered<Camera>()) {
-        if (!c->CompareTag("MainCamera")) continue;
-        if (std::isnan(c->depth)) {
-            unordered = true;
-        } else if (!best || c->depth > best->depth) {
-            best = c;
-            tied = false;
-        } else if (c->depth == best->depth) {
-            tied = true;
-        }
-    }
-    if (!tied && !unordered) return best;
-    best = nullptr;
     for (Camera* c : world.FindObjectsOfType<Camera>())
         if (c->CompareTag("MainCamera") && (!best || c->depth > best->depth)) best = c;
     return best;

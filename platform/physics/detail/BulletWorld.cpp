@@ -291,8 +291,7 @@ void BulletWorld::SyncEntry(ColliderEntry& e) {
     // A controller keeps the size it is given; its sweeps do not scale either.
     ColliderShape shape = Scaled(e.rawShape, e.controller ? Vector3(1) : t.lossyScale());
     if (!e.object || mode != e.mode || e.trigger != c.isTrigger || shape != e.shapeKey) {
-        if (e.broken && mode == e.mode && e.trigger == c.isTrigger && shape == e.shapeKey)
-            return;
+        if (e.broken && mode == e.mode && e.trigger == c.isTrigger && shape == e.shapeKey) return;
         e.trigger = c.isTrigger;
         e.layer = c.gameObject().layer();
         Build(e, mode, shape);
