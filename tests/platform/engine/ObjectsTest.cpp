@@ -229,6 +229,42 @@ TEST(GameObjects, LookupsByClassFindWhatTheSceneWalkFindsInItsOrder) {
     same("after a broken scene");
 }
 
+TEST(GameObjects, TheFirstInChildrenIsTheFirstOfTheDepthFirstWalk) {
+    // Few candidates are answered from the lists per type, many by the walk: the same answer.
+    for (int crowd : {0, 80}) {
+        World w = NewWorld();
+        for (int i = 0; i < crowd; ++i) w.CreateGameObject("crowd").AddComponent<Beacon>();
+        GameObject& top = w.CreateGameObject("top");
+        top.AddComponent<Marker>();
+        GameObject& a = w.CreateGameObject("a", &top.transform());
+        GameObject& a1 = w.CreateGameObject("a1", &a.transform());
+        GameObject& b = w.CreateGameObject("b", &top.transform());
+        Beacon& deep = a1.AddComponent<Beacon>();
+        Beacon& later = b.AddComponent<Beacon>();
+        auto check = [&](const char* when) {
+            for (GameObject* from : {&top, &a, &b})
+                for (bool inactive : {false, true}) {
+                    auto all = from->GetComponentsInChildren<Beacon>(inactive);
+                    EXPECT_EQ(from->GetComponentInChildren<Beacon>(inactive),
+                              all.empty() ? nullptr : all.front())
+                        << when << " from " << from->name() << " crowd " << crowd;
+                }
+        };
+        check("deep in the first branch");
+        b.transform().SetAsFirstSibling();
+        check("siblings reordered");
+        LoudBeacon& own = a.AddComponent<LoudBeacon>();
+        check("on the branch's own object");
+        a.SetActive(false);
+        check("branch asleep");
+        a.SetActive(true);
+        w.Destroy(own);
+        w.Destroy(later);
+        check("going");
+        EXPECT_EQ(top.GetComponentInChildren<Beacon>(), &deep);
+    }
+}
+
 TEST(Worlds, TwoWorldsStepSideBySideWithoutSharingAnything) {
     World a = NewWorld("a"), b = NewWorld("b");
     a.random().Seed(7);
