@@ -269,23 +269,26 @@ static BodyMode ModeFor(const ColliderEntry& e, bool trigger, Rigidbody*& body, 
     return BodyMode::Dynamic;
 }
 
-bool BulletWorld::Unchanged(const ColliderEntry& e, const Collider& c, BodyMode mode) const {
+bool BulletWorld::Unchanged(const ColliderEntry& e, const Collider& c, BodyMode mode,
+                            uint64_t stamp) const {
     // A body writes its pose back and takes its pushes every step, so it always syncs.
     return e.object && mode == e.mode && mode != BodyMode::Dynamic && e.stamp != 0 &&
-           e.stamp == c.transform().chainStamp() && e.trigger == c.isTrigger &&
-           e.layer == c.gameObject().layer() && c.Shape() == e.rawShape;
+           e.stamp == stamp && e.trigger == c.isTrigger && e.layer == c.gameObject().layer() &&
+           c.Shape() == e.rawShape;
 }
 
 void BulletWorld::SyncEntry(ColliderEntry& e) {
     Collider& c = *e.collider;
     Transform& t = c.transform();
-    RefreshAttachment(e);
+    // An unchanged chain keeps its root, so only a new structure needs the attachment again.
+    const uint64_t stamp = t.chainStamp();
+    if (e.stamp == 0 || e.stamp != stamp || e.structureSeen != structure_) RefreshAttachment(e);
     Rigidbody* body = nullptr;
     bool moving = false;
     BodyMode mode = ModeFor(e, c.isTrigger, body, moving);
     e.body = body;
     e.moving = moving;
-    if (Unchanged(e, c, mode)) return;
+    if (Unchanged(e, c, mode, stamp)) return;
     e.stamp = 0;
     e.rawShape = c.Shape();
     // A controller keeps the size it is given; its sweeps do not scale either.

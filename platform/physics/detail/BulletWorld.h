@@ -121,7 +121,7 @@ private:
     void Drop(ColliderEntry& e);
     void SyncEntry(ColliderEntry& e);
     // Nothing the sync reads has changed since the entry last synced whole.
-    bool Unchanged(const ColliderEntry& e, const Collider& c, BodyMode mode) const;
+    bool Unchanged(const ColliderEntry& e, const Collider& c, BodyMode mode, uint64_t stamp) const;
     void RefreshAttachment(ColliderEntry& e);
     void ApplyBody(ColliderEntry& e);
     void WriteBack(ColliderEntry& e);
