@@ -16,6 +16,9 @@ namespace {
 struct PartOfJoint {
     std::string_view name;
     Joint joint;
+    // Carried by the joint but kept square to the body above it: a weapon held in the hand
+    // points ahead whether the arm hangs or is raised.
+    bool level = false;
 };
 constexpr std::array<PartOfJoint, 14> kRig = {{{"Hips", Joint::Pelvis},
                                                {"Torso", Joint::Spine},
@@ -26,7 +29,7 @@ constexpr std::array<PartOfJoint, 14> kRig = {{{"Hips", Joint::Pelvis},
                                                {"HandLeft", Joint::ShoulderL},
                                                {"ArmRight", Joint::ShoulderR},
                                                {"HandRight", Joint::ShoulderR},
-                                               {"ThirdPersonWeapons", Joint::ShoulderR},
+                                               {"ThirdPersonWeapons", Joint::ShoulderR, true},
                                                {"LegLeft", Joint::HipL},
                                                {"BootLeft", Joint::HipL},
                                                {"LegRight", Joint::HipR},
@@ -69,7 +72,7 @@ void CharacterModel::Capture() {
         const std::string& name = child->gameObject().name();
         for (const PartOfJoint& r : kRig)
             if (r.name == name) parts_.push_back({Ref(child), child->localPosition(),
-                                                  child->localRotation(), r.joint});
+                                                  child->localRotation(), r.joint, r.level});
         const Vector3 p = child->localPosition();
         if (name == "Hips") pivots_[At(Joint::Pelvis)] = p, pivots_[At(Joint::Spine)] = p + Vector3{0, 0.05f, 0};
         if (name == "Head") pivots_[At(Joint::Neck)] = p - Vector3{0, 0.14f, 0};
@@ -126,8 +129,9 @@ void CharacterModel::Apply(const CharacterPose& pose) {
         Transform* t = part.t.Get();
         if (!t) continue;
         const Move& m = moves[At(part.joint)];
+        const Move& turn = part.level ? moves[At(kParent[At(part.joint)])] : m;
         t->SetLocalPosition(m.q * part.position + m.t);
-        t->SetLocalRotation(m.q * part.rotation);
+        t->SetLocalRotation(turn.q * part.rotation);
     }
 }
 

@@ -32,6 +32,7 @@ private:
         Vector3 position;
         Quaternion rotation;
         Joint joint;
+        bool level;  // turns with the joint's parent, not the joint
     };
     void Capture();
     CharacterPose Sample(const Animation& animation) const;
