@@ -189,8 +189,10 @@ Json Ragdoll(const CharacterLook& c, const Json& weapons) {
          {{"type", "CharacterModel"}}});
     for (Json& part : body["children"])
         if (part["name"] == "ThirdPersonWeapons") part["active"] = false;
+    // A body lies 20 s, well past its own respawn countdown, so a long match does not pile them up.
     return {{"name", std::string(c.name) + "Ragdoll"},
-            {"components", {{{"type", "RagdollController"}}}},
+            {"components",
+             {{{"type", "RagdollController"}}, {{"type", "DestroyAfterGD"}, {"destroyAfter", 20}}}},
             {"children", {body}}};
 }
 
