@@ -46,8 +46,9 @@ CharacterAnimation::Keys CharacterAnimation::HeldKeys() const {
     // player: its stick past the dead zone holds the key of that direction.
     Input& in = GetWorld().input();
     const float v = in.GetAxis("Vertical"), h = in.GetAxis("Horizontal");
-    return {in.GetKey(KeyCode::W) || v > kStickDeadZone, in.GetKey(KeyCode::A) || h < -kStickDeadZone,
-            in.GetKey(KeyCode::S) || v < -kStickDeadZone, in.GetKey(KeyCode::D) || h > kStickDeadZone};
+    return {
+        in.GetKey(KeyCode::W) || v > kStickDeadZone, in.GetKey(KeyCode::A) || h < -kStickDeadZone,
+        in.GetKey(KeyCode::S) || v < -kStickDeadZone, in.GetKey(KeyCode::D) || h > kStickDeadZone};
 }
 
 std::string CharacterAnimation::SelectedWeapon() const {
@@ -85,17 +86,26 @@ void CharacterAnimation::ChooseBodyClip(const FPScontroller& motor, const Keys& 
             return;
         }
         m_animationType = "Walking";
-        if (keys.w) Take(c.walkFront);
-        else if (keys.a && !keys.s) Take(c.walkLeft);
-        else if (keys.d && !keys.s) Take(c.walkRight);
-        else if (keys.s) Take(c.walkBack);
+        if (keys.w)
+            Take(c.walkFront);
+        else if (keys.a && !keys.s)
+            Take(c.walkLeft);
+        else if (keys.d && !keys.s)
+            Take(c.walkRight);
+        else if (keys.s)
+            Take(c.walkBack);
     } else if (action == Action::Crouch) {
         m_animationType = "Crouch";
-        if (!motor.Walking) Take(c.crouchIdle);
-        else if (keys.w) Take(c.crouchFront);
-        else if (keys.a && !keys.s) Take(c.crouchLeft);
-        else if (keys.d && !keys.s) Take(c.crouchRight);
-        else if (keys.s) Take(c.crouchBack);
+        if (!motor.Walking)
+            Take(c.crouchIdle);
+        else if (keys.w)
+            Take(c.crouchFront);
+        else if (keys.a && !keys.s)
+            Take(c.crouchLeft);
+        else if (keys.d && !keys.s)
+            Take(c.crouchRight);
+        else if (keys.s)
+            Take(c.crouchBack);
     }
     // Prone: the last body clip stays.
 }
@@ -106,9 +116,12 @@ void CharacterAnimation::ChooseWeaponPose() {
         return;
     }
     const std::string weapon = m_activeWeapon.empty() ? SelectedWeapon() : m_activeWeapon;
-    if (Holds(twoHandedWeapons, weapon)) m_animationForHands = Animations.gunIdle;
-    else if (Holds(pistols, weapon)) m_animationForHands = Animations.pistolIdle;
-    else if (Holds(knivesNades, weapon)) m_animationForHands = Animations.knifeIdle;
+    if (Holds(twoHandedWeapons, weapon))
+        m_animationForHands = Animations.gunIdle;
+    else if (Holds(pistols, weapon))
+        m_animationForHands = Animations.pistolIdle;
+    else if (Holds(knivesNades, weapon))
+        m_animationForHands = Animations.knifeIdle;
 }
 
 }  // namespace vx::game

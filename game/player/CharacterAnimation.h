@@ -29,8 +29,7 @@ struct CharacterAnimations {
         walkRight{clips::WalkRight}, runFront{clips::RunFront};
     std::string crouchFront{clips::CrouchFront}, crouchLeft{clips::CrouchLeft},
         crouchRight{clips::CrouchRight}, crouchBack{clips::CrouchBack};
-    std::string pistolIdle{clips::PistolIdle}, knifeIdle{clips::KnifeIdle},
-        gunIdle{clips::GunIdle};
+    std::string pistolIdle{clips::PistolIdle}, knifeIdle{clips::KnifeIdle}, gunIdle{clips::GunIdle};
 };
 
 class CharacterAnimation : public Component, public CharacterAnimationSource {

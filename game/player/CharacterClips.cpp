@@ -39,14 +39,22 @@ CharacterPose SideStep(float phase, float side) {
 
 using namespace clips;
 constexpr std::array<ClipInfo, 16> kClips = {{
-    {Idle, 2.0f, true, false},        {WalkFront, 1.0f, true, false},
-    {WalkBack, 1.0f, true, false},    {WalkLeft, 1.0f, true, false},
-    {WalkRight, 1.0f, true, false},   {RunFront, 0.6f, true, false},
-    {CrouchIdle, 2.0f, true, false},  {CrouchFront, 1.2f, true, false},
-    {CrouchBack, 1.2f, true, false},  {CrouchLeft, 1.2f, true, false},
-    {CrouchRight, 1.2f, true, false}, {Jump, 0.4f, false, false},
-    {Death, 0.9f, false, false},      {GunIdle, 1.0f, true, true},
-    {PistolIdle, 1.0f, true, true},   {KnifeIdle, 1.0f, true, true},
+    {Idle, 2.0f, true, false},
+    {WalkFront, 1.0f, true, false},
+    {WalkBack, 1.0f, true, false},
+    {WalkLeft, 1.0f, true, false},
+    {WalkRight, 1.0f, true, false},
+    {RunFront, 0.6f, true, false},
+    {CrouchIdle, 2.0f, true, false},
+    {CrouchFront, 1.2f, true, false},
+    {CrouchBack, 1.2f, true, false},
+    {CrouchLeft, 1.2f, true, false},
+    {CrouchRight, 1.2f, true, false},
+    {Jump, 0.4f, false, false},
+    {Death, 0.9f, false, false},
+    {GunIdle, 1.0f, true, true},
+    {PistolIdle, 1.0f, true, true},
+    {KnifeIdle, 1.0f, true, true},
 }};
 
 CharacterPose Crouched(CharacterPose p) {

@@ -40,7 +40,7 @@ constexpr std::array<Joint, kJointCount> kParent = {Joint::Pelvis, Joint::Pelvis
                                                     Joint::Pelvis};
 
 constexpr float kMaxLookPitch = 60, kMaxLookYaw = 70;  // degrees
-constexpr float kSpineShare = 0.4f;  // of the look; the neck turns the rest
+constexpr float kSpineShare = 0.4f;                    // of the look; the neck turns the rest
 
 size_t At(Joint j) {
     return static_cast<size_t>(j);
@@ -64,17 +64,21 @@ void CharacterModel::Awake() {
 
 void CharacterModel::Capture() {
     // Pivots where an average figure has its joints; the parts found move them to theirs.
-    pivots_ = {Vector3{0, 0.8f, 0},     Vector3{0, 0.85f, 0},  Vector3{0, 1.38f, 0},
+    pivots_ = {Vector3{0, 0.8f, 0},      Vector3{0, 0.85f, 0},    Vector3{0, 1.38f, 0},
                Vector3{-0.3f, 1.36f, 0}, Vector3{0.3f, 1.36f, 0}, Vector3{-0.11f, 0.78f, 0},
                Vector3{0.11f, 0.78f, 0}};
     parts_.clear();
     for (Transform* child : transform().children()) {
         const std::string& name = child->gameObject().name();
         for (const PartOfJoint& r : kRig)
-            if (r.name == name) parts_.push_back({Ref(child), child->localPosition(),
-                                                  child->localRotation(), r.joint, r.level});
+            if (r.name == name)
+                parts_.push_back(
+                    {Ref(child), child->localPosition(), child->localRotation(), r.joint, r.level});
         const Vector3 p = child->localPosition();
-        if (name == "Hips") pivots_[At(Joint::Pelvis)] = p, pivots_[At(Joint::Spine)] = p + Vector3{0, 0.05f, 0};
+        if (name == "Hips") {
+            pivots_[At(Joint::Pelvis)] = p;
+            pivots_[At(Joint::Spine)] = p + Vector3{0, 0.05f, 0};
+        }
         if (name == "Head") pivots_[At(Joint::Neck)] = p - Vector3{0, 0.14f, 0};
         if (name == "ArmLeft") pivots_[At(Joint::ShoulderL)] = p + Vector3{0, 0.27f, 0};
         if (name == "ArmRight") pivots_[At(Joint::ShoulderR)] = p + Vector3{0, 0.27f, 0};

@@ -25,7 +25,8 @@ protected:
     World& Joined(const std::string& nick,
                   nlohmann::json guns = {"[WEP07]", "[WEP04]", "[WEP08]", "[WEP08]"}) {
         World& w = InRoom(nick, "Room", Room("GunGame", "[WEP02]"), SetUpGame);
-        EXPECT_TRUE(w.sceneManager().LoadSceneFromJson("TestMap", GunGameMap(guns), "TestMap.json"));
+        EXPECT_TRUE(
+            w.sceneManager().LoadSceneFromJson("TestMap", GunGameMap(guns), "TestMap.json"));
         Step();
         Menu(w).SpawnPlayer("Team_1");
         return w;
@@ -52,7 +53,8 @@ TEST_F(GunGameRoom, TheLastStepEndsTheRoundAndEveryRoundAndLateJoinerStartsAtThe
     EXPECT_EQ(Hud(ann).lines[3], "Score:  (2/3)");
     World& cid = Joined("Cid");
     StepFor(0.4);
-    EXPECT_EQ(GunGame(cid).GetCurrentGunFromArray(), "[WEP07]") << "a late joiner starts at the top";
+    EXPECT_EQ(GunGame(cid).GetCurrentGunFromArray(), "[WEP07]")
+        << "a late joiner starts at the top";
     EXPECT_EQ(Hud(cid).lines[3], "Score:  (0/3)");
     EXPECT_EQ(Hud(cid).leading, "Ann");
     EXPECT_FALSE(Menu(cid).roundEnded);

@@ -169,7 +169,8 @@ TEST(CharacterClips, DeathLaysTheFigureDownAndEveryClipIsMade) {
     auto& model = body.AddComponent<CharacterModel>();
     auto* clips = body.GetComponent<Animation>();
     ASSERT_NE(clips, nullptr);
-    for (const ClipInfo& c : CharacterClipList()) EXPECT_NE(clips->GetState(c.name), nullptr) << c.name;
+    for (const ClipInfo& c : CharacterClipList())
+        EXPECT_NE(clips->GetState(c.name), nullptr) << c.name;
     clips->Play("Death");
     for (int i = 0; i < 90; ++i) world.Step(1.0f / 60);
     EXPECT_TRUE(clips->IsPlaying("Death")) << "it stays down";
