@@ -98,9 +98,9 @@ bool BodyClipPose(std::string_view name, float time, CharacterPose& pose) {
     const float t = info->length > 0 ? time / info->length : 0;  // 0..1 of the clip
     const float phase = 2 * kPi * t;
     pose = CharacterPose{};
-    if (name == Idle) {
-        pose[Joint::Spine].x = 1.5f * std::sin(phase);  // breathing
-    } else if (name == WalkFront || name == WalkBack) {
+    // Idle is the rest pose: a still figure costs nothing to keep posed.
+    if (name == Idle) return true;
+    if (name == WalkFront || name == WalkBack) {
         pose = Stride(name == WalkFront ? phase : -phase, 25, 18, 0.03f);
     } else if (name == RunFront) {
         pose = Stride(phase, 40, 30, 0.06f);
@@ -134,18 +134,18 @@ bool BodyClipPose(std::string_view name, float time, CharacterPose& pose) {
     return true;
 }
 
-bool UpperClipPose(std::string_view name, float time, CharacterPose& pose) {
+bool UpperClipPose(std::string_view name, float /*time*/, CharacterPose& pose) {
     using namespace clips;
-    const float sway = std::sin(2 * kPi * time);
-    // Arms forward to hold the weapon at the chest; a pistol in the right hand alone.
+    // Held poses, still: the arms forward to hold the weapon at the chest, a pistol in the
+    // right hand alone, a knife or a grenade low.
     if (name == GunIdle) {
-        pose[Joint::ShoulderR] = {-75 + sway, 0, 0};
-        pose[Joint::ShoulderL] = {-70 + sway, 0, -25};
+        pose[Joint::ShoulderR] = {-75, 0, 0};
+        pose[Joint::ShoulderL] = {-70, 0, -25};
     } else if (name == PistolIdle) {
-        pose[Joint::ShoulderR] = {-85 + sway, 0, 0};
+        pose[Joint::ShoulderR] = {-85, 0, 0};
         pose[Joint::ShoulderL] = {-10, 0, 0};
     } else if (name == KnifeIdle) {
-        pose[Joint::ShoulderR] = {-45 + 2 * sway, 0, 10};
+        pose[Joint::ShoulderR] = {-45, 0, 10};
         pose[Joint::ShoulderL] = {-20, 0, 0};
     } else {
         return false;

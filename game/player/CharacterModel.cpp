@@ -142,7 +142,12 @@ void CharacterModel::Apply(const CharacterPose& pose) {
 void CharacterModel::LateUpdate() {
     const Animation* animation = GetComponent<Animation>();
     if (!animation) return;
-    pose_ = Sample(*animation);
+    const CharacterPose pose = Sample(*animation);
+    // A figure that holds still (standing, or a corpse that has come to rest) leaves its parts,
+    // and their colliders, where they are.
+    if (posed_ && pose.turn == pose_.turn && pose.offset == pose_.offset) return;
+    pose_ = pose;
+    posed_ = true;
     Apply(pose_);
 }
 

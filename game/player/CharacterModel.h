@@ -42,6 +42,7 @@ private:
     std::array<Vector3, kJointCount> pivots_{};
     CharacterPose pose_;
     float lookPitch_ = 0, lookYaw_ = 0;
+    bool posed_ = false;  // pose_ has been applied
 };
 
 }  // namespace vx::game

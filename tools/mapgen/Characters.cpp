@@ -187,12 +187,14 @@ Json Ragdoll(const CharacterLook& c, const Json& weapons) {
           {"clip", "Death"},
           {"clips", {{{"name", "Death"}, {"length", 0.9}, {"wrapMode", "ClampForever"}}}}},
          {{"type", "CharacterModel"}}});
-    for (Json& part : body["children"])
-        if (part["name"] == "ThirdPersonWeapons") part["active"] = false;
-    // A body lies 20 s, well past its own respawn countdown, so a long match does not pile them up.
+    // The weapons stay with the player; a corpse is only the figure, a few objects to lie there.
+    Json& parts = body["children"];
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (parts[i]["name"] == "ThirdPersonWeapons") parts.erase(i--);
+    // A body lies 10 s, past its own respawn countdown, so a long match does not pile them up.
     return {{"name", std::string(c.name) + "Ragdoll"},
             {"components",
-             {{{"type", "RagdollController"}}, {{"type", "DestroyAfterGD"}, {"destroyAfter", 20}}}},
+             {{{"type", "RagdollController"}}, {{"type", "DestroyAfterGD"}, {"destroyAfter", 10}}}},
             {"children", {body}}};
 }
 
