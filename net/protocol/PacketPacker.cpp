@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "net/protocol/MessageEncoder.h"
+#include "net/protocol/StatePacket.h"
 
 namespace vx::net {
 namespace {
@@ -27,12 +28,6 @@ std::size_t Padded(std::size_t n) {
     return (n + kAlign - 1) / kAlign * kAlign;
 }
 
-std::uint32_t Micros(double seconds) {
-    const double us = std::round(seconds * 1e6);
-    if (!(us > 0)) return 0;  // also a time that is not a number
-    return static_cast<std::uint32_t>(std::min(us, 4294967295.0));
-}
-
 }  // namespace
 
 struct PacketPacker::Buffers {
@@ -43,6 +38,8 @@ struct PacketPacker::Buffers {
     std::uint8_t current = 0;
     std::vector<std::uint8_t> values;  // the encoder's scratch
     std::vector<Offset<w::Message>> tables;
+    std::vector<std::uint8_t> states;  // a packet of states only
+    std::vector<std::uint8_t> scratch;
 };
 
 PacketPacker::PacketPacker(bool stateBlocks) : buffers_(std::make_unique<Buffers>()) {
@@ -58,12 +55,7 @@ EncodedMessage PacketPacker::AddState(const State& state) {
     e.store = bf.current;
     e.state = true;
     e.serverTime = state.serverTime;
-    AppendZigZag(store, state.sender);
-    AppendZigZag(store, state.viewId);
-    bf.values.clear();
-    AppendValues(bf.values, state.values);
-    AppendVarint(store, static_cast<std::uint32_t>(bf.values.size()));
-    store.insert(store.end(), bf.values.begin(), bf.values.end());
+    AppendStateRecordBody(store, state, bf.scratch);
     e.size = static_cast<std::uint32_t>(store.size() - e.offset);
     return e;
 }
@@ -126,7 +118,14 @@ std::span<const std::uint8_t> PacketPacker::Pack(std::uint32_t seq,
         tables.push_back(Offset<w::Message>(static_cast<flatbuffers::uoffset_t>(end + m.table)));
         ++consumed;
     }
-    // A packet of states only leaves the message vector out: 8 bytes a tick.
+    // A packet of states only (most of a match) goes without FlatBuffers framing.
+    if (tables.empty() && leading.o != 0) {
+        auto& out = buffers_->states;
+        out.clear();
+        AppendStatePacketHeader(out, seq, leadingTime);
+        out.insert(out.end(), buffers_->values.begin(), buffers_->values.end());
+        return out;
+    }
     auto vec = tables.empty() ? 0 : b.CreateVector(tables);
     b.Finish(w::CreatePacket(b, seq, vec, leadingTime, leading), "VXN1");
     return {b.GetBufferPointer(), b.GetSize()};
@@ -158,7 +157,7 @@ double PacketPacker::Records(std::span<const EncodedMessage> run) {
     auto& records = bf.values;
     records.clear();
     for (const auto& r : run) {
-        AppendVarint(records, Micros(r.serverTime - base));
+        AppendVarint(records, MicrosAfter(r.serverTime - base));
         const std::uint8_t* bytes = bf.store[r.store & 1].data() + r.offset;
         records.insert(records.end(), bytes, bytes + r.size);
     }

@@ -1,6 +1,9 @@
 // FlatBuffers tables to message structs, under the wire limits.
 #include "net/protocol/PacketReader.h"
 
+#include <bit>
+
+#include "net/protocol/StatePacket.h"
 #include "net/protocol/ValueCodec.h"
 #include "net/protocol/Wire_generated.h"
 
@@ -261,8 +264,10 @@ public:
     // A block's records, each an ordinary State, appended to out; the block counts
     // as its states against the messages a packet may hold.
     void States(double time, const FbBytes* records, std::vector<Message>& out) const {
-        if (!records) return;
-        const auto bytes = Span(records);
+        if (records) States(time, Span(records), out);
+    }
+
+    void States(double time, std::span<const std::uint8_t> bytes, std::vector<Message>& out) const {
         std::size_t at = 0;
         while (at < bytes.size()) {
             Count(out.size() + 1, l_.maxMessagesPerPacket, "too many messages");
@@ -296,6 +301,28 @@ private:
 
 }  // namespace
 
+void PacketReader::ReadStatePacket(std::span<const std::uint8_t> bytes, const WireLimits& limits,
+                                   ReadResult& r) {
+    std::size_t at = 1;
+    std::uint32_t seq = 0;
+    if (!ReadVarint(bytes, at, seq) || bytes.size() - at < 8) {
+        r.error = ReadError::Malformed;
+        r.detail = "state packet header cut short";
+        return;
+    }
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(bytes[at + i]) << (8 * i);
+    at += 8;
+    r.seq = seq;
+    try {
+        Decoder(limits).States(std::bit_cast<double>(bits), bytes.subspan(at), r.messages);
+    } catch (const LimitBroken& e) {
+        r.error = ReadError::OverLimit;
+        r.detail = e.what;
+        r.messages.clear();
+    }
+}
+
 ReadResult PacketReader::Read(std::span<const std::uint8_t> bytes, const WireLimits& limits) {
     ReadResult r;
     Read(bytes, limits, r);
@@ -313,6 +340,7 @@ void PacketReader::Read(std::span<const std::uint8_t> bytes, const WireLimits& l
         r.detail = "packet larger than the limit";
         return;
     }
+    if (!bytes.empty() && bytes[0] == kStatePacketTag) return ReadStatePacket(bytes, limits, r);
     // Depth: packet, message vector, message, body, options or players,
     // properties, property; values are bytes, nested arrays and all.
     constexpr flatbuffers::uoffset_t depth = 16;

@@ -37,6 +37,10 @@ public:
     // storage instead of allocating it for every packet.
     static void Read(std::span<const std::uint8_t> bytes, const WireLimits& limits,
                      ReadResult& out);
+
+private:
+    static void ReadStatePacket(std::span<const std::uint8_t> bytes, const WireLimits& limits,
+                                ReadResult& out);
 };
 
 }  // namespace vx::net

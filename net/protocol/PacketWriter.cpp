@@ -1,9 +1,11 @@
 // Message structs to FlatBuffers tables.
 #include "net/protocol/PacketWriter.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "net/protocol/MessageEncoder.h"
+#include "net/protocol/StatePacket.h"
 
 namespace vx::net {
 
@@ -16,6 +18,9 @@ std::vector<std::uint8_t> PacketWriter::Encode(std::uint32_t seq,
 std::vector<std::uint8_t> PacketWriter::EncodeUpTo(std::uint32_t seq,
                                                    std::span<const Message> messages,
                                                    std::size_t targetBytes, std::size_t& consumed) {
+    consumed = 0;
+    if (!messages.empty() && std::holds_alternative<State>(messages[0]))
+        return EncodeStates(seq, messages, targetBytes, consumed);
     FlatBufferBuilder b(512);
     std::vector<std::uint8_t> values;
     MessageEncoder enc(b, values);
@@ -29,6 +34,26 @@ std::vector<std::uint8_t> PacketWriter::EncodeUpTo(std::uint32_t seq,
     auto vec = b.CreateVector(out);
     b.Finish(w::CreatePacket(b, seq, vec), "VXN1");
     return {b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize()};
+}
+
+std::vector<std::uint8_t> PacketWriter::EncodeStates(std::uint32_t seq,
+                                                     std::span<const Message> messages,
+                                                     std::size_t targetBytes,
+                                                     std::size_t& consumed) {
+    double base = std::get<State>(messages[0]).serverTime;
+    for (const auto& m : messages)
+        if (const auto* state = std::get_if<State>(&m)) base = std::min(base, state->serverTime);
+    std::vector<std::uint8_t> out, scratch;
+    AppendStatePacketHeader(out, seq, base);
+    for (const auto& m : messages) {
+        const auto* state = std::get_if<State>(&m);
+        if (!state) break;
+        AppendVarint(out, MicrosAfter(state->serverTime - base));
+        AppendStateRecordBody(out, *state, scratch);
+        ++consumed;
+        if (out.size() >= targetBytes) break;
+    }
+    return out;
 }
 
 }  // namespace vx::net

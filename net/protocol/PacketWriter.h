@@ -20,6 +20,12 @@ public:
     static std::vector<std::uint8_t> EncodeUpTo(std::uint32_t seq,
                                                 std::span<const Message> messages,
                                                 std::size_t targetBytes, std::size_t& consumed);
+
+private:
+    // A run of states from the front as a packet of states only (StatePacket.h).
+    static std::vector<std::uint8_t> EncodeStates(std::uint32_t seq,
+                                                  std::span<const Message> messages,
+                                                  std::size_t targetBytes, std::size_t& consumed);
 };
 
 }  // namespace vx::net

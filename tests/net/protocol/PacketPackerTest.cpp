@@ -195,7 +195,7 @@ std::size_t RecordsAt(const std::vector<std::uint8_t>& bytes) {
     return static_cast<std::size_t>(it - bytes.begin());
 }
 
-TEST(PacketPacker, RefusesBlocksThatBreakTheFormatOrTheLimits) {
+TEST(PacketPacker, RefusesStatePacketsThatBreakTheFormatOrTheLimits) {
     PacketPacker packer;
     std::vector<EncodedMessage> encoded;
     for (int actor = 1; actor <= 3; ++actor)
@@ -205,13 +205,7 @@ TEST(PacketPacker, RefusesBlocksThatBreakTheFormatOrTheLimits) {
     const std::vector<std::uint8_t> good(span.begin(), span.end());
     const std::size_t at = RecordsAt(good);
     ASSERT_LT(at, good.size());
-    auto withLength = [&](std::uint32_t n) {
-        auto out = good;
-        for (int i = 0; i < 4; ++i) out[at - 4 + i] = static_cast<std::uint8_t>(n >> (8 * i));
-        return out;
-    };
-    auto cut = withLength(2);          // ends inside the first record's view id
-    auto shortValues = withLength(6);  // the first record's values are cut off
+    auto cutAt = [&](std::size_t n) { return std::vector<std::uint8_t>(good.begin(), good.begin() + n); };
     auto longVarint = good;
     for (int i = 0; i < 5; ++i) longVarint[at + i] = 0xFF;
     WireLimits fewMessages, fewValues;
@@ -221,21 +215,29 @@ TEST(PacketPacker, RefusesBlocksThatBreakTheFormatOrTheLimits) {
         const char* name;
         std::vector<std::uint8_t> bytes;
         WireLimits limits;
+        ReadError error;
     };
     const std::vector<Case> cases = {
-        {"record cut short", cut, {}},
-        {"values cut short", shortValues, {}},
-        {"varint too long", longVarint, {}},
-        {"more states than messages", good, fewMessages},
-        {"too many values", good, fewValues},
+        {"header cut short", cutAt(5), {}, ReadError::Malformed},
+        {"record cut short", cutAt(at + 2), {}, ReadError::OverLimit},
+        {"values cut short", cutAt(at + 6), {}, ReadError::OverLimit},
+        {"varint too long", longVarint, {}, ReadError::OverLimit},
+        {"more states than messages", good, fewMessages, ReadError::OverLimit},
+        {"too many values", good, fewValues, ReadError::OverLimit},
     };
     for (const auto& c : cases) {
         auto r = PacketReader::Read(c.bytes, c.limits);
-        EXPECT_EQ(r.error, ReadError::OverLimit) << c.name;
+        EXPECT_EQ(r.error, c.error) << c.name;
         EXPECT_TRUE(r.messages.empty()) << c.name;
     }
-    EXPECT_EQ(PacketReader::Read(good, WireLimits{}).messages.size(), 3u);
-    EXPECT_EQ(PacketReader::Read(withLength(0), WireLimits{}).messages.size(), 0u);
+    auto r = PacketReader::Read(good, WireLimits{});
+    ASSERT_TRUE(r.Ok()) << r.detail;
+    EXPECT_EQ(r.seq, 1u);
+    EXPECT_EQ(r.messages.size(), 3u);
+    // The header alone is a packet of no states.
+    auto none = PacketReader::Read(cutAt(at), WireLimits{});
+    EXPECT_TRUE(none.Ok()) << none.detail;
+    EXPECT_TRUE(none.messages.empty());
 }
 
 }  // namespace
