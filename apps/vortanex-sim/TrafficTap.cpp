@@ -7,7 +7,7 @@
 
 #include "net/protocol/PacketReader.h"
 #include "net/protocol/PacketWriter.h"
-#include "net/protocol/ValueCodec.h"
+#include "net/protocol/CompactPacket.h"
 
 namespace vx::sim {
 namespace {
@@ -17,16 +17,13 @@ std::string KindOf(const net::Message& m) {
     return net::OpName(net::OpCode(m));
 }
 
-// What a state costs as a record of a state block: time, sender, view id, byte count, values.
-std::size_t StateRecordBytes(const net::State& s) {
-    std::vector<std::uint8_t> bytes;
-    net::AppendVarint(bytes, 0);
-    net::AppendZigZag(bytes, s.sender);
-    net::AppendZigZag(bytes, s.viewId);
-    std::vector<std::uint8_t> values;
-    net::AppendValues(values, s.values);
-    net::AppendVarint(bytes, static_cast<std::uint32_t>(values.size()));
-    return bytes.size() + values.size() + 2;  // the time's varint is 2 or 3 bytes
+// What a state or a call costs as a record of a compact packet; its time's varint is 2 or 3
+// bytes.
+std::size_t RecordBytes(const net::Message& m) {
+    std::vector<std::uint8_t> bytes, scratch;
+    if (const auto* s = std::get_if<net::State>(&m)) net::AppendStateRecordBody(bytes, *s, scratch);
+    if (const auto* c = std::get_if<net::Rpc>(&m)) net::AppendCallRecordBody(bytes, *c, scratch);
+    return bytes.size() + 2;
 }
 
 void Count(std::span<const std::uint8_t> packet, TrafficBreakdown& into) {
@@ -35,8 +32,8 @@ void Count(std::span<const std::uint8_t> packet, TrafficBreakdown& into) {
     std::size_t used = 0;
     for (const auto& m : r.messages) {
         std::size_t bytes = 0;
-        if (const auto* s = std::get_if<net::State>(&m))
-            bytes = StateRecordBytes(*s);
+        if (std::holds_alternative<net::State>(m) || std::holds_alternative<net::Rpc>(m))
+            bytes = RecordBytes(m);
         else
             bytes = net::PacketWriter::Encode(0, m).size() - empty;
         bytes = std::min(bytes, packet.size() - used);

@@ -17,8 +17,9 @@ struct TrafficShare {
 };
 using TrafficBreakdown = std::map<std::string, TrafficShare>;
 
-// Wraps a client's transport. Each message's share is what it costs alone in a packet beyond
-// an empty one (a state: its record in a state block); the packet's remainder is framing.
+// Wraps a client's transport. A state's or a call's share is its record in a compact packet,
+// any other message's what it costs alone in a packet beyond an empty one; the packet's
+// remainder is framing (headers, and the tables of calls that share a packet with others).
 class TrafficTap final : public net::Transport {
 public:
     explicit TrafficTap(net::Transport& inner) : inner_(inner) {}

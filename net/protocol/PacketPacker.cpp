@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "net/protocol/MessageEncoder.h"
-#include "net/protocol/StatePacket.h"
+#include "net/protocol/CompactPacket.h"
 
 namespace vx::net {
 namespace {
@@ -77,12 +77,23 @@ EncodedMessage PacketPacker::Add(const Message& message) {
     e.table = table.o;
     e.store = buffers_->current;
     store.insert(store.end(), bytes, bytes + e.size);
+    if (const auto* call = std::get_if<Rpc>(&message); call && buffers_->stateBlocks) {
+        e.call = true;
+        e.serverTime = call->serverTime;
+        e.recordOffset = static_cast<std::uint32_t>(store.size());
+        AppendCallRecordBody(store, *call, buffers_->scratch);
+        e.recordSize = static_cast<std::uint32_t>(store.size() - e.recordOffset);
+    }
     return e;
 }
 
 std::span<const std::uint8_t> PacketPacker::Pack(std::uint32_t seq,
                                                  std::span<const EncodedMessage> messages,
                                                  std::size_t targetBytes, std::size_t& consumed) {
+    if (const std::size_t calls = CallRun(messages, targetBytes)) {
+        consumed = calls;
+        return PackCalls(seq, messages.first(calls));
+    }
     auto& b = buffers_->packet;
     auto& tables = buffers_->tables;
     b.Clear();
@@ -173,6 +184,35 @@ std::size_t PacketPacker::PackStates(std::span<const EncodedMessage> run) {
     auto block = w::CreateStateBlock(b, base, vec);
     bf.tables.push_back(w::CreateMessage(b, w::Body::StateBlock, block.Union()));
     return kBlockOverhead + records.size();
+}
+
+std::size_t PacketPacker::CallRun(std::span<const EncodedMessage> messages,
+                                  std::size_t targetBytes) const {
+    std::size_t n = 0, bytes = 1 + 5 + 8;
+    for (const auto& m : messages) {
+        if (!m.call) return 0;  // an ordinary packet carries it with the calls before it
+        const std::size_t more = m.recordSize + kMaxTimeBytes;
+        if (n > 0 && bytes + more > targetBytes) break;
+        bytes += more;
+        ++n;
+    }
+    return n;
+}
+
+std::span<const std::uint8_t> PacketPacker::PackCalls(std::uint32_t seq,
+                                                      std::span<const EncodedMessage> run) {
+    auto& bf = *buffers_;
+    double base = run[0].serverTime;
+    for (const auto& r : run) base = std::min(base, r.serverTime);
+    auto& out = bf.states;
+    out.clear();
+    AppendPacketHeader(out, kCallPacketTag, seq, base);
+    for (const auto& r : run) {
+        AppendVarint(out, MicrosAfter(r.serverTime - base));
+        const std::uint8_t* bytes = bf.store[r.store & 1].data() + r.recordOffset;
+        out.insert(out.end(), bytes, bytes + r.recordSize);
+    }
+    return out;
 }
 
 void PacketPacker::Clear() {

@@ -3,7 +3,7 @@
 
 #include <bit>
 
-#include "net/protocol/StatePacket.h"
+#include "net/protocol/CompactPacket.h"
 #include "net/protocol/ValueCodec.h"
 #include "net/protocol/Wire_generated.h"
 
@@ -285,6 +285,42 @@ public:
         }
     }
 
+    // A packet's call records, each an ordinary Rpc, appended to out.
+    void Calls(double time, std::span<const std::uint8_t> bytes, std::vector<Message>& out) const {
+        std::size_t at = 0;
+        auto varint = [&] {
+            std::uint32_t v = 0;
+            if (!ReadVarint(bytes, at, v)) throw LimitBroken{"call record truncated"};
+            return v;
+        };
+        auto run = [&](std::uint32_t n) {
+            if (n > bytes.size() - at) throw LimitBroken{"call record truncated"};
+            auto part = bytes.subspan(at, n);
+            at += n;
+            return part;
+        };
+        while (at < bytes.size()) {
+            Count(out.size() + 1, l_.maxMessagesPerPacket, "too many messages");
+            Rpc call;
+            call.serverTime = time + varint() * 1e-6;
+            call.sender = FromZigZag(varint());
+            call.viewId = FromZigZag(varint());
+            const auto method = run(varint());
+            if (method.size() > l_.maxNameBytes) throw LimitBroken{"method name"};
+            call.method.assign(method.begin(), method.end());
+            const auto flags = run(1)[0];
+            if ((flags & 7) > static_cast<std::uint8_t>(RpcTarget::AllViaServer) || flags > 15)
+                throw LimitBroken{"unknown call target"};
+            call.target = static_cast<RpcTarget>(flags & 7);
+            call.buffered = (flags & 8) != 0;
+            call.targetActor = FromZigZag(varint());
+            const auto args = run(varint());
+            const char* what = nullptr;
+            if (!args.empty() && !ReadValues(args, l_, call.args, what)) throw LimitBroken{what};
+            out.push_back(std::move(call));
+        }
+    }
+
 private:
     std::string Text(const flatbuffers::String* s, std::size_t limit, const char* what) const {
         if (!s) return {};
@@ -301,13 +337,13 @@ private:
 
 }  // namespace
 
-void PacketReader::ReadStatePacket(std::span<const std::uint8_t> bytes, const WireLimits& limits,
-                                   ReadResult& r) {
+void PacketReader::ReadRecordPacket(std::span<const std::uint8_t> bytes, const WireLimits& limits,
+                                    ReadResult& r) {
     std::size_t at = 1;
     std::uint32_t seq = 0;
     if (!ReadVarint(bytes, at, seq) || bytes.size() - at < 8) {
         r.error = ReadError::Malformed;
-        r.detail = "state packet header cut short";
+        r.detail = "packet header cut short";
         return;
     }
     std::uint64_t bits = 0;
@@ -315,7 +351,12 @@ void PacketReader::ReadStatePacket(std::span<const std::uint8_t> bytes, const Wi
     at += 8;
     r.seq = seq;
     try {
-        Decoder(limits).States(std::bit_cast<double>(bits), bytes.subspan(at), r.messages);
+        const Decoder d(limits);
+        const double time = std::bit_cast<double>(bits);
+        if (bytes[0] == kStatePacketTag)
+            d.States(time, bytes.subspan(at), r.messages);
+        else
+            d.Calls(time, bytes.subspan(at), r.messages);
     } catch (const LimitBroken& e) {
         r.error = ReadError::OverLimit;
         r.detail = e.what;
@@ -340,7 +381,8 @@ void PacketReader::Read(std::span<const std::uint8_t> bytes, const WireLimits& l
         r.detail = "packet larger than the limit";
         return;
     }
-    if (!bytes.empty() && bytes[0] == kStatePacketTag) return ReadStatePacket(bytes, limits, r);
+    if (!bytes.empty() && (bytes[0] == kStatePacketTag || bytes[0] == kCallPacketTag))
+        return ReadRecordPacket(bytes, limits, r);
     // Depth: packet, message vector, message, body, options or players,
     // properties, property; values are bytes, nested arrays and all.
     constexpr flatbuffers::uoffset_t depth = 16;

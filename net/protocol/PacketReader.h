@@ -39,8 +39,9 @@ public:
                      ReadResult& out);
 
 private:
-    static void ReadStatePacket(std::span<const std::uint8_t> bytes, const WireLimits& limits,
-                                ReadResult& out);
+    // A packet of states or of calls only (CompactPacket.h).
+    static void ReadRecordPacket(std::span<const std::uint8_t> bytes, const WireLimits& limits,
+                                 ReadResult& out);
 };
 
 }  // namespace vx::net

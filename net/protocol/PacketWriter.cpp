@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "net/protocol/MessageEncoder.h"
-#include "net/protocol/StatePacket.h"
+#include "net/protocol/CompactPacket.h"
 
 namespace vx::net {
 
@@ -21,6 +21,10 @@ std::vector<std::uint8_t> PacketWriter::EncodeUpTo(std::uint32_t seq,
     consumed = 0;
     if (!messages.empty() && std::holds_alternative<State>(messages[0]))
         return EncodeStates(seq, messages, targetBytes, consumed);
+    if (!messages.empty() && std::all_of(messages.begin(), messages.end(), [](const Message& m) {
+            return std::holds_alternative<Rpc>(m);
+        }))
+        return EncodeCalls(seq, messages, targetBytes, consumed);
     FlatBufferBuilder b(512);
     std::vector<std::uint8_t> values;
     MessageEncoder enc(b, values);
@@ -50,6 +54,24 @@ std::vector<std::uint8_t> PacketWriter::EncodeStates(std::uint32_t seq,
         if (!state) break;
         AppendVarint(out, MicrosAfter(state->serverTime - base));
         AppendStateRecordBody(out, *state, scratch);
+        ++consumed;
+        if (out.size() >= targetBytes) break;
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> PacketWriter::EncodeCalls(std::uint32_t seq,
+                                                    std::span<const Message> messages,
+                                                    std::size_t targetBytes,
+                                                    std::size_t& consumed) {
+    double base = std::get<Rpc>(messages[0]).serverTime;
+    for (const auto& m : messages) base = std::min(base, std::get<Rpc>(m).serverTime);
+    std::vector<std::uint8_t> out, scratch;
+    AppendPacketHeader(out, kCallPacketTag, seq, base);
+    for (const auto& m : messages) {
+        const auto& call = std::get<Rpc>(m);
+        AppendVarint(out, MicrosAfter(call.serverTime - base));
+        AppendCallRecordBody(out, call, scratch);
         ++consumed;
         if (out.size() >= targetBytes) break;
     }

@@ -22,10 +22,14 @@ public:
                                                 std::size_t targetBytes, std::size_t& consumed);
 
 private:
-    // A run of states from the front as a packet of states only (StatePacket.h).
+    // A run of states from the front as a packet of states only (CompactPacket.h).
     static std::vector<std::uint8_t> EncodeStates(std::uint32_t seq,
                                                   std::span<const Message> messages,
                                                   std::size_t targetBytes, std::size_t& consumed);
+    // Calls only, as a packet of calls (CompactPacket.h).
+    static std::vector<std::uint8_t> EncodeCalls(std::uint32_t seq,
+                                                 std::span<const Message> messages,
+                                                 std::size_t targetBytes, std::size_t& consumed);
 };
 
 }  // namespace vx::net
