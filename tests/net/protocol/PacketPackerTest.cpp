@@ -240,5 +240,92 @@ TEST(PacketPacker, RefusesStatePacketsThatBreakTheFormatOrTheLimits) {
     EXPECT_TRUE(none.messages.empty());
 }
 
+// Calls of every target, buffered or not, with and without arguments.
+std::vector<Message> Calls() {
+    std::vector<Message> out;
+    for (int i = 0; i < 10; ++i) {
+        const auto target = static_cast<RpcTarget>(i % 5);
+        ValueArray args;
+        if (i % 3) args = {std::string("syncShotGun"), 8.0f, PlayerRef{i}};
+        out.push_back(Rpc{i + 1, 1001 + i, i % 2 ? "SyncWeaponsRPC" : "ISpawned", args, target,
+                          target == RpcTarget::Actor ? 3 : 0, i % 4 == 0, 50.0 + i * 0.001});
+    }
+    return out;
+}
+
+TEST(PacketPacker, CallsOnlyGoAsRecordsThatReadBackAsCalls) {
+    const auto calls = Calls();
+    PacketPacker packer, plain(false);
+    std::vector<EncodedMessage> encoded, tables;
+    for (const auto& m : calls) {
+        encoded.push_back(packer.Add(m));
+        tables.push_back(plain.Add(m));
+    }
+    std::size_t used = 0;
+    const auto packed = packer.Pack(9, encoded, SIZE_MAX, used);
+    const std::vector<std::uint8_t> compact(packed.begin(), packed.end());
+    EXPECT_EQ(used, calls.size());
+    const std::size_t tableBytes = plain.Pack(9, tables, SIZE_MAX, used).size();
+    EXPECT_LT(compact.size() * 2, tableBytes) << compact.size() << " vs " << tableBytes;
+    // The packer's records, the writer's and the split ones all read back as the calls.
+    for (const auto& bytes : {compact, PacketWriter::Encode(9, calls)}) {
+        auto r = PacketReader::Read(bytes, WireLimits{});
+        ASSERT_TRUE(r.Ok()) << r.detail;
+        EXPECT_EQ(r.seq, 9u);
+        ExpectSameMessages(r.messages, calls);
+    }
+    std::span<const EncodedMessage> rest(encoded);
+    std::vector<Message> got;
+    while (!rest.empty()) {
+        auto bytes = packer.Pack(5, rest, 100, used);
+        ASSERT_GE(used, 1u);
+        if (used > 1) EXPECT_LE(bytes.size(), 100u);
+        auto part = PacketReader::Read(bytes, WireLimits{});
+        ASSERT_TRUE(part.Ok()) << part.detail;
+        got.insert(got.end(), part.messages.begin(), part.messages.end());
+        rest = rest.subspan(used);
+    }
+    ExpectSameMessages(got, calls);
+}
+
+TEST(PacketPacker, RefusesCallPacketsThatBreakTheFormatOrTheLimits) {
+    const Rpc call{1, 1001, "Hit", {std::int32_t{3}, 2.5f}, RpcTarget::Others, 0, false, 5};
+    const std::vector<Message> two = {call, call};
+    const auto good = PacketWriter::Encode(1, two);
+    // Header (10 bytes), then time 0, sender 1, view 1001, the method's length and "Hit".
+    const std::size_t flags = 10 + 1 + 1 + 2 + 1 + 3;
+    ASSERT_EQ(good[flags - 1], 't');
+    auto with = [&](std::size_t at, std::uint8_t b) {
+        auto out = good;
+        out[at] = b;
+        return out;
+    };
+    auto cutAt = [&](std::size_t n) { return std::vector<std::uint8_t>(good.begin(), good.begin() + n); };
+    WireLimits shortNames, fewMessages, fewValues;
+    shortNames.maxNameBytes = 2;
+    fewMessages.maxMessagesPerPacket = 1;
+    fewValues.maxValuesPerList = 1;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        WireLimits limits;
+    };
+    const std::vector<Case> cases = {
+        {"unknown target", with(flags, 5), {}},
+        {"unknown flag", with(flags, 0x11), {}},
+        {"method runs past the end", with(flags - 4, 120), {}},
+        {"arguments cut short", cutAt(good.size() - 1), {}},
+        {"method name over the limit", good, shortNames},
+        {"more calls than messages", good, fewMessages},
+        {"too many arguments", good, fewValues},
+    };
+    for (const auto& c : cases) {
+        auto r = PacketReader::Read(c.bytes, c.limits);
+        EXPECT_EQ(r.error, ReadError::OverLimit) << c.name << ": " << r.detail;
+        EXPECT_TRUE(r.messages.empty()) << c.name;
+    }
+    EXPECT_EQ(PacketReader::Read(good, WireLimits{}).messages.size(), 2u);
+}
+
 }  // namespace
 }  // namespace vx::net
