@@ -42,7 +42,11 @@ void Count(std::span<const std::uint8_t> packet, TrafficBreakdown& into) {
         ++share.count;
         share.bytes += bytes;
     }
-    auto& framing = into["framing"];
+    const char* form = packet.empty()                            ? "framing, other packets"
+                       : packet[0] == net::kStatePacketTag ? "framing, state packets"
+                       : packet[0] == net::kCallPacketTag  ? "framing, call packets"
+                                                           : "framing, other packets";
+    auto& framing = into[form];
     ++framing.count;
     framing.bytes += packet.size() - used;
 }
