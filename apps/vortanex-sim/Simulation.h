@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "TrafficTap.h"
 #include "net/server/RoomService.h"
 #include "net/transport/InProcessEndpoint.h"
 #include "net/transport/InProcessNetwork.h"
-#include "TrafficTap.h"
 #include "platform/engine/World.h"
 
 namespace vx::sim {

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "net/protocol/CompactPacket.h"
 #include "net/protocol/PacketReader.h"
 #include "net/protocol/PacketWriter.h"
-#include "net/protocol/CompactPacket.h"
 
 namespace vx::sim {
 namespace {
@@ -42,7 +42,7 @@ void Count(std::span<const std::uint8_t> packet, TrafficBreakdown& into) {
         ++share.count;
         share.bytes += bytes;
     }
-    const char* form = packet.empty()                            ? "framing, other packets"
+    const char* form = packet.empty()                      ? "framing, other packets"
                        : packet[0] == net::kStatePacketTag ? "framing, state packets"
                        : packet[0] == net::kCallPacketTag  ? "framing, call packets"
                                                            : "framing, other packets";
@@ -74,11 +74,12 @@ std::string FormatBreakdown(const TrafficBreakdown& total, double seconds, doubl
     char line[160];
     for (const auto& [kind, share] : rows) {
         const double perClient = static_cast<double>(share.bytes) / seconds / clients;
-        std::snprintf(line, sizeof line, "  %-28s %7.0f B/s %5.1f %%  %6.1f B each, %6.1f/s\n",
-                      kind.c_str(), perClient,
-                      all ? 100.0 * static_cast<double>(share.bytes) / static_cast<double>(all) : 0.0,
-                      share.count ? static_cast<double>(share.bytes) / share.count : 0.0,
-                      static_cast<double>(share.count) / seconds / clients);
+        std::snprintf(
+            line, sizeof line, "  %-28s %7.0f B/s %5.1f %%  %6.1f B each, %6.1f/s\n", kind.c_str(),
+            perClient,
+            all ? 100.0 * static_cast<double>(share.bytes) / static_cast<double>(all) : 0.0,
+            share.count ? static_cast<double>(share.bytes) / share.count : 0.0,
+            static_cast<double>(share.count) / seconds / clients);
         text += line;
     }
     return text;

@@ -100,13 +100,14 @@ int main(int argc, char** argv) {
     if (o.trafficDetail) {
         vx::sim::TrafficBreakdown down, up;
         for (auto& c : sim.Clients())
-            for (auto [from, into] : {std::pair{&c.tap->Received(), &down},
-                                             std::pair{&c.tap->Sent(), &up}})
+            for (auto [from, into] :
+                 {std::pair{&c.tap->Received(), &down}, std::pair{&c.tap->Sent(), &up}})
                 for (const auto& [kind, share] : *from) {
                     (*into)[kind].count += share.count;
                     (*into)[kind].bytes += share.bytes;
                 }
-        std::printf("received per client, by kind:\n%s", vx::sim::FormatBreakdown(down, t, n).c_str());
+        std::printf("received per client, by kind:\n%s",
+                    vx::sim::FormatBreakdown(down, t, n).c_str());
         std::printf("sent per client, by kind:\n%s", vx::sim::FormatBreakdown(up, t, n).c_str());
     }
     std::printf("speed: %.1f times real time while playing (%.1f s of game time in %.2f s); "

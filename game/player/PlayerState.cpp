@@ -23,7 +23,7 @@ namespace vx::game::player_state {
 namespace {
 
 constexpr float kSmallest = 0.70710678f;  // no component but the largest can exceed 1/sqrt(2)
-constexpr int kComponentSteps = 511;       // 10 bits, zigzagged around 0
+constexpr int kComponentSteps = 511;      // 10 bits, zigzagged around 0
 constexpr std::array<const char*, 4> kAnimTypes = {"Walking", "Running", "Crouch", "Prone"};
 // Components in the order they are packed: y and w first, which a turn about the vertical
 // axis leaves as the only ones that are not zero.
@@ -49,7 +49,7 @@ bool FiniteRotation(const Quaternion& q) {
 
 constexpr int kYawBits = 12;
 constexpr int kPitchBits = 11;
-constexpr int kPitchSteps = 1023;  // signed, over -90..90 degrees
+constexpr int kPitchSteps = 1023;   // signed, over -90..90 degrees
 constexpr float kRollFree = 0.05f;  // degrees: a rotation this close to yaw and pitch is one
 constexpr int kNarrowPosition = 16, kNarrowOffset = 10;
 constexpr int kStringLengthBits = 7;
@@ -98,11 +98,13 @@ bool GetCoordinates(BitReader& r, Vector3& out, int narrowBits) {
 void PutRotation(BitWriter& w, const Quaternion& q) {
     const Vector3 e = math::EulerAngles(q);
     const float pitch = e.x > 180 ? e.x - 360 : e.x;
-    const bool rollFree = std::fabs(pitch) <= 90 && math::Angle(q, math::Euler(pitch, e.y, 0)) < kRollFree;
+    const bool rollFree =
+        std::fabs(pitch) <= 90 && math::Angle(q, math::Euler(pitch, e.y, 0)) < kRollFree;
     w.Flag(!rollFree);
     if (!rollFree) return w.Put(PackRotation(q), 32);
     const float yaw = math::Repeat(e.y, 360.0f);
-    w.Put(static_cast<std::uint32_t>(std::lround(yaw / 360.0f * (1 << kYawBits))) & ((1u << kYawBits) - 1),
+    w.Put(static_cast<std::uint32_t>(std::lround(yaw / 360.0f * (1 << kYawBits))) &
+              ((1u << kYawBits) - 1),
           kYawBits);
     const auto p = static_cast<std::int32_t>(std::lround(pitch / 90.0f * kPitchSteps));
     w.Flag(p != 0);
@@ -159,17 +161,22 @@ auto& StringOf(State& s, int slot) {
 // The field of `slot` on its own, as it goes on the wire.
 void PutSlot(BitWriter& w, const PlayerState& s, int slot) {
     switch (slot) {
-        case kPosition: return PutCoordinates(w, s.position, kNarrowPosition);
-        case kRotation: return PutRotation(w, s.rotation);
-        case kLookOffset: return PutCoordinates(w, s.lookPosition - s.position, kNarrowOffset);
-        case kLookRotation: return PutRotation(w, s.lookRotation);
-        default: return PutString(w, StringOf(s, slot));
+        case kPosition:
+            return PutCoordinates(w, s.position, kNarrowPosition);
+        case kRotation:
+            return PutRotation(w, s.rotation);
+        case kLookOffset:
+            return PutCoordinates(w, s.lookPosition - s.position, kNarrowOffset);
+        case kLookRotation:
+            return PutRotation(w, s.lookRotation);
+        default:
+            return PutString(w, StringOf(s, slot));
     }
 }
 
 bool FiniteState(const PlayerState& s) {
-    return math::Finite(s.position) && math::Finite(s.lookPosition) &&
-           FiniteRotation(s.rotation) && FiniteRotation(s.lookRotation);
+    return math::Finite(s.position) && math::Finite(s.lookPosition) && FiniteRotation(s.rotation) &&
+           FiniteRotation(s.lookRotation);
 }
 
 }  // namespace
@@ -282,11 +289,20 @@ std::optional<PlayerState> Read(const NetValueArray& in, const PlayerState& last
     for (int slot = 0; ok && slot < StreamMemory::kSlots; ++slot) {
         if (!due[slot]) continue;
         switch (slot) {
-            case kPosition: ok = GetCoordinates(r, s.position, kNarrowPosition); break;
-            case kRotation: ok = GetRotation(r, s.rotation); break;
-            case kLookOffset: ok = GetCoordinates(r, lookOffset, kNarrowOffset); break;
-            case kLookRotation: ok = GetRotation(r, s.lookRotation); break;
-            default: ok = GetString(r, StringOf(s, slot), error);
+            case kPosition:
+                ok = GetCoordinates(r, s.position, kNarrowPosition);
+                break;
+            case kRotation:
+                ok = GetRotation(r, s.rotation);
+                break;
+            case kLookOffset:
+                ok = GetCoordinates(r, lookOffset, kNarrowOffset);
+                break;
+            case kLookRotation:
+                ok = GetRotation(r, s.lookRotation);
+                break;
+            default:
+                ok = GetString(r, StringOf(s, slot), error);
         }
     }
     std::uint32_t team = 7, anim = 7;

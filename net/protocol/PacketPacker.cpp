@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "net/protocol/MessageEncoder.h"
 #include "net/protocol/CompactPacket.h"
+#include "net/protocol/MessageEncoder.h"
 
 namespace vx::net {
 namespace {

@@ -65,8 +65,7 @@ private:
     // How many calls from the front go into a packet of calls only within targetBytes; 0
     // when the packet had better be an ordinary one (other messages would share it).
     std::size_t CallRun(std::span<const EncodedMessage> messages, std::size_t targetBytes) const;
-    std::span<const std::uint8_t> PackCalls(std::uint32_t seq,
-                                            std::span<const EncodedMessage> run);
+    std::span<const std::uint8_t> PackCalls(std::uint32_t seq, std::span<const EncodedMessage> run);
     struct Buffers;
     std::unique_ptr<Buffers> buffers_;
 };

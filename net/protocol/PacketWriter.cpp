@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "net/protocol/MessageEncoder.h"
 #include "net/protocol/CompactPacket.h"
+#include "net/protocol/MessageEncoder.h"
 
 namespace vx::net {
 

@@ -205,7 +205,9 @@ TEST(PacketPacker, RefusesStatePacketsThatBreakTheFormatOrTheLimits) {
     const std::vector<std::uint8_t> good(span.begin(), span.end());
     const std::size_t at = RecordsAt(good);
     ASSERT_LT(at, good.size());
-    auto cutAt = [&](std::size_t n) { return std::vector<std::uint8_t>(good.begin(), good.begin() + n); };
+    auto cutAt = [&](std::size_t n) {
+        return std::vector<std::uint8_t>(good.begin(), good.begin() + n);
+    };
     auto longVarint = good;
     for (int i = 0; i < 5; ++i) longVarint[at + i] = 0xFF;
     WireLimits fewMessages, fewValues;
@@ -300,7 +302,9 @@ TEST(PacketPacker, RefusesCallPacketsThatBreakTheFormatOrTheLimits) {
         out[at] = b;
         return out;
     };
-    auto cutAt = [&](std::size_t n) { return std::vector<std::uint8_t>(good.begin(), good.begin() + n); };
+    auto cutAt = [&](std::size_t n) {
+        return std::vector<std::uint8_t>(good.begin(), good.begin() + n);
+    };
     WireLimits shortNames, fewMessages, fewValues;
     shortNames.maxNameBytes = 2;
     fewMessages.maxMessagesPerPacket = 1;
