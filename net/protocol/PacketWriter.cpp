@@ -19,11 +19,13 @@ std::vector<std::uint8_t> PacketWriter::EncodeUpTo(std::uint32_t seq,
                                                    std::span<const Message> messages,
                                                    std::size_t targetBytes, std::size_t& consumed) {
     consumed = 0;
-    if (!messages.empty() && std::holds_alternative<State>(messages[0]))
+    // Only when nothing else shares the packet: Encode keeps every message in one.
+    auto all = [&](auto is) {
+        return !messages.empty() && std::all_of(messages.begin(), messages.end(), is);
+    };
+    if (all([](const Message& m) { return std::holds_alternative<State>(m); }))
         return EncodeStates(seq, messages, targetBytes, consumed);
-    if (!messages.empty() && std::all_of(messages.begin(), messages.end(), [](const Message& m) {
-            return std::holds_alternative<Rpc>(m);
-        }))
+    if (all([](const Message& m) { return std::holds_alternative<Rpc>(m); }))
         return EncodeCalls(seq, messages, targetBytes, consumed);
     FlatBufferBuilder b(512);
     std::vector<std::uint8_t> values;
@@ -45,15 +47,13 @@ std::vector<std::uint8_t> PacketWriter::EncodeStates(std::uint32_t seq,
                                                      std::size_t targetBytes,
                                                      std::size_t& consumed) {
     double base = std::get<State>(messages[0]).serverTime;
-    for (const auto& m : messages)
-        if (const auto* state = std::get_if<State>(&m)) base = std::min(base, state->serverTime);
+    for (const auto& m : messages) base = std::min(base, std::get<State>(m).serverTime);
     std::vector<std::uint8_t> out, scratch;
     AppendStatePacketHeader(out, seq, base);
     for (const auto& m : messages) {
-        const auto* state = std::get_if<State>(&m);
-        if (!state) break;
-        AppendVarint(out, MicrosAfter(state->serverTime - base));
-        AppendStateRecordBody(out, *state, scratch);
+        const auto& state = std::get<State>(m);
+        AppendVarint(out, MicrosAfter(state.serverTime - base));
+        AppendStateRecordBody(out, state, scratch);
         ++consumed;
         if (out.size() >= targetBytes) break;
     }

@@ -22,7 +22,7 @@ public:
                                                 std::size_t targetBytes, std::size_t& consumed);
 
 private:
-    // A run of states from the front as a packet of states only (CompactPacket.h).
+    // States only, as a packet of states (CompactPacket.h).
     static std::vector<std::uint8_t> EncodeStates(std::uint32_t seq,
                                                   std::span<const Message> messages,
                                                   std::size_t targetBytes, std::size_t& consumed);

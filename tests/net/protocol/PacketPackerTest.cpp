@@ -50,6 +50,10 @@ void ExpectSameMessages(const std::vector<Message>& got, std::span<const Message
 
 TEST(PacketPacker, CopiedMessagesReadBackAsTheWriterEncodesThem) {
     const auto messages = Mixed();
+    // The writer's own packet keeps the states and calls that share it with other messages.
+    auto written = PacketReader::Read(PacketWriter::Encode(1, messages), WireLimits{});
+    ASSERT_TRUE(written.Ok()) << written.detail;
+    ExpectSameMessages(written.messages, messages);
     PacketPacker packer;
     // Twice: the second round reuses the store and builders after Clear.
     for (int round = 0; round < 2; ++round) {
