@@ -17,12 +17,12 @@ std::string KindOf(const net::Message& m) {
     return net::OpName(net::OpCode(m));
 }
 
-// What a state or a call costs as a record of a compact packet; its time's varint is 2 or 3
-// bytes.
+// What a state, a call or a property write costs as a record of a compact packet; its time's
+// varint is 2 or 3 bytes.
 std::size_t RecordBytes(const net::Message& m) {
     std::vector<std::uint8_t> bytes, scratch;
     if (const auto* s = std::get_if<net::State>(&m)) net::AppendStateRecordBody(bytes, *s, scratch);
-    if (const auto* c = std::get_if<net::Rpc>(&m)) net::AppendCallRecordBody(bytes, *c, scratch);
+    net::AppendRecordBody(bytes, m, scratch);
     return bytes.size() + 2;
 }
 
@@ -32,7 +32,7 @@ void Count(std::span<const std::uint8_t> packet, TrafficBreakdown& into) {
     std::size_t used = 0;
     for (const auto& m : r.messages) {
         std::size_t bytes = 0;
-        if (std::holds_alternative<net::State>(m) || std::holds_alternative<net::Rpc>(m))
+        if (std::holds_alternative<net::State>(m) || net::HasRecordForm(m))
             bytes = RecordBytes(m);
         else
             bytes = net::PacketWriter::Encode(0, m).size() - empty;

@@ -33,19 +33,61 @@ void AppendStateRecordBody(std::vector<std::uint8_t>& out, const State& state,
     out.insert(out.end(), scratch.begin(), scratch.end());
 }
 
-void AppendCallRecordBody(std::vector<std::uint8_t>& out, const Rpc& call,
-                          std::vector<std::uint8_t>& scratch) {
-    AppendZigZag(out, call.sender);
-    AppendZigZag(out, call.viewId);
-    AppendVarint(out, static_cast<std::uint32_t>(call.method.size()));
-    out.insert(out.end(), call.method.begin(), call.method.end());
-    out.push_back(static_cast<std::uint8_t>((static_cast<std::uint8_t>(call.target) & 7) |
-                                            (call.buffered ? 8 : 0)));
-    AppendZigZag(out, call.targetActor);
+namespace {
+
+void AppendBytes(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> bytes) {
+    AppendVarint(out, static_cast<std::uint32_t>(bytes.size()));
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+void AppendText(std::vector<std::uint8_t>& out, const std::string& text) {
+    AppendBytes(out, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+void AppendProperty(std::vector<std::uint8_t>& out, const Property& p,
+                    std::vector<std::uint8_t>& scratch) {
+    AppendText(out, p.key);
     scratch.clear();
-    if (!call.args.empty()) AppendValues(scratch, call.args);
-    AppendVarint(out, static_cast<std::uint32_t>(scratch.size()));
-    out.insert(out.end(), scratch.begin(), scratch.end());
+    AppendValue(scratch, p.value);
+    AppendBytes(out, scratch);
+}
+
+}  // namespace
+
+bool HasRecordForm(const Message& m) {
+    return std::holds_alternative<Rpc>(m) || std::holds_alternative<SetRoomProperty>(m) ||
+           std::holds_alternative<SetPlayerProperty>(m);
+}
+
+bool AppendRecordBody(std::vector<std::uint8_t>& out, const Message& m,
+                      std::vector<std::uint8_t>& scratch) {
+    if (const auto* call = std::get_if<Rpc>(&m)) {
+        out.push_back(static_cast<std::uint8_t>(RecordKind::Call));
+        AppendZigZag(out, call->sender);
+        AppendZigZag(out, call->viewId);
+        AppendText(out, call->method);
+        out.push_back(static_cast<std::uint8_t>((static_cast<std::uint8_t>(call->target) & 7) |
+                                                (call->buffered ? 8 : 0)));
+        AppendZigZag(out, call->targetActor);
+        scratch.clear();
+        if (!call->args.empty()) AppendValues(scratch, call->args);
+        AppendBytes(out, scratch);
+        return true;
+    }
+    if (const auto* room = std::get_if<SetRoomProperty>(&m)) {
+        out.push_back(static_cast<std::uint8_t>(RecordKind::RoomProperty));
+        AppendZigZag(out, room->sender);
+        AppendProperty(out, room->property, scratch);
+        return true;
+    }
+    if (const auto* player = std::get_if<SetPlayerProperty>(&m)) {
+        out.push_back(static_cast<std::uint8_t>(RecordKind::PlayerProperty));
+        AppendZigZag(out, player->sender);
+        AppendZigZag(out, player->actor);
+        AppendProperty(out, player->property, scratch);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace vx::net

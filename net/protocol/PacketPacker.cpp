@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "net/protocol/CompactPacket.h"
 #include "net/protocol/MessageEncoder.h"
@@ -77,11 +78,14 @@ EncodedMessage PacketPacker::Add(const Message& message) {
     e.table = table.o;
     e.store = buffers_->current;
     store.insert(store.end(), bytes, bytes + e.size);
-    if (const auto* call = std::get_if<Rpc>(&message); call && buffers_->stateBlocks) {
+    if (HasRecordForm(message) && buffers_->stateBlocks) {
         e.call = true;
-        e.serverTime = call->serverTime;
+        if (const auto* call = std::get_if<Rpc>(&message)) {
+            e.timed = true;
+            e.serverTime = call->serverTime;
+        }
         e.recordOffset = static_cast<std::uint32_t>(store.size());
-        AppendCallRecordBody(store, *call, buffers_->scratch);
+        AppendRecordBody(store, message, buffers_->scratch);
         e.recordSize = static_cast<std::uint32_t>(store.size() - e.recordOffset);
     }
     return e;
@@ -202,13 +206,15 @@ std::size_t PacketPacker::CallRun(std::span<const EncodedMessage> messages,
 std::span<const std::uint8_t> PacketPacker::PackCalls(std::uint32_t seq,
                                                       std::span<const EncodedMessage> run) {
     auto& bf = *buffers_;
-    double base = run[0].serverTime;
-    for (const auto& r : run) base = std::min(base, r.serverTime);
+    std::optional<double> earliest;
+    for (const auto& r : run)
+        if (r.timed) earliest = std::min(earliest.value_or(r.serverTime), r.serverTime);
+    const double base = earliest.value_or(0);
     auto& out = bf.states;
     out.clear();
     AppendPacketHeader(out, kCallPacketTag, seq, base);
     for (const auto& r : run) {
-        AppendVarint(out, MicrosAfter(r.serverTime - base));
+        AppendVarint(out, r.timed ? MicrosAfter(r.serverTime - base) : 0);
         const std::uint8_t* bytes = bf.store[r.store & 1].data() + r.recordOffset;
         out.insert(out.end(), bytes, bytes + r.recordSize);
     }

@@ -18,8 +18,10 @@ struct EncodedMessage {
     std::uint8_t store = 0;   // which of the packer's two stores holds it
     bool state = false;       // a state's record, packed with its neighbours into a StateBlock
     double serverTime = 0;    // a state record's or a call's time
-    // A call keeps its record beside its table: a packet of calls only takes the records.
+    // A call or property write keeps its record beside its table: a packet of those only
+    // takes the records. Only a call's record has a time of its own.
     bool call = false;
+    bool timed = false;
     std::uint32_t recordOffset = 0;
     std::uint32_t recordSize = 0;
 };
@@ -62,8 +64,9 @@ private:
     double Records(std::span<const EncodedMessage> run);
     // Builds the run's block into the packet; returns the bytes it added, about.
     std::size_t PackStates(std::span<const EncodedMessage> run);
-    // How many calls from the front go into a packet of calls only within targetBytes; 0
-    // when the packet had better be an ordinary one (other messages would share it).
+    // How many calls and property writes from the front go into a packet of records within
+    // targetBytes; 0 when the packet had better be an ordinary one (other messages would
+    // share it).
     std::size_t CallRun(std::span<const EncodedMessage> messages, std::size_t targetBytes) const;
     std::span<const std::uint8_t> PackCalls(std::uint32_t seq, std::span<const EncodedMessage> run);
     struct Buffers;

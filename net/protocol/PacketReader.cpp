@@ -285,29 +285,54 @@ public:
         }
     }
 
-    // A packet's call records, each an ordinary Rpc, appended to out.
-    void Calls(double time, std::span<const std::uint8_t> bytes, std::vector<Message>& out) const {
+    // A packet's records of calls and property writes, each as its ordinary message.
+    void Records(double time, std::span<const std::uint8_t> bytes, std::vector<Message>& out) const {
         std::size_t at = 0;
         auto varint = [&] {
             std::uint32_t v = 0;
-            if (!ReadVarint(bytes, at, v)) throw LimitBroken{"call record truncated"};
+            if (!ReadVarint(bytes, at, v)) throw LimitBroken{"record truncated"};
             return v;
         };
         auto run = [&](std::uint32_t n) {
-            if (n > bytes.size() - at) throw LimitBroken{"call record truncated"};
+            if (n > bytes.size() - at) throw LimitBroken{"record truncated"};
             auto part = bytes.subspan(at, n);
             at += n;
             return part;
         };
+        auto text = [&](std::size_t limit, const char* what) {
+            const auto t = run(varint());
+            if (t.size() > limit) throw LimitBroken{what};
+            return std::string(t.begin(), t.end());
+        };
+        auto property = [&] {
+            Property p{text(l_.maxNameBytes, "property key"), {}};
+            if (p.key.empty()) throw LimitBroken{"empty property key"};
+            const char* what = nullptr;
+            if (!ReadValue(run(varint()), l_, p.value, what)) throw LimitBroken{what};
+            return p;
+        };
         while (at < bytes.size()) {
             Count(out.size() + 1, l_.maxMessagesPerPacket, "too many messages");
+            const double recordTime = time + varint() * 1e-6;
+            const auto kind = run(1)[0];
+            if (kind == static_cast<std::uint8_t>(RecordKind::RoomProperty)) {
+                const std::int32_t sender = FromZigZag(varint());
+                out.push_back(SetRoomProperty{sender, property()});
+                continue;
+            }
+            if (kind == static_cast<std::uint8_t>(RecordKind::PlayerProperty)) {
+                const std::int32_t sender = FromZigZag(varint());
+                const std::int32_t actor = FromZigZag(varint());
+                out.push_back(SetPlayerProperty{sender, actor, property()});
+                continue;
+            }
+            if (kind != static_cast<std::uint8_t>(RecordKind::Call))
+                throw LimitBroken{"unknown record kind"};
             Rpc call;
-            call.serverTime = time + varint() * 1e-6;
+            call.serverTime = recordTime;
             call.sender = FromZigZag(varint());
             call.viewId = FromZigZag(varint());
-            const auto method = run(varint());
-            if (method.size() > l_.maxNameBytes) throw LimitBroken{"method name"};
-            call.method.assign(method.begin(), method.end());
+            call.method = text(l_.maxNameBytes, "method name");
             const auto flags = run(1)[0];
             if ((flags & 7) > static_cast<std::uint8_t>(RpcTarget::AllViaServer) || flags > 15)
                 throw LimitBroken{"unknown call target"};
@@ -356,7 +381,7 @@ void PacketReader::ReadRecordPacket(std::span<const std::uint8_t> bytes, const W
         if (bytes[0] == kStatePacketTag)
             d.States(time, bytes.subspan(at), r.messages);
         else
-            d.Calls(time, bytes.subspan(at), r.messages);
+            d.Records(time, bytes.subspan(at), r.messages);
     } catch (const LimitBroken& e) {
         r.error = ReadError::OverLimit;
         r.detail = e.what;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "net/protocol/CompactPacket.h"
 #include "net/protocol/MessageEncoder.h"
@@ -25,7 +26,7 @@ std::vector<std::uint8_t> PacketWriter::EncodeUpTo(std::uint32_t seq,
     };
     if (all([](const Message& m) { return std::holds_alternative<State>(m); }))
         return EncodeStates(seq, messages, targetBytes, consumed);
-    if (all([](const Message& m) { return std::holds_alternative<Rpc>(m); }))
+    if (all([](const Message& m) { return HasRecordForm(m); }))
         return EncodeCalls(seq, messages, targetBytes, consumed);
     FlatBufferBuilder b(512);
     std::vector<std::uint8_t> values;
@@ -64,14 +65,17 @@ std::vector<std::uint8_t> PacketWriter::EncodeCalls(std::uint32_t seq,
                                                     std::span<const Message> messages,
                                                     std::size_t targetBytes,
                                                     std::size_t& consumed) {
-    double base = std::get<Rpc>(messages[0]).serverTime;
-    for (const auto& m : messages) base = std::min(base, std::get<Rpc>(m).serverTime);
+    std::optional<double> earliest;
+    for (const auto& m : messages)
+        if (const auto* call = std::get_if<Rpc>(&m))
+            earliest = std::min(earliest.value_or(call->serverTime), call->serverTime);
+    const double base = earliest.value_or(0);
     std::vector<std::uint8_t> out, scratch;
     AppendPacketHeader(out, kCallPacketTag, seq, base);
     for (const auto& m : messages) {
-        const auto& call = std::get<Rpc>(m);
-        AppendVarint(out, MicrosAfter(call.serverTime - base));
-        AppendCallRecordBody(out, call, scratch);
+        const auto* call = std::get_if<Rpc>(&m);
+        AppendVarint(out, call ? MicrosAfter(call->serverTime - base) : 0);
+        AppendRecordBody(out, m, scratch);
         ++consumed;
         if (out.size() >= targetBytes) break;
     }

@@ -26,7 +26,7 @@ private:
     static std::vector<std::uint8_t> EncodeStates(std::uint32_t seq,
                                                   std::span<const Message> messages,
                                                   std::size_t targetBytes, std::size_t& consumed);
-    // Calls only, as a packet of calls (CompactPacket.h).
+    // Calls and property writes only, as a packet of records (CompactPacket.h).
     static std::vector<std::uint8_t> EncodeCalls(std::uint32_t seq,
                                                  std::span<const Message> messages,
                                                  std::size_t targetBytes, std::size_t& consumed);

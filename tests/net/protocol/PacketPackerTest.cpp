@@ -97,7 +97,7 @@ TEST(PacketPacker, RetireKeepsWhatCameSinceThePreviousRetire) {
     ASSERT_TRUE(r.Ok()) << r.detail;
     const std::vector<Message> want = {newer, newest};
     ExpectSameMessages(r.messages, want);
-    EXPECT_LT(kept, a.size + b.size + c.size) << "the first store was reused";
+    EXPECT_LT(kept, a.size + b.size + c.size + c.recordSize) << "the first store was reused";
 }
 
 TEST(PacketPacker, SplitsAtTheTargetSizeWithoutLosingOrReordering) {
@@ -246,10 +246,12 @@ TEST(PacketPacker, RefusesStatePacketsThatBreakTheFormatOrTheLimits) {
     EXPECT_TRUE(none.messages.empty());
 }
 
-// Calls of every target, buffered or not, with and without arguments.
+// Calls of every target, buffered or not, with and without arguments, between property writes.
 std::vector<Message> Calls() {
     std::vector<Message> out;
     for (int i = 0; i < 10; ++i) {
+        if (i % 4 == 1) out.push_back(SetPlayerProperty{i, i + 1, {"Kills", std::int32_t{i}}});
+        if (i % 4 == 3) out.push_back(SetRoomProperty{i, {"Team_1Score", std::uint8_t{7}}});
         const auto target = static_cast<RpcTarget>(i % 5);
         ValueArray args;
         if (i % 3) args = {std::string("syncShotGun"), 8.0f, PlayerRef{i}};
@@ -259,7 +261,7 @@ std::vector<Message> Calls() {
     return out;
 }
 
-TEST(PacketPacker, CallsOnlyGoAsRecordsThatReadBackAsCalls) {
+TEST(PacketPacker, CallsAndPropertiesGoAsRecordsThatReadBackAsThemselves) {
     const auto calls = Calls();
     PacketPacker packer, plain(false);
     std::vector<EncodedMessage> encoded, tables;
@@ -298,8 +300,8 @@ TEST(PacketPacker, RefusesCallPacketsThatBreakTheFormatOrTheLimits) {
     const Rpc call{1, 1001, "Hit", {std::int32_t{3}, 2.5f}, RpcTarget::Others, 0, false, 5};
     const std::vector<Message> two = {call, call};
     const auto good = PacketWriter::Encode(1, two);
-    // Header (10 bytes), then time 0, sender 1, view 1001, the method's length and "Hit".
-    const std::size_t flags = 10 + 1 + 1 + 2 + 1 + 3;
+    // Header (10 bytes), then time 0, the kind, sender 1, view 1001, the method's length, "Hit".
+    const std::size_t flags = 10 + 1 + 1 + 1 + 2 + 1 + 3;
     ASSERT_EQ(good[flags - 1], 't');
     auto with = [&](std::size_t at, std::uint8_t b) {
         auto out = good;
@@ -326,6 +328,9 @@ TEST(PacketPacker, RefusesCallPacketsThatBreakTheFormatOrTheLimits) {
         {"method name over the limit", good, shortNames},
         {"more calls than messages", good, fewMessages},
         {"too many arguments", good, fewValues},
+        {"unknown record kind", with(11, 3), {}},
+        {"empty property key",
+         PacketWriter::Encode(1, Message(SetRoomProperty{1, {"", std::int32_t{1}}})), {}},
     };
     for (const auto& c : cases) {
         auto r = PacketReader::Read(c.bytes, c.limits);
