@@ -286,7 +286,8 @@ public:
     }
 
     // A packet's records of calls and property writes, each as its ordinary message.
-    void Records(double time, std::span<const std::uint8_t> bytes, std::vector<Message>& out) const {
+    void Records(double time, std::span<const std::uint8_t> bytes,
+                 std::vector<Message>& out) const {
         std::size_t at = 0;
         auto varint = [&] {
             std::uint32_t v = 0;

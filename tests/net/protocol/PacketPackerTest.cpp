@@ -330,7 +330,8 @@ TEST(PacketPacker, RefusesCallPacketsThatBreakTheFormatOrTheLimits) {
         {"too many arguments", good, fewValues},
         {"unknown record kind", with(11, 3), {}},
         {"empty property key",
-         PacketWriter::Encode(1, Message(SetRoomProperty{1, {"", std::int32_t{1}}})), {}},
+         PacketWriter::Encode(1, Message(SetRoomProperty{1, {"", std::int32_t{1}}})),
+         {}},
     };
     for (const auto& c : cases) {
         auto r = PacketReader::Read(c.bytes, c.limits);
