@@ -140,8 +140,8 @@ int main(int argc, char** argv) {
     // One by default: on a machine whose cores are busy with other work, waking the
     // other threads on every pass cost more than their sends saved.
     app.add_option("--threads", options.threads,
-                   "Threads reading and sending on the port (SO_REUSEPORT), at most 16; "
-                   "at most one per core")
+                   "Threads sharing the port (SO_REUSEPORT), each reading and sending its "
+                   "share and running its share of the rooms; at most 16, one per core")
         ->check(CLI::Range(1, 16))
         ->capture_default_str();
     app.add_option("--config", config, "JSON file of settings (command-line values win)");
