@@ -168,6 +168,10 @@ int main(int argc, char** argv) {
     app.add_option("--events-per-update", s.maxEventsPerUpdate,
                    "Received packets handled between two flushes")
         ->capture_default_str();
+    app.add_option("--lane-pass-min", s.lanePassMinWork,
+                   "With several threads: packets or sessions in a pass before its rooms run "
+                   "on all threads (fewer run on one)")
+        ->capture_default_str();
     app.add_option("--rate", s.messagesPerSecond, "Messages per second per connection")
         ->capture_default_str();
     app.add_option("--status-interval", statusEvery, "Seconds between status lines")

@@ -237,7 +237,7 @@ void RoomService::Update(double now) {
         }
     }
     if (laned) {
-        RunLanes();
+        ReadInLanes();
         RunHandBacks();
     }
     // Housekeeping that walks every session or room runs a few times a second,
@@ -289,9 +289,23 @@ bool RoomService::LaneSafe(const Message& m) {
         m);
 }
 
-void RoomService::RunLanes() {
+void RoomService::RunLanes(const std::function<void(std::size_t)>& job, std::size_t work) {
+    if (work == 0) return;
     inLanes_ = true;
-    pool_->Run([this](std::size_t i) {
+    // Waking the other threads costs tens of microseconds, more on a busy machine: a
+    // light pass runs its lanes one after the other here, by the same rules.
+    if (work < settings_.lanePassMinWork) {
+        for (std::size_t i = 0; i < lanes_.size(); ++i) job(i);
+    } else {
+        pool_->Run(job);
+    }
+    inLanes_ = false;
+}
+
+void RoomService::ReadInLanes() {
+    std::size_t work = 0;
+    for (const auto& lane : lanes_) work += lane->inboxUsed;
+    RunLanes([this](std::size_t i) {
         Lane& lane = *lanes_[i];
         for (std::size_t k = 0; k < lane.inboxUsed; ++k) {
             auto& in = lane.inbox[k];
@@ -313,8 +327,7 @@ void RoomService::RunLanes() {
             }
         }
         lane.inboxUsed = 0;
-    });
-    inLanes_ = false;
+    }, work);
 }
 
 void RoomService::RunHandBacks() {
@@ -365,9 +378,16 @@ void RoomService::FlushDueSlots() {
     if (lanes_.size() == 1) {
         FlushLane(*lanes_.front(), lastSlot_, due);
     } else {
-        inLanes_ = true;
-        pool_->Run([&](std::size_t i) { FlushLane(*lanes_[i], lastSlot_, due); });
-        inLanes_ = false;
+        std::size_t work = 0;
+        for (const auto& lane : lanes_) {
+            work += lane->urgentOutput.size();
+            for (std::int64_t slot = lastSlot_ + 1;
+                 slot <= due && slot <= lastSlot_ + kTickSlots; ++slot)
+                work += lane->pendingOutput[slot % kTickSlots].size();
+            if (settings_.flushInterval <= 0)
+                for (const auto& pending : lane->pendingOutput) work += pending.size();
+        }
+        RunLanes([&](std::size_t i) { FlushLane(*lanes_[i], lastSlot_, due); }, work);
         for (auto& lane : lanes_) {
             for (const auto& o : lane->out)
                 transport_.Send(o.peer, o.channel,

@@ -138,7 +138,9 @@ private:
     void MoveToLane(Session& s, std::size_t lane);
     // In a lane pass: the packet waits in its room's lane; otherwise it is handled now.
     void Route(TransportEvent& ev);
-    void RunLanes();
+    // job(lane) for every lane, side by side once there is enough work to share.
+    void RunLanes(const std::function<void(std::size_t)>& job, std::size_t work);
+    void ReadInLanes();
     void RunHandBacks();
     void LaneLog(Session& s, bool refusal, ServiceLogLevel level, std::string text);
     static bool LaneSafe(const Message& m);
