@@ -2,6 +2,7 @@
 #include <spdlog/spdlog.h>
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -137,11 +138,12 @@ int main(int argc, char** argv) {
     app.add_option("--ports", options.ports,
                    "UDP ports to spread connections over; the others are any free ports")
         ->capture_default_str();
-    // One by default: on a machine whose cores are busy with other work, waking the
-    // other threads on every pass cost more than their sends saved.
+    // One per core by default, at most 16; on a machine whose cores are busy with other
+    // work, fewer can do better, as waking the other threads costs more there.
+    options.threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
     app.add_option("--threads", options.threads,
                    "Threads sharing the port (SO_REUSEPORT), each reading and sending its "
-                   "share and running its share of the rooms; at most 16, one per core")
+                   "share and running its share of the rooms; at most 16")
         ->check(CLI::Range(1, 16))
         ->capture_default_str();
     app.add_option("--config", config, "JSON file of settings (command-line values win)");

@@ -92,7 +92,8 @@ private:
     RoomService& service_;
 };
 
-RoomService::RoomService(ServiceSettings settings, Transport& transport, std::size_t lanes)
+RoomService::RoomService(ServiceSettings settings, Transport& transport, std::size_t lanes,
+                         PassPool* pool)
     : settings_(std::move(settings)),
       transport_(transport),
       peerLog_(settings_.logLinesPerSecond),
@@ -100,7 +101,12 @@ RoomService::RoomService(ServiceSettings settings, Transport& transport, std::si
     for (auto code : settings_.regions) regions_[code];
     lanes = std::max<std::size_t>(lanes, 1);
     for (std::size_t i = 0; i < lanes; ++i) lanes_.push_back(std::make_unique<Lane>(*this, i));
-    if (lanes > 1) pool_ = std::make_unique<PassPool>(lanes);
+    if (lanes == 1) return;
+    if (!pool || pool->Lanes() != lanes) {
+        ownPool_ = std::make_unique<PassPool>(lanes);
+        pool = ownPool_.get();
+    }
+    pool_ = pool;
 }
 
 RoomService::~RoomService() = default;

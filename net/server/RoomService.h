@@ -61,7 +61,9 @@ using ServiceLog = std::function<void(ServiceLogLevel, const std::string&)>;
 // them hands the rest of its connection's traffic for that update back to it.
 class RoomService final : private RoomContext {
 public:
-    RoomService(ServiceSettings settings, Transport& transport, std::size_t lanes = 1);
+    // A pool with as many lanes as asked is shared instead of starting threads of its own.
+    RoomService(ServiceSettings settings, Transport& transport, std::size_t lanes = 1,
+                PassPool* pool = nullptr);
     ~RoomService() override;
 
     void SetLog(ServiceLog log) { log_ = std::move(log); }
@@ -202,7 +204,8 @@ private:
     double nextFlush_ = 0;  // slots fall on multiples of interval / kTickSlots
     std::int64_t lastSlot_ = -1;        // the slots flushed so far, counted from time 0
     std::vector<std::unique_ptr<Lane>> lanes_;
-    std::unique_ptr<PassPool> pool_;  // runs the lanes side by side when there are several
+    std::unique_ptr<PassPool> ownPool_;
+    PassPool* pool_ = nullptr;  // runs the lanes side by side when there are several
     bool inLanes_ = false;            // a lane pass is running: no shared state is touched
     std::vector<PeerId> lateDisconnects_;  // after the lanes have read their packets
     std::size_t cachedBytesTotal_ = 0;   // every room's cache, counted in housekeeping
