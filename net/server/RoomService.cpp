@@ -37,7 +37,7 @@ void AddCounts(ServiceStats& to, const ServiceStats& from) {
 // One lane: the context its rooms see, and everything its pass writes.
 class RoomService::Lane final : public RoomContext {
 public:
-    Lane(RoomService& service, std::size_t index) : service_(service), index(index) {}
+    Lane(RoomService& service, std::size_t index) : index(index), service_(service) {}
 
     void Send(PeerId peer, Channel channel, const Message& message) override {
         service_.Send(peer, channel, message);
@@ -243,7 +243,7 @@ void RoomService::Update(double now) {
         }
     }
     if (laned) {
-        ReadInLanes();
+        LanePass();
         RunHandBacks();
     }
     // Housekeeping that walks every session or room runs a few times a second,
@@ -256,7 +256,12 @@ void RoomService::Update(double now) {
         lastListPush_ = now_;
         PushRoomLists();
     }
-    FlushDueSlots();
+    // With lanes the tick's slots left in the lane pass; what the service thread queued
+    // since waits for its slot's next turn, and only direct replies leave now.
+    if (laned)
+        FlushUrgent();
+    else
+        FlushDueSlots();
     transport_.Flush();
 }
 
@@ -308,32 +313,27 @@ void RoomService::RunLanes(const std::function<void(std::size_t)>& job, std::siz
     inLanes_ = false;
 }
 
-void RoomService::ReadInLanes() {
-    std::size_t work = 0;
-    for (const auto& lane : lanes_) work += lane->inboxUsed;
-    RunLanes([this](std::size_t i) {
-        Lane& lane = *lanes_[i];
-        for (std::size_t k = 0; k < lane.inboxUsed; ++k) {
-            auto& in = lane.inbox[k];
-            Session* s = index_.Find(in.peer);
-            if (!s || s->closing) continue;
-            if (s->handedBack) {
-                HandBack back;
-                back.peer = in.peer;
-                back.channel = in.channel;
-                back.packet = std::move(in.data);
-                back.whole = true;
-                lane.handBacks.push_back(std::move(back));
-                continue;
-            }
-            try {
-                OnPacket(*s, in.channel, in.data);
-            } catch (const std::bad_alloc&) {
-                Refuse(in.peer, 0, Refusal::OutOfMemory);
-            }
+void RoomService::ReadInbox(Lane& lane) {
+    for (std::size_t k = 0; k < lane.inboxUsed; ++k) {
+        auto& in = lane.inbox[k];
+        Session* s = index_.Find(in.peer);
+        if (!s || s->closing) continue;
+        if (s->handedBack) {
+            HandBack back;
+            back.peer = in.peer;
+            back.channel = in.channel;
+            back.packet = std::move(in.data);
+            back.whole = true;
+            lane.handBacks.push_back(std::move(back));
+            continue;
         }
-        lane.inboxUsed = 0;
-    }, work);
+        try {
+            OnPacket(*s, in.channel, in.data);
+        } catch (const std::bad_alloc&) {
+            Refuse(in.peer, 0, Refusal::OutOfMemory);
+        }
+    }
+    lane.inboxUsed = 0;
 }
 
 void RoomService::RunHandBacks() {
@@ -373,38 +373,60 @@ void RoomService::MoveToLane(Session& s, std::size_t lane) {
     s.lane = lane;
 }
 
-void RoomService::FlushDueSlots() {
+std::int64_t RoomService::DueSlot() const {
     // Relayed traffic waits for the send tick, so each recipient gets one datagram
     // per tick: the kernel's cost per datagram is what bounds a busy service. The
     // slots sit on a fixed grid, which lets a client tell the tick's wait apart.
-    const double step = settings_.flushInterval / kTickSlots;
-    const auto due = settings_.flushInterval <= 0
-                         ? lastSlot_
-                         : static_cast<std::int64_t>(std::floor(now_ / step));
-    if (lanes_.size() == 1) {
-        FlushLane(*lanes_.front(), lastSlot_, due);
-    } else {
-        std::size_t work = 0;
-        for (const auto& lane : lanes_) {
-            work += lane->urgentOutput.size();
-            for (std::int64_t slot = lastSlot_ + 1;
-                 slot <= due && slot <= lastSlot_ + kTickSlots; ++slot)
-                work += lane->pendingOutput[slot % kTickSlots].size();
-            if (settings_.flushInterval <= 0)
-                for (const auto& pending : lane->pendingOutput) work += pending.size();
-        }
-        RunLanes([&](std::size_t i) { FlushLane(*lanes_[i], lastSlot_, due); }, work);
-        for (auto& lane : lanes_) {
-            for (const auto& o : lane->out)
-                transport_.Send(o.peer, o.channel,
-                                std::span(lane->outBytes).subspan(o.offset, o.size));
-            lane->out.clear();
-            lane->outBytes.clear();
-        }
-    }
+    if (settings_.flushInterval <= 0) return lastSlot_;
+    return static_cast<std::int64_t>(std::floor(now_ / (settings_.flushInterval / kTickSlots)));
+}
+
+void RoomService::AdvanceSlots(std::int64_t due) {
     if (settings_.flushInterval <= 0) return;
     lastSlot_ = due;
-    nextFlush_ = static_cast<double>(due + 1) * step;
+    nextFlush_ = static_cast<double>(due + 1) * settings_.flushInterval / kTickSlots;
+}
+
+void RoomService::FlushDueSlots() {
+    const auto due = DueSlot();
+    FlushLane(*lanes_.front(), lastSlot_, due);
+    AdvanceSlots(due);
+}
+
+void RoomService::LanePass() {
+    const auto due = DueSlot();
+    const std::int64_t from = lastSlot_;
+    std::size_t work = 0;
+    for (const auto& lane : lanes_) {
+        work += lane->inboxUsed + lane->urgentOutput.size();
+        for (std::int64_t slot = from + 1; slot <= due && slot <= from + kTickSlots; ++slot)
+            work += lane->pendingOutput[slot % kTickSlots].size();
+        if (settings_.flushInterval <= 0)
+            for (const auto& pending : lane->pendingOutput) work += pending.size();
+    }
+    // One round for reading and for the tick's due slots: each round waits for the
+    // slowest lane, and on a busy machine one of them is often off its core.
+    RunLanes(
+        [&](std::size_t i) {
+            ReadInbox(*lanes_[i]);
+            FlushLane(*lanes_[i], from, due);
+        },
+        work);
+    for (auto& lane : lanes_) {
+        for (const auto& o : lane->out)
+            transport_.Send(o.peer, o.channel, std::span(lane->outBytes).subspan(o.offset, o.size));
+        lane->out.clear();
+        lane->outBytes.clear();
+    }
+    AdvanceSlots(due);
+}
+
+void RoomService::FlushUrgent() {
+    for (auto& lane : lanes_) {
+        for (auto peer : lane->urgentOutput)
+            if (Session* s = index_.Find(peer); s && s->lane == lane->index) FlushSession(*s);
+        lane->urgentOutput.clear();
+    }
 }
 
 void RoomService::FlushLane(Lane& lane, std::int64_t from, std::int64_t due) {

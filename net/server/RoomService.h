@@ -142,7 +142,12 @@ private:
     void Route(TransportEvent& ev);
     // job(lane) for every lane, side by side once there is enough work to share.
     void RunLanes(const std::function<void(std::size_t)>& job, std::size_t work);
-    void ReadInLanes();
+    // Reads the lanes' packets and flushes their due slots in one round.
+    void LanePass();
+    void ReadInbox(Lane& lane);
+    void FlushUrgent();
+    std::int64_t DueSlot() const;
+    void AdvanceSlots(std::int64_t due);
     void RunHandBacks();
     void LaneLog(Session& s, bool refusal, ServiceLogLevel level, std::string text);
     static bool LaneSafe(const Message& m);
