@@ -43,7 +43,7 @@ namespace {
 const auto* const kDisplay = ::testing::AddGlobalTestEnvironment(new VirtualDisplay);
 
 constexpr int kKills = 2;          // the room's limit: a short round
-constexpr int kStepsPerDrawn = 10;  // game frames per drawn frame: software drawing is the cost
+constexpr int kStepsPerDrawn = 15;  // game frames per drawn frame: software drawing is the cost
 constexpr double kMaxRound = 240;   // seconds of game time before the test gives up on a round
 
 bool Bright(const unsigned char* c) {
@@ -323,8 +323,10 @@ TEST_F(MatchWindow, ASpectatorJoinsThroughTheMenuFightsAndSeesTheRoundEndAtDeskA
             ADD_FAILURE() << "the round did not end in " << kMaxRound << " s; scores " << scores;
             return false;
         }
-        // Between pictures the match runs on, drawn every few game frames.
-        for (int i = 1; i < kStepsPerDrawn; ++i) room_.Step(vx::testing::MatchClients::kFrame);
+        // Between pictures the match runs on, drawn every few game frames; the menu is pictured
+        // before the simulated player has read it.
+        const int steps = desk == Desk::Menu ? 1 : kStepsPerDrawn;
+        for (int i = 1; i < steps; ++i) room_.Step(vx::testing::MatchClients::kFrame);
         return true;
     };
     {
