@@ -42,7 +42,13 @@ namespace {
 
 const auto* const kDisplay = ::testing::AddGlobalTestEnvironment(new VirtualDisplay);
 
-constexpr int kKills = 2;          // the room's limit: a short round
+// The room's limit: a short round; the sanitizer build, many times slower and there to find
+// memory faults, plays to the first kill.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kKills = 1;
+#else
+constexpr int kKills = 2;
+#endif
 constexpr int kStepsPerDrawn = 15;  // game frames per drawn frame: software drawing is the cost
 constexpr double kMaxRound = 240;   // seconds of game time before the test gives up on a round
 
