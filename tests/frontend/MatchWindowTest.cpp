@@ -118,7 +118,8 @@ protected:
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         const char* keep = std::getenv("VX_SHOTS_DIR");
-        dir_ = keep ? fs::path(keep) : fs::temp_directory_path() / ("vx-match-" + std::to_string(getpid()));
+        dir_ = keep ? fs::path(keep)
+                    : fs::temp_directory_path() / ("vx-match-" + std::to_string(getpid()));
         keep_ = keep != nullptr;
         fs::create_directories(dir_);
     }
@@ -203,9 +204,10 @@ struct Checks {
         ExpectClearOfTouch(buttons, Rect(*hud.m_PlayerPanel), "the weapon and health panel");
         ExpectClearOfTouch(buttons, Rect(line1), "team 1's score line");
         ExpectClearOfTouch(buttons, Rect(line2), "team 2's score line");
-        if (auto* kills = w.FindObjectOfType<game::r_InGameUI>())
-            ExpectClearOfTouch(buttons, Rect(kills->m_KillsTargetText->transform().parent()->gameObject()),
-                               "the kills line");
+        if (auto* kills = w.FindObjectOfType<game::r_InGameUI>()) {
+            const GameObject& line = kills->m_KillsTargetText->transform().parent()->gameObject();
+            ExpectClearOfTouch(buttons, Rect(line), "the kills line");
+        }
     }
 
     void Scope(const Png& p, const GameObject& model) const {
@@ -251,12 +253,13 @@ TEST_F(MatchWindow, ASpectatorJoinsThroughTheMenuFightsAndSeesTheRoundEndAtDeskA
     Ref<game::WeaponScript> rifle;
     auto aimRifle = [&]() -> bool {
         auto* manager = you.FindObjectOfType<game::WeaponManager>();
-        if (!manager || !match->Player.Get()) return false;
-        game::WeaponScript* r = manager->allWeapons.at(4).Get();
+        if (!manager || !match->Player.Get() || manager->allWeapons.size() <= 4) return false;
+        game::WeaponScript* r = manager->allWeapons[4].Get();
         if (!r) return false;
         if (r->aimed) return true;
         if (manager->index != 4) {
-            manager->allWeapons.at(manager->index)->gameObject().SetActive(false);
+            if (auto* held = manager->allWeapons.at(manager->index).Get())
+                held->gameObject().SetActive(false);
             manager->index = 4;
             manager->TakeFirstWeapon(r->gameObject());
         } else if (r->canAim) {
@@ -321,8 +324,8 @@ TEST_F(MatchWindow, ASpectatorJoinsThroughTheMenuFightsAndSeesTheRoundEndAtDeskA
             case Desk::End:
                 if (you.time().time < endedAt + 0.3) break;
                 scoresAtEnd = scores;
-                check.RoundEnd(Shoot(app, "round-end-1280x720.png"), hud->m_VictoryPanel->activeSelf(),
-                               false);
+                check.RoundEnd(Shoot(app, "round-end-1280x720.png"),
+                               hud->m_VictoryPanel->activeSelf(), false);
                 return false;
         }
         if (you.time().time - deskStart > kMaxRound) {
