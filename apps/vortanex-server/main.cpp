@@ -9,12 +9,15 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "apps/common/CommandLine.h"
 #include "net/protocol/Regions.h"
 #include "net/server/ServerHost.h"
 #include "net/server/SettingsFile.h"
 #include "platform/engine/Log.h"
 
 namespace {
+
+using vx::cli::Setting;
 
 std::atomic<bool> g_stop{false};
 
@@ -71,54 +74,37 @@ void PrintRooms(const std::vector<vx::net::RoomSummary>& rooms) {
 // What one sender may cost the service: handshakes, bytes, rooms, log lines.
 void AddProtectionOptions(CLI::App& app, vx::net::ServiceSettings& s) {
     auto& h = s.handshake;
-    app.add_option("--half-open-per-address", h.halfOpenPerAddress,
-                   "Unfinished handshakes per IP address, per port")
-        ->capture_default_str();
-    app.add_option("--max-per-address", h.openPerAddress,
-                   "Connections of any state per IP address, per port")
-        ->capture_default_str();
-    app.add_option("--max-half-open", h.halfOpenTotal, "Unfinished handshakes per port")
-        ->capture_default_str();
-    app.add_option("--half-open-timeout", h.halfOpenTimeout,
-                   "Seconds before an unfinished handshake is dropped")
-        ->capture_default_str();
-    app.add_option("--cookie-lifetime", h.cookieLifetime, "Seconds a handshake cookie stays valid")
-        ->capture_default_str();
-    app.add_option("--bytes-per-second", s.bytesPerSecond,
-                   "Received bytes per second per connection, sustained")
-        ->capture_default_str();
-    app.add_option("--byte-burst", s.byteBurst, "Received bytes per connection in a burst")
-        ->capture_default_str();
-    app.add_option("--max-cache-bytes", s.maxCachedBytesPerRoom,
-                   "Bytes of buffered calls and objects per room")
-        ->capture_default_str();
-    app.add_option("--max-cache-bytes-per-actor", s.maxCachedBytesPerActor,
-                   "One actor's share of a room's buffered bytes")
-        ->capture_default_str();
-    app.add_option("--max-cache-bytes-total", s.maxCachedBytesTotal,
-                   "Buffered bytes of all rooms; past it buffering is refused")
-        ->capture_default_str();
-    app.add_option("--max-queued-bytes", s.maxQueuedBytesPerReceiver,
-                   "Bytes waiting for one receiver; past it the receiver is dropped")
-        ->capture_default_str();
-    app.add_option("--max-rooms-per-connection", s.maxRoomsPerConnection,
-                   "Open rooms one connection made")
-        ->capture_default_str();
-    app.add_option("--max-lobby-bytes", s.maxLobbyBytesPerRoom,
-                   "Bytes of lobby-visible properties per room")
-        ->capture_default_str();
-    app.add_option("--max-property-bytes", s.maxPropertyBytes,
-                   "Bytes of one property table, a room's or a player's")
-        ->capture_default_str();
-    app.add_option("--room-list-page-bytes", s.roomListPageBytes,
-                   "Largest room-list message; longer lists go in pages")
-        ->capture_default_str();
-    app.add_option("--room-list-interval", s.roomListRequestInterval,
-                   "Seconds between room lists one connection may ask for")
-        ->capture_default_str();
-    app.add_option("--log-lines-per-second", s.logLinesPerSecond,
-                   "Connection log lines per second of each kind; the rest are counted")
-        ->capture_default_str();
+    Setting(app, "--half-open-per-address", h.halfOpenPerAddress,
+            "Unfinished handshakes per IP address, per port");
+    Setting(app, "--max-per-address", h.openPerAddress,
+            "Connections of any state per IP address, per port");
+    Setting(app, "--max-half-open", h.halfOpenTotal, "Unfinished handshakes per port");
+    Setting(app, "--half-open-timeout", h.halfOpenTimeout,
+            "Seconds before an unfinished handshake is dropped");
+    Setting(app, "--cookie-lifetime", h.cookieLifetime, "Seconds a handshake cookie stays valid");
+    Setting(app, "--bytes-per-second", s.bytesPerSecond,
+            "Received bytes per second per connection, sustained");
+    Setting(app, "--byte-burst", s.byteBurst, "Received bytes per connection in a burst");
+    Setting(app, "--max-cache-bytes", s.maxCachedBytesPerRoom,
+            "Bytes of buffered calls and objects per room");
+    Setting(app, "--max-cache-bytes-per-actor", s.maxCachedBytesPerActor,
+            "One actor's share of a room's buffered bytes");
+    Setting(app, "--max-cache-bytes-total", s.maxCachedBytesTotal,
+            "Buffered bytes of all rooms; past it buffering is refused");
+    Setting(app, "--max-queued-bytes", s.maxQueuedBytesPerReceiver,
+            "Bytes waiting for one receiver; past it the receiver is dropped");
+    Setting(app, "--max-rooms-per-connection", s.maxRoomsPerConnection,
+            "Open rooms one connection made");
+    Setting(app, "--max-lobby-bytes", s.maxLobbyBytesPerRoom,
+            "Bytes of lobby-visible properties per room");
+    Setting(app, "--max-property-bytes", s.maxPropertyBytes,
+            "Bytes of one property table, a room's or a player's");
+    Setting(app, "--room-list-page-bytes", s.roomListPageBytes,
+            "Largest room-list message; longer lists go in pages");
+    Setting(app, "--room-list-interval", s.roomListRequestInterval,
+            "Seconds between room lists one connection may ask for");
+    Setting(app, "--log-lines-per-second", s.logLinesPerSecond,
+            "Connection log lines per second of each kind; the rest are counted");
 }
 
 }  // namespace
@@ -132,46 +118,37 @@ int main(int argc, char** argv) {
     double statusEvery = 5.0;
     auto& s = options.settings;
     app.set_version_flag("--version", std::string("vortanex-server ") + VX_VERSION);
-    app.add_option("--host", options.host, "Listen address")->capture_default_str();
-    app.add_option("--port", options.port, "UDP port (0: any free port)")->capture_default_str();
-    app.add_option("--ports", options.ports,
-                   "UDP ports to spread connections over; the others are any free ports")
-        ->capture_default_str();
+    Setting(app, "--host", options.host, "Listen address");
+    Setting(app, "--port", options.port, "UDP port (0: any free port)");
+    Setting(app, "--ports", options.ports,
+            "UDP ports to spread connections over; the others are any free ports");
     // One by default: on a machine whose cores are busy with other work, waking the
     // other threads on every pass cost more than their sends saved.
-    app.add_option("--threads", options.threads,
-                   "Threads reading and sending on the port (SO_REUSEPORT), at most 16; "
-                   "at most one per core")
-        ->check(CLI::Range(1, 16))
-        ->capture_default_str();
+    Setting(app, "--threads", options.threads,
+            "Threads reading and sending on the port (SO_REUSEPORT), at most 16; "
+            "at most one per core")
+        ->check(CLI::Range(1, 16));
     app.add_option("--config", config, "JSON file of settings (command-line values win)");
     app.add_option("--region", regions, "Region to serve: eu us asia jp au ru (repeatable)");
     app.add_option("--game-version", s.gameVersions, "Accepted game version (repeatable)");
-    app.add_option("--max-connections", s.maxConnections)->capture_default_str();
-    app.add_option("--max-rooms", s.maxRoomsPerRegion, "Rooms per region")->capture_default_str();
-    app.add_option("--max-actors", s.maxActorsPerRoom, "Actors per room")->capture_default_str();
-    app.add_option("--max-cache", s.maxCachedEvents, "Cached events per room")
-        ->capture_default_str();
-    app.add_option("--max-message-bytes", s.wire.maxPacketBytes, "Largest packet accepted")
-        ->capture_default_str();
-    app.add_option("--flush-interval", s.flushInterval,
-                   "Seconds between send ticks (0: every update)")
-        ->capture_default_str();
+    Setting(app, "--max-connections", s.maxConnections);
+    Setting(app, "--max-rooms", s.maxRoomsPerRegion, "Rooms per region");
+    Setting(app, "--max-actors", s.maxActorsPerRoom, "Actors per room");
+    Setting(app, "--max-cache", s.maxCachedEvents, "Cached events per room");
+    Setting(app, "--max-message-bytes", s.wire.maxPacketBytes, "Largest packet accepted");
+    Setting(app, "--flush-interval", s.flushInterval,
+            "Seconds between send ticks (0: every update)");
     double sendRate = -1;
     app.add_option("--send-rate", sendRate,
                    "Send ticks per second, one datagram per recipient each (0: every update)")
         ->check(CLI::Range(0.0, 1000.0));
-    app.add_option("--packet-bytes", s.packetTargetBytes,
-                   "Packing target for outgoing packets (stay under the MTU)")
-        ->check(CLI::Range(200, 1300))
-        ->capture_default_str();
-    app.add_option("--events-per-update", s.maxEventsPerUpdate,
-                   "Received packets handled between two flushes")
-        ->capture_default_str();
-    app.add_option("--rate", s.messagesPerSecond, "Messages per second per connection")
-        ->capture_default_str();
-    app.add_option("--status-interval", statusEvery, "Seconds between status lines")
-        ->capture_default_str();
+    Setting(app, "--packet-bytes", s.packetTargetBytes,
+            "Packing target for outgoing packets (stay under the MTU)")
+        ->check(CLI::Range(200, 1300));
+    Setting(app, "--events-per-update", s.maxEventsPerUpdate,
+            "Received packets handled between two flushes");
+    Setting(app, "--rate", s.messagesPerSecond, "Messages per second per connection");
+    Setting(app, "--status-interval", statusEvery, "Seconds between status lines");
     AddProtectionOptions(app, s);
     CLI11_PARSE(app, argc, argv);
 

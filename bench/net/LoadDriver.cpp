@@ -20,6 +20,7 @@
 #include "ServerProcess.h"
 #include "SharedHost.h"
 #include "Ticks.h"
+#include "apps/common/CommandLine.h"
 #include "net/client/ClientSession.h"
 #include "net/protocol/PacketWriter.h"
 #include "net/server/RoomService.h"
@@ -518,31 +519,28 @@ void PrintTable(const std::vector<Row>& rows, double tickHz) {
 
 int main(int argc, char** argv) {
     using namespace vx::bench;
+    using vx::cli::Setting;
     Options o;
     CLI::App app{"Room service load driver (loopback only)"};
-    app.add_option("--actors", o.actors)->capture_default_str();
+    Setting(app, "--actors", o.actors);
     app.add_option("--sweep", o.sweep, "Player counts to run one after the other")->delimiter(',');
-    app.add_option("--target", o.target, "ours, bare or both")
-        ->check(CLI::IsMember({"ours", "bare", "both"}))
-        ->capture_default_str();
-    app.add_option("--room-size", o.roomSize)->capture_default_str();
-    app.add_option("--seconds", o.seconds, "Measured time per run")->capture_default_str();
-    app.add_option("--state-rate", o.stateRate, "States per second per actor")
-        ->capture_default_str();
-    app.add_option("--rpc-rate", o.rpcRate, "Calls per second per actor")->capture_default_str();
+    Setting(app, "--target", o.target, "ours, bare or both")
+        ->check(CLI::IsMember({"ours", "bare", "both"}));
+    Setting(app, "--room-size", o.roomSize);
+    Setting(app, "--seconds", o.seconds, "Measured time per run");
+    Setting(app, "--state-rate", o.stateRate, "States per second per actor");
+    Setting(app, "--rpc-rate", o.rpcRate, "Calls per second per actor");
     app.add_option("--send-rate", o.sendRate,
                    "Sends per second per actor, messages packed between them (0: at once)");
     app.add_flag("--small-state", o.smallState, "Stream a time and a position only");
     app.add_flag("--compact-state", o.compactState,
                  "Stream the player state in its compact form (quantised, strings once a second)");
-    app.add_option("--threads", o.threads, "Driver threads")->capture_default_str();
-    app.add_option("--connect-rate", o.connectPerSecond)->capture_default_str();
-    app.add_option("--ports", o.ports, "UDP ports the server listens on")->capture_default_str();
-    app.add_option("--server-threads", o.serverThreads,
-                   "Server: threads sharing its port (the bare relay always has one)")
-        ->capture_default_str();
-    app.add_option("--tick-hz", o.tickHz, "Server: send ticks per second (0: every update)")
-        ->capture_default_str();
+    Setting(app, "--threads", o.threads, "Driver threads");
+    Setting(app, "--connect-rate", o.connectPerSecond);
+    Setting(app, "--ports", o.ports, "UDP ports the server listens on");
+    Setting(app, "--server-threads", o.serverThreads,
+            "Server: threads sharing its port (the bare relay always has one)");
+    Setting(app, "--tick-hz", o.tickHz, "Server: send ticks per second (0: every update)");
     app.add_option("--events-per-update", o.eventsPerUpdate,
                    "Server: received packets handled between two flushes (0: its default)");
     app.add_option("--packet-bytes", o.packetBytes, "Server: packing target in bytes");
@@ -552,8 +550,8 @@ int main(int argc, char** argv) {
     app.add_flag("!--busy", o.nap, "Driver threads spin instead of napping between passes");
     app.add_flag("--via-server", o.viaServer, "Calls go to all via the server (echoed back)");
     app.add_option("--address", o.address, "Use a running server instead of starting one");
-    app.add_option("--server-binary", o.binary)->capture_default_str();
-    app.add_option("--bare-binary", o.bareBinary)->capture_default_str();
+    Setting(app, "--server-binary", o.binary);
+    Setting(app, "--bare-binary", o.bareBinary);
     CLI11_PARSE(app, argc, argv);
     if (!o.serverCpus.empty()) KeepOff(o.serverCpus);
     enet_initialize();

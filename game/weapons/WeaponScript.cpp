@@ -234,10 +234,8 @@ void WeaponScript::ReadInput() {
 
 void WeaponScript::PressReload() {
     if (isReload || SpareAmmo() <= 0) return;
-    if (GunType == gunType::MACHINE_GUN && machineGun.bulletsLeft != machineGun.bulletsPerClip)
-        StartSequence(machineGunReload());
-    else if (GunType == gunType::SHOTGUN && ShotGun.bulletsLeft != ShotGun.bulletsPerClip)
-        StartSequence(shotGunReload());
+    auto m = MagazineOfKind();
+    if (m && *m->left != *m->perClip) StartSequence(Reload(*m));
 }
 
 void WeaponScript::SetCanRun() {
@@ -299,13 +297,14 @@ Sequence WeaponScript::machineGunOneShot() {
         StartSequence(machineGunCameraRecoil());
     }
     ReportShot("bullet", direction, 1);
-    if (machineGun.clips > 0 && machineGun.bulletsLeft == 0) co_await AutoReloadAfterEmpty(false);
+    if (machineGun.clips > 0 && machineGun.bulletsLeft == 0) co_await AutoReloadAfterEmpty();
 }
 
-Sequence WeaponScript::AutoReloadAfterEmpty(bool shotgun) {
+Sequence WeaponScript::AutoReloadAfterEmpty() {
     noBullets = true;
     co_await Wait(1);
-    if (!isReload) StartSequence(shotgun ? shotGunReload() : machineGunReload());
+    auto m = MagazineOfKind();
+    if (!isReload && m) StartSequence(Reload(*m));
 }
 
 Sequence WeaponScript::machineGunMuzzleFlash() {
@@ -324,21 +323,6 @@ Sequence WeaponScript::machineGunCameraRecoil() {
     camPos = math::Euler(r.Range(-s, 0.0f), r.Range(-s, s), 0);
     co_await Wait(0.05);
     camPos = camDefaultRotation;
-}
-
-Sequence WeaponScript::machineGunReload() {
-    aimed = false;
-    isReload = true;
-    canAim = false;
-    PlayClip(machineGun.reloadSound);
-    co_await Wait(machineGun.reloadTime);
-    int before = machineGun.bulletsLeft;
-    MoveReserve(machineGun.bulletsPerClip, machineGun.bulletsLeft, machineGun.clips);
-    noBullets = false;
-    canAim = true;
-    isReload = false;
-    SetCanRun();
-    ReportReload(machineGun.bulletsLeft - before);
 }
 
 }  // namespace vx::game

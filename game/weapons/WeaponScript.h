@@ -95,16 +95,28 @@ private:
     // Timed sequences.
     Sequence machineGunOneShot();
     Sequence machineGunMuzzleFlash();
-    Sequence machineGunReload();
     Sequence machineGunCameraRecoil();
     Sequence shotGunOneShot();
-    Sequence shotGunReload();
     Sequence shotGunSmokeEffect();
     Sequence shotGunCameraRecoil();
     Sequence grenadeLauncherOneShot();
     Sequence grenadeLauncherReload();
     Sequence knifeOneShot();
-    Sequence AutoReloadAfterEmpty(bool shotgun);
+    Sequence AutoReloadAfterEmpty();
+
+    // What the two magazine weapons' reloads differ in: where the rounds are, the time and
+    // sound, and whether aiming is refused from the start (the shotgun's frame step does it).
+    struct Magazine {
+        int* left;
+        int* reserve;
+        const int* perClip;
+        const float* reloadTime;
+        const AudioClip* sound;
+        bool dropAimAtStart;
+    };
+    // The magazine of this weapon's kind; none for the launcher and the knife.
+    std::optional<Magazine> MagazineOfKind();
+    Sequence Reload(Magazine m);
 
     // Shared pieces of the sequences.
     Transform& FirePoint();

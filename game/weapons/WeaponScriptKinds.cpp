@@ -46,7 +46,7 @@ Sequence WeaponScript::shotGunOneShot() {
         StartSequence(shotGunCameraRecoil());
         Kick();
     }
-    if (ShotGun.clips > 0 && ShotGun.bulletsLeft == 0) co_await AutoReloadAfterEmpty(true);
+    if (ShotGun.clips > 0 && ShotGun.bulletsLeft == 0) co_await AutoReloadAfterEmpty();
 }
 
 Sequence WeaponScript::shotGunSmokeEffect() {
@@ -65,18 +65,29 @@ Sequence WeaponScript::shotGunCameraRecoil() {
     camPos = camDefaultRotation;
 }
 
-Sequence WeaponScript::shotGunReload() {
+std::optional<WeaponScript::Magazine> WeaponScript::MagazineOfKind() {
+    auto of = [](auto& gun, bool dropAimAtStart) {
+        return Magazine{&gun.bulletsLeft, &gun.clips,       &gun.bulletsPerClip,
+                        &gun.reloadTime,  &gun.reloadSound, dropAimAtStart};
+    };
+    if (GunType == gunType::MACHINE_GUN) return of(machineGun, true);
+    if (GunType == gunType::SHOTGUN) return of(ShotGun, false);
+    return std::nullopt;
+}
+
+Sequence WeaponScript::Reload(Magazine m) {
     aimed = false;
     isReload = true;
-    PlayClip(ShotGun.reloadSound);
-    co_await Wait(ShotGun.reloadTime);
-    int before = ShotGun.bulletsLeft;
-    MoveReserve(ShotGun.bulletsPerClip, ShotGun.bulletsLeft, ShotGun.clips);
+    if (m.dropAimAtStart) canAim = false;
+    PlayClip(*m.sound);
+    co_await Wait(*m.reloadTime);
+    int before = *m.left;
+    MoveReserve(*m.perClip, *m.left, *m.reserve);
     noBullets = false;
     canAim = true;
     isReload = false;
     SetCanRun();
-    ReportReload(ShotGun.bulletsLeft - before);
+    ReportReload(*m.left - before);
 }
 
 Sequence WeaponScript::grenadeLauncherOneShot() {

@@ -11,7 +11,10 @@
 
 namespace vx {
 
-Component::~Component() = default;
+Component::~Component() {
+    // Freed without the World's tear-down (a scene dropped half-built): never left listed.
+    if (kindSlot_ != kUnlisted) GetWorld().RemoveFromKind(*this);
+}
 
 Transform& Component::transform() const {
     return gameObject_->transform();

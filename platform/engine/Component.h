@@ -1,6 +1,7 @@
 // Component: the base of every behaviour attached to a scene object.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,10 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool destroying_ = false;
+    static constexpr uint32_t kUnlisted = UINT32_MAX;
+    uint32_t kindSlot_ = kUnlisted;  // the World's list of live components of this exact type
+    uint32_t kindIndex_ = 0;         // where in that list
+    uint64_t attachOrder_ = 0;       // grows with each attach: the object's component order
 };
 
 }  // namespace vx

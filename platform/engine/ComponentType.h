@@ -10,6 +10,7 @@
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
+#include <vector>
 
 #include "Component.h"
 #include "Messages.h"
@@ -55,6 +56,45 @@ constexpr uint64_t CallbackBit(Callback c) {
     return uint64_t{1} << static_cast<unsigned>(c);
 }
 
+// Cast answers of one component type, keyed by an address per asked-for class: a small
+// open-addressed table, since every lookup by class asks it of nearly every component it passes.
+class CastMemo {
+public:
+    static constexpr std::ptrdiff_t kNoCast = PTRDIFF_MIN;
+    // The answer slot for `key`; `fresh` when it was never asked (the slot then holds kNoCast).
+    std::ptrdiff_t& Find(const void* key, bool& fresh) {
+        if (2 * (used_ + 1) > slots_.size()) Grow();
+        Slot* s = Probe(slots_, key);
+        fresh = s->key == nullptr;
+        if (fresh) {
+            s->key = key;
+            s->offset = kNoCast;
+            ++used_;
+        }
+        return s->offset;
+    }
+
+private:
+    struct Slot {
+        const void* key = nullptr;
+        std::ptrdiff_t offset = kNoCast;
+    };
+    static Slot* Probe(std::vector<Slot>& slots, const void* key) {
+        const size_t mask = slots.size() - 1;
+        size_t i = (reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> 40 & mask;
+        while (slots[i].key && slots[i].key != key) i = (i + 1) & mask;
+        return &slots[i];
+    }
+    void Grow() {
+        std::vector<Slot> bigger(slots_.empty() ? 16 : 2 * slots_.size());
+        for (const Slot& s : slots_)
+            if (s.key) *Probe(bigger, s.key) = s;
+        slots_ = std::move(bigger);
+    }
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+};
+
 struct ComponentType {
     std::string name;
     std::type_index type = typeid(void);
@@ -67,8 +107,8 @@ struct ComponentType {
     // What dynamic_cast to each asked-for class gave on an object of exactly this type: the
     // byte offset to add, or kNoCast. A failed cast walks the class tree comparing names, and
     // every lookup by type asks it of nearly every component it passes.
-    static constexpr std::ptrdiff_t kNoCast = PTRDIFF_MIN;
-    mutable std::unordered_map<const void*, std::ptrdiff_t> casts;
+    static constexpr std::ptrdiff_t kNoCast = CastMemo::kNoCast;
+    mutable CastMemo casts;
 
     bool Overrides(Callback c) const { return (callbacks & CallbackBit(c)) != 0; }
 };
@@ -119,12 +159,13 @@ T* ComponentCast(Component* c) {
     const ComponentType* type = c->TypeIfKnown();
     // An object whose class is not the one its type names (none today) is cast the long way.
     if (!type || typeid(*c) != type->type) return dynamic_cast<T*>(c);
-    auto [it, fresh] = type->casts.try_emplace(&detail::kCastKey<T>, ComponentType::kNoCast);
+    bool fresh = false;
+    std::ptrdiff_t& offset = type->casts.Find(&detail::kCastKey<T>, fresh);
     char* base = reinterpret_cast<char*>(c);
     if (fresh)
-        if (T* t = dynamic_cast<T*>(c)) it->second = reinterpret_cast<char*>(t) - base;
-    if (it->second == ComponentType::kNoCast) return nullptr;
-    return reinterpret_cast<T*>(base + it->second);
+        if (T* t = dynamic_cast<T*>(c)) offset = reinterpret_cast<char*>(t) - base;
+    if (offset == ComponentType::kNoCast) return nullptr;
+    return reinterpret_cast<T*>(base + offset);
 }
 
 template <class T>

@@ -1,6 +1,8 @@
 // GameObject: activation, component attachment and named messages.
 #include "GameObject.h"
 
+#include <algorithm>
+
 #include "World.h"
 
 namespace vx {
@@ -31,6 +33,47 @@ Component* GameObject::GetComponent(std::string_view typeName) const {
     for (auto& c : components_)
         if (c->Type().name == typeName && !c->destroying_) return c.get();
     return nullptr;
+}
+
+namespace {
+// The sibling indices from `top` down to `t`, which lies in its tree.
+std::vector<int> PathFrom(const Transform& top, const Transform& t) {
+    std::vector<int> path;
+    for (const Transform* at = &t; at != &top; at = at->parent())
+        path.push_back(at->GetSiblingIndex());
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+}  // namespace
+
+Component* GameObject::FirstInTree(const void* key, bool (*is)(Component*), bool includeInactive,
+                                   bool& answered) const {
+    // Past this many a walk up from each candidate costs more than the walk down the tree.
+    constexpr size_t kMostCandidates = 64;
+    World& w = GetWorld();
+    const std::vector<uint32_t>& kinds = w.KindsOf(key, is);
+    size_t candidates = 0;
+    for (uint32_t k : kinds) candidates += w.kinds_[k].live.size();
+    answered = candidates <= kMostCandidates;
+    if (!answered) return nullptr;
+    Component* best = nullptr;
+    std::vector<int> bestPath;
+    for (uint32_t k : kinds)
+        for (Component* c : w.kinds_[k].live) {
+            const GameObject& o = c->gameObject();
+            if (c->destroying_ || (!includeInactive && !o.activeInHierarchy_) || !is(c) ||
+                !o.transform_.IsChildOf(transform_))
+                continue;
+            // Depth first: an object before its children, siblings in order, then the
+            // object's own components in the order they were added.
+            std::vector<int> path = PathFrom(transform_, o.transform_);
+            if (best &&
+                (path > bestPath || (path == bestPath && c->attachOrder_ > best->attachOrder_)))
+                continue;
+            best = c;
+            bestPath = std::move(path);
+        }
+    return best;
 }
 
 void GameObject::OnParentChanged() {

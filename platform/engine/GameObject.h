@@ -70,6 +70,11 @@ public:
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return nullptr;
+        bool answered = false;
+        Component* first = FirstInTree(
+            &detail::kCastKey<T>, [](Component* c) { return ComponentCast<T>(c) != nullptr; },
+            includeInactive, answered);
+        if (answered) return first ? ComponentCast<T>(first) : nullptr;
         if (auto* t = GetComponent<T>()) return t;
         for (Transform* child : transform_.children())
             if (auto* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
@@ -110,6 +115,10 @@ private:
     void Attach(std::unique_ptr<Component> c, const ComponentType& type);
     const ComponentType& TypeOf(std::type_index type, ComponentType (*make)()) const;
     void OnParentChanged();
+    // GetComponentInChildren's answer from the World's lists per type, when they hold few
+    // enough candidates to beat the walk of the tree (`answered` says whether they did).
+    Component* FirstInTree(const void* key, bool (*is)(Component*), bool includeInactive,
+                           bool& answered) const;
     bool Deliver(std::string_view method, const MessageArg& arg);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -126,7 +135,8 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroying_ = false;
-    bool built_ = true;  // false while content is still filling the object in
+    bool built_ = true;        // false while content is still filling the object in
+    uint64_t sceneOrder_ = 0;  // grows with each arrival in a scene: the scene's walk order
     bool freeing_ = false;
     Transform transform_;
     Scene* scene_ = nullptr;

@@ -73,10 +73,17 @@ bool SceneManager::LoadSceneNow(const std::string& name) {
 
 bool SceneManager::LoadSceneFromJson(const std::string& name, const nlohmann::json& doc,
                                      const std::string& file) {
-    if (world_.frameLocked()) {
+    // Switching frees the current objects: inside a frame, a running sequence or another
+    // switch's wake-up, the code that asked may be one of them, so it waits for the frame's end.
+    if (world_.frameLocked() || switching_ || world_.sequences().InsideSequence()) {
         pending_.push_back({name, std::make_shared<AsyncOperation>(), doc, 1, file});
         return true;
     }
+    struct Guard {
+        bool& flag;
+        explicit Guard(bool& f) : flag(f) { flag = true; }
+        ~Guard() { flag = false; }
+    } guard(switching_);
     return Switch(name, doc, file);
 }
 

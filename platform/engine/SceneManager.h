@@ -53,6 +53,7 @@ private:
 
     World& world_;
     std::vector<Pending> pending_;
+    bool switching_ = false;  // a switch at once is building or waking its scene
 };
 
 }  // namespace vx

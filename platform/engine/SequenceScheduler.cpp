@@ -114,7 +114,9 @@ bool SequenceScheduler::Due(const SequenceEntry& e) const {
 void SequenceScheduler::Resume(SequenceEntry& e) {
     e.running = true;
     e.kind = WaitKind::None;
+    ++running_;
     e.leaf.resume();
+    --running_;
     e.running = false;
     if (e.root.done()) Finish(e);
     if (e.dead) Kill(e);

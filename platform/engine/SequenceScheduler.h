@@ -42,6 +42,8 @@ public:
     bool IsRunning(SequenceHandle handle) const;
     size_t Count() const;
     size_t CountFor(const Component& owner) const;
+    // True while a sequence's code runs (resumed now, perhaps inside another's).
+    bool InsideSequence() const { return running_ > 0; }
 
     // Resume everything whose wait of that family has run out.
     void ResumeTimed();  // seconds, realtime seconds, frames, predicates
@@ -65,6 +67,7 @@ private:
     std::vector<std::unique_ptr<SequenceEntry>> entries_;
     uint64_t nextId_ = 1;
     int passDepth_ = 0;
+    int running_ = 0;
 };
 
 }  // namespace vx

@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "GameObject.h"
+#include "World.h"
 
 namespace vx {
 
@@ -16,6 +17,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(const Vector3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Touch();
 }
 
 Quaternion Transform::rotation() const {
@@ -25,6 +27,7 @@ Quaternion Transform::rotation() const {
 void Transform::SetRotation(const Quaternion& q) {
     Quaternion n = glm::normalize(q);
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * n) : n;
+    Touch();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -106,6 +109,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : a; };
         localScale_ = {safeDiv(s.x, ps.x), safeDiv(s.y, ps.y), safeDiv(s.z, ps.z)};
     }
+    Touch();
     owner_->OnParentChanged();
 }
 
@@ -114,6 +118,16 @@ void Transform::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+}
+
+void Transform::Touch() {
+    stamp_ = owner_->GetWorld().NextTransformStamp();
+}
+
+uint64_t Transform::chainStamp() const {
+    uint64_t newest = stamp_;
+    for (const Transform* t = parent_; t; t = t->parent_) newest = std::max(newest, t->stamp_);
+    return newest;
 }
 
 Transform& Transform::root() {

@@ -1,6 +1,7 @@
 // Transform: position, rotation and scale of a scene object in the hierarchy.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -23,11 +24,20 @@ public:
     GameObject& gameObject() const { return *owner_; }
 
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        Touch();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = glm::normalize(q);
+        Touch();
+    }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        Touch();
+    }
     Vector3 localEulerAngles() const { return math::EulerAngles(localRotation_); }
     void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(math::Euler(e)); }
 
@@ -74,10 +84,15 @@ public:
     void SetAsFirstSibling();
     void SetAsLastSibling();
 
+    // The newest change along the chain to the root, from a counter of the World that only
+    // grows: while it stands, the world pose, the lossy scale and the root stand too.
+    uint64_t chainStamp() const;
+
 private:
     friend class GameObject;
     friend class World;
     void DetachFromParent();
+    void Touch();  // the local pose, scale or parent changed
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -85,6 +100,7 @@ private:
     Vector3 localPosition_{0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1};
+    uint64_t stamp_ = 0;
 };
 
 }  // namespace vx

@@ -78,6 +78,7 @@ GameObject& World::MakeObject(std::string name, Transform* parent, bool built) {
     go.id_ = objects_.Add(&go);
     go.scene_ = &scene;
     go.built_ = built;
+    go.sceneOrder_ = ++sceneOrders_;
     scene.objects_.push_back(std::move(owned));
     if (parent) {
         go.transform_.parent_ = parent;
@@ -128,12 +129,45 @@ void World::AttachComponent(GameObject& go, std::unique_ptr<Component> c,
     comp.gameObject_ = &go;
     comp.type_ = &type;
     comp.id_ = objects_.Add(&comp);
+    comp.attachOrder_ = ++attachOrders_;
     go.components_.push_back(std::move(c));
+    AddToKind(comp);
     for (size_t i = 0; i < kCallbackCount; ++i)
         if (type.Overrides(static_cast<Callback>(i))) listeners_[i].push_back(&comp);
     pendingStart_.push_back(&comp);
     startsDue_ = true;
     if (go.built_ && go.activeInHierarchy_) AwakeAndEnable(comp);
+}
+
+void World::AddToKind(Component& c) {
+    auto [it, fresh] = kindSlots_.try_emplace(c.type_, static_cast<uint32_t>(kinds_.size()));
+    if (fresh) kinds_.emplace_back();
+    auto& live = kinds_[it->second].live;
+    c.kindSlot_ = it->second;
+    c.kindIndex_ = static_cast<uint32_t>(live.size());
+    live.push_back(&c);
+}
+
+const std::vector<uint32_t>& World::KindsOf(const void* key, bool (*is)(Component*)) {
+    KindQuery& q = kindQueries_[key];
+    for (; q.seen < kinds_.size(); ++q.seen) q.unjudged.push_back(static_cast<uint32_t>(q.seen));
+    std::erase_if(q.unjudged, [&](uint32_t k) {
+        const auto& live = kinds_[k].live;
+        if (live.empty()) return false;
+        if (is(live.front())) q.matching.push_back(k);
+        return true;
+    });
+    return q.matching;
+}
+
+void World::RemoveFromKind(Component& c) {
+    if (c.kindSlot_ == Component::kUnlisted) return;
+    auto& live = kinds_[c.kindSlot_].live;
+    Component* last = live.back();
+    live[c.kindIndex_] = last;
+    last->kindIndex_ = c.kindIndex_;
+    live.pop_back();
+    c.kindSlot_ = Component::kUnlisted;
 }
 
 void World::Invoke(Component& c, void (Component::*callback)(), const char* what) {
@@ -207,6 +241,7 @@ void World::MoveToScene(GameObject& top, Scene& scene) {
         for (auto& slot : from.objects_)
             if (slot.get() == go) {
                 scene.objects_.push_back(std::move(slot));
+                go->sceneOrder_ = ++sceneOrders_;
                 break;
             }
         go->scene_ = &scene;
@@ -297,7 +332,10 @@ void World::FreeTree(std::vector<GameObject*>& tree) {
         if (kinds & CallbackBit(static_cast<Callback>(i))) std::erase_if(listeners_[i], dying);
     std::erase_if(pendingStart_, dying);
     for (GameObject* go : tree)
-        for (auto& c : go->components_) objects_.Remove(c->id_);
+        for (auto& c : go->components_) {
+            objects_.Remove(c->id_);
+            RemoveFromKind(*c);
+        }
     GameObject& top = *tree.front();
     top.transform_.DetachFromParent();
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
@@ -351,6 +389,7 @@ void World::Forget(Component& c) {
         if (c.type_->Overrides(static_cast<Callback>(i))) std::erase(listeners_[i], &c);
     std::erase(pendingStart_, &c);
     objects_.Remove(c.id_);
+    RemoveFromKind(c);
     auto& owned = c.gameObject_->components_;
     std::erase_if(owned, [&c](auto& p) { return p.get() == &c; });  // deletes it
 }

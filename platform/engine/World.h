@@ -2,6 +2,7 @@
 // published instances, per-World statics and engine subsystems, stepped frame by frame.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -102,30 +103,40 @@ public:
     GameObject* Find(std::string_view nameOrPath);
     GameObject* FindWithTag(std::string_view tag);
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+    // Lookups by class over the loaded scenes, in scene order (persistent scene first, objects
+    // in creation order, components in the order they were added), found through the World's
+    // list per type rather than a walk of every object.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) {
         T* found = nullptr;
-        ForEachObject([&](GameObject& o) {
-            if (found || (!includeInactive && !o.activeInHierarchy())) return;
-            for (auto& c : o.components())
-                if (auto* t = ComponentCast<T>(c.get());
-                    t && !c->IsDestroying() && (includeInactive || c->enabled())) {
-                    found = t;
-                    return;
-                }
+        const Component* first = nullptr;
+        ForEachOfType<T>(includeInactive, [&](T* t, const Component& c) {
+            if (!first || SceneOrderBefore(c, *first)) {
+                found = t;
+                first = &c;
+            }
         });
         return found;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
-        std::vector<T*> out;
-        ForEachObject([&](GameObject& o) {
-            if (!includeInactive && !o.activeInHierarchy()) return;
-            for (auto& c : o.components())
-                if (auto* t = ComponentCast<T>(c.get());
-                    t && !c->IsDestroying() && (includeInactive || c->enabled()))
-                    out.push_back(t);
+        std::vector<std::pair<T*, const Component*>> hits;
+        ForEachOfType<T>(includeInactive, [&](T* t, const Component& c) {
+            hits.push_back({t, &c});
         });
+        std::sort(hits.begin(), hits.end(), [this](const auto& a, const auto& b) {
+            return SceneOrderBefore(*a.second, *b.second);
+        });
+        std::vector<T*> out;
+        out.reserve(hits.size());
+        for (auto& h : hits) out.push_back(h.first);
+        return out;
+    }
+    // The same components in no set order: for passes where each one keeps to itself.
+    template <class T>
+    std::vector<T*> FindObjectsOfTypeUnordered(bool includeInactive = false) {
+        std::vector<T*> out;
+        ForEachOfType<T>(includeInactive, [&](T* t, const Component&) { out.push_back(t); });
         return out;
     }
     template <class F>
@@ -144,6 +155,9 @@ public:
                 c && !c->IsDestroying() && c->gameObject().activeInHierarchy())
                 f(*c);
     }
+
+    // A fresh number for each transform change (Transform::chainStamp).
+    uint64_t NextTransformStamp() { return ++transformStamps_; }
 
     // --- per-World state that the game treats as static ---
     template <class S>
@@ -201,6 +215,35 @@ private:
     void FreeNow(GameObject& object);
     std::vector<Ref<Component>> ListenersOf(Callback callback) const;
     std::vector<Component*>& List(Callback c) { return listeners_[static_cast<size_t>(c)]; }
+    bool InLoadedScene(const Component& c) const {
+        const Scene* s = c.gameObject().scene();
+        return s == activeScene_.get() || s == persistentScene_.get();
+    }
+    bool SceneOrderBefore(const Component& a, const Component& b) const {
+        const GameObject &x = a.gameObject(), &y = b.gameObject();
+        bool xKept = x.scene() == persistentScene_.get(),
+             yKept = y.scene() == persistentScene_.get();
+        if (xKept != yKept) return xKept;
+        if (x.sceneOrder_ != y.sceneOrder_) return x.sceneOrder_ < y.sceneOrder_;
+        return a.attachOrder_ < b.attachOrder_;
+    }
+    // Calls f(T*, component) on each live component of the loaded scenes that is a T and not
+    // going; only active and enabled ones unless `includeInactive`.
+    template <class T, class F>
+    void ForEachOfType(bool includeInactive, F&& f) {
+        for (uint32_t k : KindsOf(&detail::kCastKey<T>,
+                                  [](Component* c) { return ComponentCast<T>(c) != nullptr; }))
+            for (Component* c : kinds_[k].live)
+                if (auto* t = ComponentCast<T>(c);
+                    t && InLoadedScene(*c) && !c->IsDestroying() &&
+                    (includeInactive || (c->gameObject().activeInHierarchy() && c->enabled())))
+                    f(t, *c);
+    }
+    // The kinds whose components pass `is` (a cast to one class), remembered under `key`. A
+    // kind is judged by one of its components, so one with none yet waits for its first.
+    const std::vector<uint32_t>& KindsOf(const void* key, bool (*is)(Component*));
+    void AddToKind(Component& c);
+    void RemoveFromKind(Component& c);
     void Forget(Component& c);
     void AttachComponent(GameObject& go, std::unique_ptr<Component> c, const ComponentType& type);
     void RefreshActive(GameObject& go);
@@ -237,6 +280,21 @@ private:
     std::unique_ptr<SceneManager> sceneManager_;
     SequenceScheduler scheduler_;
 
+    // Per exact component type, its live components (any state), for lookups by class. Kept
+    // before the scenes so it outlives every component.
+    struct Kind {
+        std::vector<Component*> live;
+    };
+    std::vector<Kind> kinds_;
+    std::unordered_map<const ComponentType*, uint32_t> kindSlots_;
+    struct KindQuery {
+        std::vector<uint32_t> matching;
+        std::vector<uint32_t> unjudged;  // kinds that had no component when last asked
+        size_t seen = 0;                 // kinds_ looked at so far
+    };
+    std::unordered_map<const void*, KindQuery> kindQueries_;
+    uint64_t sceneOrders_ = 0;   // GameObject::sceneOrder_
+    uint64_t attachOrders_ = 0;  // Component::attachOrder_
     std::unique_ptr<Scene> persistentScene_;
     std::unique_ptr<Scene> activeScene_;
     std::unordered_map<std::type_index, std::unique_ptr<ComponentType>> types_;
@@ -253,6 +311,7 @@ private:
     double physicsAccumulator_ = 0;
     Scene* buildTarget_ = nullptr;
     bool locked_ = false;
+    uint64_t transformStamps_ = 0;
 };
 
 }  // namespace vx

@@ -15,8 +15,9 @@ MediaSystem::MediaSystem(World& world)
     : world_(world), output_(std::make_unique<SilentAudioOutput>()) {}
 
 void MediaSystem::OnUpdate(float dt) {
-    for (auto* a : world_.FindObjectsOfType<Animation>()) a->Advance(dt);
-    for (auto* p : world_.FindObjectsOfType<ParticleSystem>()) p->Advance(dt);
+    // Each player and emitter advances only its own state, so the order is free.
+    for (auto* a : world_.FindObjectsOfTypeUnordered<Animation>()) a->Advance(dt);
+    for (auto* p : world_.FindObjectsOfTypeUnordered<ParticleSystem>()) p->Advance(dt);
 }
 
 void MediaSystem::OnFrameEnd() {

@@ -44,8 +44,8 @@ void DecodeRpcArg(T& out, const NetValueArray& args, const NetworkMessageInfo& i
 
 template <class C, class... A, std::size_t... I>
 std::string InvokeRpc(C& target, void (C::*method)(A...), const NetValueArray& args,
-                      const NetworkMessageInfo& info, const Network* network,
-                      std::index_sequence<I...>) {
+                      [[maybe_unused]] const NetworkMessageInfo& info,
+                      [[maybe_unused]] const Network* network, std::index_sequence<I...>) {
     constexpr std::size_t wire = sizeof...(A) - (LastIsInfo<A...>() ? 1 : 0);
     if (args.size() != wire) return RpcCountError(args.size(), wire);
     std::tuple<std::remove_cvref_t<A>...> values;

@@ -22,6 +22,7 @@ struct ColliderShape {
     std::vector<Vector3> vertices;  // Triangles
     std::vector<int> triangles;     // Triangles: three indices each
     std::string invalid;            // set when the content named no known shape
+    bool operator==(const ColliderShape&) const = default;
 
     // Empty when the shape is usable; otherwise why not (zero, negative or non-finite sizes).
     std::string Problem() const;

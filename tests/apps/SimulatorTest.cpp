@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/SanitizerRuns.h"
 #include "tests/TempPath.h"
 
 namespace {
@@ -65,12 +66,15 @@ TEST(Simulator, TheSameSeedPlaysTheSameMatchByteForByte) {
     fs::remove_all(base);
 }
 
+// The restart between rounds is the same-seed test's second round already; under the
+// sanitizers the eight play one round per mode.
 TEST(Simulator, EightPlayersOverALossyNetworkAgreeOnEveryRoundAndAddUp) {
     const fs::path base = vx::test::TempPath("vx-sim-test-eight");
+    const std::string rounds = vx::test::kSanitized ? "1" : "2";
     for (const char* mode : {"DM --kills 3", "TDM --kills 6"}) {
         SCOPED_TRACE(mode);
-        const SimRun r = Simulate(std::string("--clients 8 --rounds 2 --seed 3 --scripted-kills 10 "
-                                              "--mode ") + mode + kLossy,
+        const SimRun r = Simulate("--clients 8 --rounds " + rounds +
+                                      " --seed 3 --scripted-kills 10 --mode " + mode + kLossy,
                                   base / std::string(mode).substr(0, mode[0] == 'D' ? 2 : 3));
         // Exit 0: every client saw the same winner each round, kills equal deaths by others,
         // and every player's verdicts number the rounds.

@@ -46,12 +46,6 @@ bool SameQuat(const Quaternion& a, const Quaternion& b) {
     return std::abs(glm::dot(a, b)) > 1 - 1e-7f;
 }
 
-bool SameShape(const ColliderShape& a, const ColliderShape& b) {
-    return a.kind == b.kind && a.center == b.center && a.size == b.size && a.radius == b.radius &&
-           a.height == b.height && a.direction == b.direction && a.vertices == b.vertices &&
-           a.triangles == b.triangles && a.invalid == b.invalid;
-}
-
 // The shape with the object's scale folded in (Bullet shapes are built unscaled).
 ColliderShape Scaled(ColliderShape s, Vector3 scale) {
     scale = glm::abs(scale);
@@ -275,20 +269,32 @@ static BodyMode ModeFor(const ColliderEntry& e, bool trigger, Rigidbody*& body, 
     return BodyMode::Dynamic;
 }
 
+bool BulletWorld::Unchanged(const ColliderEntry& e, const Collider& c, BodyMode mode,
+                            uint64_t stamp) const {
+    // A body writes its pose back and takes its pushes every step, so it always syncs.
+    return e.object && mode == e.mode && mode != BodyMode::Dynamic && e.stamp != 0 &&
+           e.stamp == stamp && e.trigger == c.isTrigger && e.layer == c.gameObject().layer() &&
+           c.Shape() == e.rawShape;
+}
+
 void BulletWorld::SyncEntry(ColliderEntry& e) {
     Collider& c = *e.collider;
     Transform& t = c.transform();
-    RefreshAttachment(e);
+    // An unchanged chain keeps its root, so only a new structure needs the attachment again.
+    const uint64_t stamp = t.chainStamp();
+    if (e.stamp == 0 || e.stamp != stamp || e.structureSeen != structure_) RefreshAttachment(e);
     Rigidbody* body = nullptr;
     bool moving = false;
     BodyMode mode = ModeFor(e, c.isTrigger, body, moving);
     e.body = body;
     e.moving = moving;
+    if (Unchanged(e, c, mode, stamp)) return;
+    e.stamp = 0;
+    e.rawShape = c.Shape();
     // A controller keeps the size it is given; its sweeps do not scale either.
-    ColliderShape shape = Scaled(c.Shape(), e.controller ? Vector3(1) : t.lossyScale());
-    if (!e.object || mode != e.mode || e.trigger != c.isTrigger || !SameShape(shape, e.shapeKey)) {
-        if (e.broken && mode == e.mode && e.trigger == c.isTrigger && SameShape(shape, e.shapeKey))
-            return;
+    ColliderShape shape = Scaled(e.rawShape, e.controller ? Vector3(1) : t.lossyScale());
+    if (!e.object || mode != e.mode || e.trigger != c.isTrigger || shape != e.shapeKey) {
+        if (e.broken && mode == e.mode && e.trigger == c.isTrigger && shape == e.shapeKey) return;
         e.trigger = c.isTrigger;
         e.layer = c.gameObject().layer();
         Build(e, mode, shape);
@@ -348,7 +354,10 @@ void BulletWorld::SyncEntry(ColliderEntry& e) {
     } else if (moved && e.mode != BodyMode::Dynamic) {
         dynamics_->updateSingleAabb(e.object.get());
     }
-    if (e.mode == BodyMode::Dynamic) ApplyBody(e);
+    if (e.mode == BodyMode::Dynamic)
+        ApplyBody(e);
+    else
+        e.stamp = t.chainStamp();
 }
 
 void BulletWorld::ApplyBody(ColliderEntry& e) {

@@ -52,6 +52,8 @@ struct ColliderEntry {
     std::unique_ptr<btCollisionObject> object;
     BodyMode mode = BodyMode::Static;
     ColliderShape shapeKey;  // what `shape` was built from, scale applied
+    ColliderShape rawShape;  // the collider's own shape at the last full sync
+    uint64_t stamp = 0;      // its transform's chain stamp when it last synced whole; 0: never
     bool trigger = false;
     bool moving = false;  // has a body or is a controller: may fire trigger events
     bool controller = false;
@@ -118,6 +120,8 @@ private:
     void Build(ColliderEntry& e, BodyMode mode, const ColliderShape& shape);
     void Drop(ColliderEntry& e);
     void SyncEntry(ColliderEntry& e);
+    // Nothing the sync reads has changed since the entry last synced whole.
+    bool Unchanged(const ColliderEntry& e, const Collider& c, BodyMode mode, uint64_t stamp) const;
     void RefreshAttachment(ColliderEntry& e);
     void ApplyBody(ColliderEntry& e);
     void WriteBack(ColliderEntry& e);

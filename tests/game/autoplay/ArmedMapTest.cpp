@@ -18,7 +18,9 @@
 #include "game/match/RoomMultiplayerMenu.h"
 #include "game/weapons/WeaponManager.h"
 #include "platform/input/Input.h"
+#include "tests/SanitizerRuns.h"
 #include "tests/TempPath.h"
+#include "tests/game/ShippedMaps.h"
 
 namespace vx::game {
 namespace {
@@ -47,9 +49,11 @@ RunLog ReadLog(const std::string& file) {
     return r;
 }
 
-class ArmedMap : public ::testing::TestWithParam<const char*> {};
+class ArmedMap : public vx::test::ShippedMapTest {};
 
+// Four minutes of fighting; the sanitizer build fights on the first map only.
 TEST_P(ArmedMap, AutoplayFiresEveryKindHitsWallsAndCratesAndItsGrenadesPushCrates) {
+    if (!vx::test::PlaysMap(MapIndex())) GTEST_SKIP() << "one map under the sanitizers";
     // As `vortanex --offline --map M --autoplay --seed 5` plays it.
     constexpr uint64_t kSeed = 5;
     ClientOptions o;
@@ -134,7 +138,7 @@ TEST_P(ArmedMap, TheSpawnedPlayerHoldsWeaponOneAndSwitchesWithinTheRoomsListAndI
     world->input().RemoveSource(&keys);
 }
 
-INSTANTIATE_TEST_SUITE_P(Maps, ArmedMap, ::testing::Values("Royale", "Dockyard", "Outpost"));
+INSTANTIATE_TEST_SUITE_P(Maps, ArmedMap, ::testing::ValuesIn(vx::test::kShippedMaps));
 
 }  // namespace
 }  // namespace vx::game

@@ -10,6 +10,8 @@
 #include "game/GameSetup.h"
 #include "game/match/MatchLauncher.h"
 #include "platform/engine/Resources.h"
+#include "tests/SanitizerRuns.h"
+#include "tests/game/ShippedMaps.h"
 
 namespace vx::game::test {
 namespace {
@@ -87,10 +89,13 @@ TEST_F(MapSoak, TheNavigationMeshJoinsEverySpawnPointToEveryOther) {
 }
 
 // The match is started as the command line starts it: an offline room, the map, the player
-// spawned into a team by the match controller.
+// spawned into a team by the match controller. The sanitizer build plays one rate per map, each
+// map at another rate than the map content test gives it there.
 TEST_F(MapSoak, TenMinutesOfPlayAtEveryFrameRateInEveryMap) {
-    for (auto& m : maps)
-        for (float fps : {30.0f, 60.0f, 144.0f}) {
+    for (size_t index = 0; index < maps.size(); ++index)
+        for (float fps :
+             vx::test::SoakFrameRates(vx::test::ShippedMapIndex(maps[index].name, index) + 1)) {
+            const MapInfo& m = maps[index];
             SCOPED_TRACE(testing::Message() << m.name << " at " << fps << " fps");
             SoakWorld w{uint64_t(fps)};
             SetUpGameWorld(w.world, {});

@@ -162,7 +162,9 @@ TEST_F(WeaponViews, TheHudGetsUnlimitedForTheKnifeAndNoMagazineForTheLauncher) {
         EXPECT_EQ(probe.bullets, c.bullets);
         ASSERT_FALSE(probe.names.empty());
         EXPECT_EQ(probe.names.back(), w.weaponName);
-        if (c.slot == 5) EXPECT_EQ(probe.clips, w.grenadeLauncher.ammoCount);
+        if (c.slot == 5) {
+            EXPECT_EQ(probe.clips, w.grenadeLauncher.ammoCount);
+        }
         EXPECT_EQ(world.Instance<AmmoDisplay>().Get(), &display);
         world.Destroy(*world.Find("Player"));
         world.Destroy(*world.Find("Helper"));

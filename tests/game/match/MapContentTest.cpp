@@ -7,16 +7,18 @@
 
 #include "game/GameSetup.h"
 #include "game/autoplay/Autoplay.h"
-#include "game/match/MatchLauncher.h"
-#include "game/player/FPScontroller.h"
 #include "game/match/CharacterCheck.h"
+#include "game/match/MatchLauncher.h"
 #include "game/match/RoomMultiplayerMenu.h"
 #include "game/match/SpawnRules.h"
+#include "game/player/FPScontroller.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/net/Network.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/MeshRenderer.h"
+#include "tests/SanitizerRuns.h"
+#include "tests/game/ShippedMaps.h"
 
 using namespace vx;
 using namespace vx::game;
@@ -39,7 +41,7 @@ std::unique_ptr<World> OfflineGame() {
     return world;
 }
 
-class ShippedMap : public ::testing::TestWithParam<const char*> {};
+class ShippedMap : public vx::test::ShippedMapTest {};
 
 TEST_P(ShippedMap, HoldsTeamsWaveSpawnsCameraAndMusicAtAPlayableSize) {
     auto world = OfflineGame();
@@ -106,15 +108,12 @@ std::string BrokenRule(World& world, game::FPScontroller& motor, game::Autoplay&
     return "";
 }
 
-// Ten minutes of play; the sanitizer build, many times slower, plays the first two.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr float kSoakSeconds = 120;
-#else
-constexpr float kSoakSeconds = 600;
-#endif
+// Ten minutes of play at every frame rate; the sanitizer build, many times slower, plays the
+// first two minutes at one rate per map.
+constexpr float kSoakSeconds = vx::test::kSanitized ? 120 : 600;
 
 TEST_P(ShippedMap, SimulatedPlayersPlayTenMinutesAtEveryFrameRateWithoutLeavingTheMap) {
-    for (float fps : {30.0f, 60.0f, 144.0f}) {
+    for (float fps : vx::test::SoakFrameRates(MapIndex())) {
         SCOPED_TRACE(fps);
         ClientOptions o;
         o.logToConsole = false;
@@ -140,7 +139,7 @@ TEST_P(ShippedMap, SimulatedPlayersPlayTenMinutesAtEveryFrameRateWithoutLeavingT
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Maps, ShippedMap, ::testing::Values("Royale", "Dockyard", "Outpost"));
+INSTANTIATE_TEST_SUITE_P(Maps, ShippedMap, ::testing::ValuesIn(vx::test::kShippedMaps));
 
 TEST(ShippedCharacters, EveryTemplateIsFitToPlayAndSpawnsOnRoyale) {
     auto world = OfflineGame();

@@ -51,7 +51,9 @@ TEST(NameTag, LiftsWithDistanceAndColoursTheBarByHealth) {
         EXPECT_NEAR(list[0].rect.y, h / 2 - 5 - c.lift, 0.5f) << c.distance;
         EXPECT_EQ(list[1].color, c.bar) << c.hp;
         EXPECT_FLOAT_EQ(list[1].rect.width, 100);
-        if (list.size() > 2) EXPECT_FLOAT_EQ(list[2].rect.width, c.hp);
+        if (list.size() > 2) {
+            EXPECT_FLOAT_EQ(list[2].rect.width, c.hp);
+        }
     }
 }
 

@@ -2,8 +2,6 @@
 // player built as the templates build it, driven through scripted input.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 
 #include "game/player/FPSMouseLook.h"
@@ -11,20 +9,16 @@
 #include "game/player/FPSinput.h"
 #include "game/player/FallDamageReceiver.h"
 #include "game/player/RegisterPlayerComponents.h"
-#include "platform/engine/World.h"
-#include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterController.h"
-#include "platform/physics/Physics.h"
-#include "platform/physics/Rigidbody.h"
+#include "tests/game/OfflineWorldFixture.h"
 
 namespace vx::game::test {
 
+// 60 frames per second; a tap is the one frame the key is down.
+inline constexpr OfflineWorldSetup kPlayerWorld{"player", 3, 1.0f / 60};
+
 inline WorldOptions QuietOptions() {
-    WorldOptions o;
-    o.name = "player";
-    o.seed = 3;
-    o.logToConsole = false;
-    return o;
+    return QuietOptions(kPlayerWorld.name, kPlayerWorld.seed);
 }
 
 // Stands in for the health component: records what the motor hands it.
@@ -50,22 +44,12 @@ inline bool Finite(const Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-class PlayerFixture : public ::testing::Test {
+class PlayerFixture : public OfflineWorldFixture {
 protected:
-    PlayerFixture() : world(QuietOptions()) {
-        InstallPhysics(world);
-        RegisterPhysicsComponents(world.registry());
+    PlayerFixture() : OfflineWorldFixture(kPlayerWorld) {
         RegisterPlayerComponents(world.registry());
-        world.input().AddSource(&input);
     }
-    ~PlayerFixture() override { world.input().RemoveSource(&input); }
 
-    GameObject& Box(const char* name, Vector3 center, Vector3 size) {
-        GameObject& go = world.CreateGameObject(name);
-        go.transform().SetPosition(center);
-        go.AddComponent<BoxCollider>().size = size;
-        return go;
-    }
     // A 40 x 40 floor whose top is at y = 0.
     void Floor() { Box("Floor", {0, -0.5f, 0}, {40, 1, 40}); }
 
@@ -93,9 +77,6 @@ protected:
         return motor;
     }
 
-    void Run(double seconds, float dt = 1.0f / 60) {
-        for (int i = 0, n = int(seconds / dt + 0.5); i < n; ++i) world.Step(dt);
-    }
     // Horizontal speed over the next `seconds`.
     float MeasureSpeed(FPScontroller& m, double seconds, float dt = 1.0f / 60) {
         Vector3 a = m.transform().position();
@@ -103,15 +84,6 @@ protected:
         Vector3 d = m.transform().position() - a;
         return std::sqrt(d.x * d.x + d.z * d.z) / float(seconds);
     }
-    // Presses a key for one frame, as a quick tap does.
-    void Tap(KeyCode key, float dt = 1.0f / 60) {
-        input.Press(key);
-        world.Step(dt);
-        input.Release(key);
-    }
-
-    World world;
-    ScriptedInput input;
     MotorEvents* events = nullptr;
     DamageLog* damage = nullptr;
 };

@@ -2,8 +2,6 @@
 // table; a stand-in match controller and player health; weapons driven through scripted input.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <map>
 
 #include "game/profile/r_PlayerWeaponHelper.h"
@@ -11,22 +9,11 @@
 #include "game/weapons/WeaponMatch.h"
 #include "game/weapons/WeaponScript.h"
 #include "game/weapons/WeaponTable.h"
-#include "platform/engine/World.h"
 #include "platform/media/MediaSystem.h"
-#include "platform/physics/BoxCollider.h"
 #include "platform/render/RenderComponents.h"
-#include "platform/physics/Physics.h"
-#include "platform/physics/Rigidbody.h"
+#include "tests/game/OfflineWorldFixture.h"
 
 namespace vx::game::test {
-
-inline WorldOptions QuietOptions() {
-    WorldOptions o;
-    o.name = "weapons";
-    o.seed = 5;
-    o.logToConsole = false;
-    return o;
-}
 
 // The match controller as the weapons see it.
 struct FakeMatch : Component, IWeaponMatch {
@@ -52,18 +39,15 @@ struct FakeHealth : Component, IPlayerDamage {
     void ICEDoDamage(float d) override { ice.push_back(d); }
 };
 
-class WeaponFixture : public ::testing::Test {
+class WeaponFixture : public OfflineWorldFixture {
 protected:
-    WeaponFixture() : world(QuietOptions()) {
-        InstallPhysics(world);
-        RegisterPhysicsComponents(world.registry());
+    // 20 frames per second; a tap lets a frame pass after the release.
+    WeaponFixture() : OfflineWorldFixture({"weapons", 5, kDt, 1}) {
         RegisterRenderComponents(world.registry());
         RegisterMediaComponents(world.registry());
         RegisterWeaponComponents(world.registry());
-        world.input().AddSource(&input);
         match = &world.CreateGameObject("Match").AddComponent<FakeMatch>();
     }
-    ~WeaponFixture() override { world.input().RemoveSource(&input); }
 
     const WeaponRow& Row(int slot) {
         const WeaponTable* t = WeaponTables::Of(world).Current(world);
@@ -78,25 +62,7 @@ protected:
         world.Step(kDt);
         return w;
     }
-    void Run(double seconds) {
-        for (int i = 0, n = int(seconds / kDt + 0.5); i < n; ++i) world.Step(kDt);
-    }
-    void Tap(KeyCode key) {
-        input.Press(key);
-        world.Step(kDt);
-        input.Release(key);
-        world.Step(kDt);
-    }
-    GameObject& Box(const char* name, Vector3 centre, Vector3 size) {
-        GameObject& go = world.CreateGameObject(name);
-        go.transform().SetPosition(centre);
-        go.AddComponent<BoxCollider>().size = size;
-        return go;
-    }
-
-    static constexpr float kDt = 0.05f;  // 20 frames per second
-    World world;
-    ScriptedInput input;
+    static constexpr float kDt = 0.05f;
     FakeMatch* match = nullptr;
 };
 

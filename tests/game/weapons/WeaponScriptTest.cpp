@@ -96,6 +96,43 @@ TEST_F(WeaponScriptTest, ReloadKeyIsRefusedWhenFullDuringAReloadWithNoReserveAnd
     }
 }
 
+TEST_F(WeaponScriptTest, MachineGunAndShotgunReloadTheirOwnMagazineAfterTheirOwnTime) {
+    struct Case {
+        int slot;
+        int& (*left)(WeaponScript&);
+        int& (*reserve)(WeaponScript&);
+        int (*perClip)(WeaponScript&);
+        float (*seconds)(WeaponScript&);
+    } cases[] = {
+        {0, [](WeaponScript& w) -> int& { return w.machineGun.bulletsLeft; },
+         [](WeaponScript& w) -> int& { return w.machineGun.clips; },
+         [](WeaponScript& w) { return w.machineGun.bulletsPerClip; },
+         [](WeaponScript& w) { return w.machineGun.reloadTime; }},
+        {2, [](WeaponScript& w) -> int& { return w.ShotGun.bulletsLeft; },
+         [](WeaponScript& w) -> int& { return w.ShotGun.clips; },
+         [](WeaponScript& w) { return w.ShotGun.bulletsPerClip; },
+         [](WeaponScript& w) { return w.ShotGun.reloadTime; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        WeaponScript& w = Weapon(c.slot);
+        const int reserve = c.reserve(w);
+        c.left(w) = 1;
+        Tap(KeyCode::R);
+        EXPECT_TRUE(w.isReload);
+        EXPECT_FALSE(w.aimed);
+        Run(c.seconds(w) - 0.2);
+        EXPECT_TRUE(w.isReload) << "still inside the kind's reload time";
+        EXPECT_EQ(c.left(w), 1);
+        Run(0.3);
+        EXPECT_FALSE(w.isReload);
+        EXPECT_TRUE(w.canAim);
+        EXPECT_EQ(c.left(w), c.perClip(w));
+        EXPECT_EQ(c.reserve(w), reserve - (c.perClip(w) - 1));
+        w.gameObject().SetActive(false);
+    }
+}
+
 TEST_F(WeaponScriptTest, AimingNarrowsTheViewAndTheErrorAngleUntilRunning) {
     GameObject& cam = world.CreateGameObject("Main Camera");
     cam.SetTag("MainCamera");

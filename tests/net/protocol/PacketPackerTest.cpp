@@ -109,7 +109,9 @@ TEST(PacketPacker, SplitsAtTheTargetSizeWithoutLosingOrReordering) {
             std::size_t used = 0;
             auto bytes = packer.Pack(1, rest, target, used);
             ASSERT_GE(used, 1u);  // a message larger than the target still goes, alone
-            if (used > 1) EXPECT_LE(bytes.size(), target);
+            if (used > 1) {
+                EXPECT_LE(bytes.size(), target);
+            }
             auto r = PacketReader::Read(bytes, WireLimits{});
             ASSERT_TRUE(r.Ok()) << r.detail;
             ExpectSameMessages(r.messages, std::span<const Message>(messages).subspan(done, used));
@@ -118,8 +120,12 @@ TEST(PacketPacker, SplitsAtTheTargetSizeWithoutLosingOrReordering) {
             rest = rest.subspan(used);
         }
         EXPECT_EQ(done, messages.size());
-        if (target == 1) EXPECT_EQ(packets, messages.size());
-        if (target == 900) EXPECT_LT(packets, messages.size() / 2);
+        if (target == 1) {
+            EXPECT_EQ(packets, messages.size());
+        }
+        if (target == 900) {
+            EXPECT_LT(packets, messages.size() / 2);
+        }
     }
 }
 
@@ -178,7 +184,9 @@ TEST(PacketPacker, StatesGoAsBlocksThatReadBackAsStates) {
     while (!rest.empty()) {
         auto bytes = blocks.Pack(5, rest, 160, used);
         ASSERT_GE(used, 1u);
-        if (used > 1) EXPECT_LE(bytes.size(), 160u);
+        if (used > 1) {
+            EXPECT_LE(bytes.size(), 160u);
+        }
         auto part = PacketReader::Read(bytes, WireLimits{});
         ASSERT_TRUE(part.Ok()) << part.detail;
         got.insert(got.end(), part.messages.begin(), part.messages.end());

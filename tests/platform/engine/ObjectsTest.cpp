@@ -155,6 +155,116 @@ TEST(GameObjects, LookupsByClassGiveTheSameAnswerEveryTime) {
     }
 }
 
+TEST(GameObjects, LookupsByClassFindWhatTheSceneWalkFindsInItsOrder) {
+    // Every way a component comes, wakes, sleeps, moves or goes, checked against a full walk.
+    World w = NewWorld();
+    w.registry().Register<Beacon>("Beacon");
+    // The walk over every object in scene order that the lists stand in for.
+    auto walk = [&](bool includeInactive) {
+        std::vector<Beacon*> out;
+        w.ForEachObject([&](GameObject& o) {
+            if (!includeInactive && !o.activeInHierarchy()) return;
+            for (auto& c : o.components())
+                if (auto* b = dynamic_cast<Beacon*>(c.get());
+                    b && !c->IsDestroying() && (includeInactive || c->enabled()))
+                    out.push_back(b);
+        });
+        return out;
+    };
+    auto same = [&](const char* when) {
+        for (bool inactive : {false, true}) {
+            std::vector<Beacon*> expected = walk(inactive);
+            EXPECT_EQ(w.FindObjectsOfType<Beacon>(inactive), expected) << when;
+            EXPECT_EQ(w.FindObjectOfType<Beacon>(inactive),
+                      expected.empty() ? nullptr : expected.front())
+                << when;
+            std::vector<Beacon*> any = w.FindObjectsOfTypeUnordered<Beacon>(inactive);
+            std::sort(any.begin(), any.end());
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(any, expected) << when;
+        }
+    };
+    GameObject& sleeper = w.CreateGameObject("sleeper");
+    sleeper.SetActive(false);
+    sleeper.AddComponent<Beacon>();
+    GameObject& parent = w.CreateGameObject("parent");
+    parent.SetActive(false);
+    parent.AddComponent<Beacon>();
+    GameObject& child = w.CreateGameObject("child", &parent.transform());
+    child.AddComponent<LoudBeacon>();
+    Beacon& off = w.CreateGameObject("off").AddComponent<Beacon>();
+    off.SetEnabled(false);
+    GameObject& late = w.CreateGameObject("late");
+    late.AddComponent<Marker>();
+    w.Step(0.01f);
+    same("created asleep, under a sleeping parent, disabled");
+    EXPECT_EQ(w.FindObjectsOfType<Beacon>().size(), 0u);
+
+    sleeper.SetActive(true);
+    parent.SetActive(true);
+    off.SetEnabled(true);
+    Beacon& added = late.AddComponent<Beacon>();
+    late.AddComponent<LoudBeacon>();
+    w.DontDestroyOnLoad(late);
+    child.transform().SetParent(nullptr);
+    w.DontDestroyOnLoad(child);
+    same("woken, enabled, added after Awake, kept across loads");
+    EXPECT_EQ(w.FindObjectsOfType<Beacon>().size(), 6u);
+
+    w.Destroy(added);
+    w.Destroy(parent);
+    same("going at the frame's end");
+    w.Step(0.01f);
+    same("gone");
+    EXPECT_EQ(w.FindObjectsOfType<Beacon>().size(), 4u);
+
+    // A scene switch frees the old scene; a broken scene built halfway leaves nothing behind.
+    nlohmann::json scene = {{"objects", {{{"name", "A"}, {"components", {{{"type", "Beacon"}}}}}}}};
+    ASSERT_TRUE(w.sceneManager().LoadSceneFromJson("S", scene, "s.json"));
+    same("after a scene switch");
+    nlohmann::json broken = {{"objects",
+                              {{{"name", "A"}, {"components", {{{"type", "Beacon"}}}}},
+                               {{"name", "B"}, {"components", {{{"type", "NoSuchType"}}}}}}}};
+    w.sceneManager().LoadSceneFromJson("Broken", broken, "broken.json");
+    same("after a broken scene");
+}
+
+TEST(GameObjects, TheFirstInChildrenIsTheFirstOfTheDepthFirstWalk) {
+    // Few candidates are answered from the lists per type, many by the walk: the same answer.
+    for (int crowd : {0, 80}) {
+        World w = NewWorld();
+        for (int i = 0; i < crowd; ++i) w.CreateGameObject("crowd").AddComponent<Beacon>();
+        GameObject& top = w.CreateGameObject("top");
+        top.AddComponent<Marker>();
+        GameObject& a = w.CreateGameObject("a", &top.transform());
+        GameObject& a1 = w.CreateGameObject("a1", &a.transform());
+        GameObject& b = w.CreateGameObject("b", &top.transform());
+        Beacon& deep = a1.AddComponent<Beacon>();
+        Beacon& later = b.AddComponent<Beacon>();
+        auto check = [&](const char* when) {
+            for (GameObject* from : {&top, &a, &b})
+                for (bool inactive : {false, true}) {
+                    auto all = from->GetComponentsInChildren<Beacon>(inactive);
+                    EXPECT_EQ(from->GetComponentInChildren<Beacon>(inactive),
+                              all.empty() ? nullptr : all.front())
+                        << when << " from " << from->name() << " crowd " << crowd;
+                }
+        };
+        check("deep in the first branch");
+        b.transform().SetAsFirstSibling();
+        check("siblings reordered");
+        LoudBeacon& own = a.AddComponent<LoudBeacon>();
+        check("on the branch's own object");
+        a.SetActive(false);
+        check("branch asleep");
+        a.SetActive(true);
+        w.Destroy(own);
+        w.Destroy(later);
+        check("going");
+        EXPECT_EQ(top.GetComponentInChildren<Beacon>(), &deep);
+    }
+}
+
 TEST(Worlds, TwoWorldsStepSideBySideWithoutSharingAnything) {
     World a = NewWorld("a"), b = NewWorld("b");
     a.random().Seed(7);

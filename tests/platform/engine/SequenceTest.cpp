@@ -165,3 +165,51 @@ TEST(Sequence, RefusesToStartOnAnInactiveObject) {
     EXPECT_FALSE(f.ticker.StartSequence(f.ticker.Tick()));
     EXPECT_TRUE(f.world.log().Contains("couldn't be started"));
 }
+
+namespace {
+// Asks for a scene switch that frees this very object, then keeps using itself.
+class SceneLeaver : public Component {
+public:
+    int steps = 0;
+    bool loadInAwake = false;
+    void Awake() override {
+        if (loadInAwake) LoadNext();
+    }
+    Sequence LoadThenCount() {
+        LoadNext();
+        ++steps;
+        co_await NextFrame();
+        steps += 100;
+    }
+    void LoadNext() {
+        GetWorld().sceneManager().LoadSceneFromJson("Next", {{"objects", nlohmann::json::array()}},
+                                                    "next.json");
+        ++steps;
+    }
+};
+}  // namespace
+
+TEST(Sequence, ASceneSwitchAskedForByTheCodeItFreesWaitsForTheFrameEnd) {
+    // From a running sequence, or from an object woken by another switch, switching at once
+    // would free the caller under its own feet.
+    World world{WorldOptions{.logToConsole = false}};
+    world.registry()
+        .Register<SceneLeaver>("SceneLeaver")
+        .Field("loadInAwake", &SceneLeaver::loadInAwake);
+    SceneLeaver& leaver = world.CreateGameObject("leaver").AddComponent<SceneLeaver>();
+    Ref<SceneLeaver> ref(&leaver);
+    leaver.StartSequence(leaver.LoadThenCount());
+    EXPECT_EQ(world.sceneManager().activeSceneName(), "Untitled");
+    EXPECT_EQ(leaver.steps, 2);
+    world.Step(0.1f);
+    EXPECT_EQ(world.sceneManager().activeSceneName(), "Next");
+    EXPECT_FALSE(ref) << "the switch took the sequence's object, and the sequence with it";
+
+    nlohmann::json waking = {
+        {"objects",
+         {{{"name", "w"}, {"components", {{{"type", "SceneLeaver"}, {"loadInAwake", true}}}}}}}};
+    ASSERT_TRUE(world.sceneManager().LoadSceneFromJson("Waking", waking, "waking.json"));
+    EXPECT_EQ(world.sceneManager().activeSceneName(), "Waking");
+    world.Step(0.1f);
+    EXPECT_EQ(world.sceneManager().activeSceneName(), "Next");
+}

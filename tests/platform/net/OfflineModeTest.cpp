@@ -67,7 +67,9 @@ TEST_F(OfflineMode, AGameScriptSeesTheSameCallbacksInTheSameOrderOfflineAndOnlin
         Step(offline ? 1 : 10);
         EXPECT_FALSE(net.inRoom());
         EXPECT_EQ(WatcherOf(w).Count("left"), 1);
-        if (offline) EXPECT_EQ(net_.Stats().datagrams, 0u);
+        if (offline) {
+            EXPECT_EQ(net_.Stats().datagrams, 0u);
+        }
     }
 }
 

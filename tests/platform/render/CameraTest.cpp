@@ -1,6 +1,8 @@
 // Camera: which camera is the main one, and where world points land on the viewport.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/engine/World.h"
 #include "platform/render/Camera.h"
 
@@ -37,6 +39,18 @@ TEST(Camera, MainIsTheEnabledTaggedCameraWithTheHighestDepth) {
     EXPECT_EQ(Camera::main(w), &low);
     low.gameObject().SetActive(false);
     EXPECT_EQ(Camera::main(w), nullptr);
+}
+
+TEST(Camera, TiedMainCamerasGiveTheFirstInSceneOrder) {
+    World w = NewWorld();
+    Camera& first = AddCamera(w, "First", "MainCamera", 1);
+    Camera& second = AddCamera(w, "Second", "MainCamera", 1);
+    EXPECT_EQ(Camera::main(w), &first);
+    first.gameObject().SetActive(false);
+    EXPECT_EQ(Camera::main(w), &second);
+    first.gameObject().SetActive(true);
+    second.depth = std::nanf("");
+    EXPECT_EQ(Camera::main(w), &first) << "a NaN depth outranks nothing";
 }
 
 TEST(Camera, ProjectsForwardRightAndUpTheWayTheEngineTurns) {
