@@ -4,6 +4,7 @@
 #include "SceneCollector.h"
 #include "platform/engine/GameObject.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace vx {
 namespace {
@@ -18,7 +19,12 @@ glm::mat4 Scaled(const glm::mat4& frame, const Vector3& center, const Vector3& s
 }  // namespace
 
 void AddColliderShapes(GameObject& object, std::vector<DrawItem>& out) {
-    for (Collider* c : object.GetComponents<Collider>()) {
+    auto colliders = object.GetComponents<Collider>();
+    if (colliders.empty()) return;
+    // A figure drawn by its own parts (a character's body) would vanish inside a stand-in.
+    for (Transform* child : object.transform().children())
+        if (child->gameObject().GetComponentInChildren<MeshRenderer>(true)) return;
+    for (Collider* c : colliders) {
         if (!c->enabled() || c->isTrigger) continue;
         ColliderShape s = c->Shape();
         if (!s.Problem().empty()) continue;

@@ -18,6 +18,8 @@ glm::vec4 ToVec(const Color& c) {
 }
 
 void AddRenderer(const MeshRenderer& r, std::vector<DrawItem>& out) {
+    // Nothing to see, and drawn it would still hide what lies behind it from the depth test.
+    if (r.color.a <= 0) return;
     glm::vec4 color = ToVec(r.color);
     size_t first = out.size();
     switch (r.shape) {

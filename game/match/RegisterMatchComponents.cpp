@@ -2,6 +2,7 @@
 #include "RegisterMatchComponents.h"
 
 #include "RoomMultiplayerMenu.h"
+#include "r_GunGameController.h"
 #include "platform/engine/ComponentRegistry.h"
 
 namespace vx::game {
@@ -23,6 +24,12 @@ void RegisterMatchComponents(ComponentRegistry& registry) {
         .Field("maxAi", &R::maxAi)
         .Field("updateRate", &R::updateRate)
         .Field("Playerfind", &R::Playerfind);
+    using G = r_GunGameController;
+    registry.Register<G>("r_GunGameController")
+        .Field("m_Guns", &G::m_Guns)
+        .Field("m_DelaySwitching", &G::m_DelaySwitching)
+        .Field("m_Clip", &G::m_Clip)
+        .Field("UpgradeUp", &G::UpgradeUp);
 }
 
 }  // namespace vx::game

@@ -179,7 +179,7 @@ void RoomMultiplayerMenu::Start() {
     if (auto* bots = world.FindObjectOfType<IMatchBots>())
         bots_ = Ref<Component>(dynamic_cast<Component*>(bots));
     if (gameMode == "GunGame")
-        if (auto* gunGame = world.FindObjectOfType<IGunGameSetup>()) gunGame->SetUpGunGame();
+        for (auto* gunGame : world.FindObjectsOfType<IGunGameSetup>()) gunGame->SetUpGunGame();
 }
 
 void RoomMultiplayerMenu::OnDestroy() {

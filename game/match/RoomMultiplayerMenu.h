@@ -53,6 +53,7 @@ public:
     std::string gameMode;
     int RoundKills = 0;
     Ref<GameObject> Player;  // the local player's character
+    Ref<Component> playerWeaponManager;  // the local character's weapon manager
     bool isPaused = false;
     Ref<GameObject> enableHelper;
     bool delayAction = true;  // holds the win tests for 0.3 s after entering
@@ -97,6 +98,12 @@ public:
     void ClearChangeWeaponAutomatically() override { ChangeWeaponAutomatically = false; }
     GameObject* LocalPlayer() const override { return Player.Get(); }
     std::string PlayerTeam(const GameObject& playerRoot) const override;
+    // GunGame (r_GunGameController): the weapon a starting character takes, the end of a
+    // change, the step after a kill.
+    std::string GunGameCurrentCode() const override;
+    void ClearGunGameChanging() override;
+    void SetPlayerWeaponManager(Component* manager) override;
+    void OnLocalKill() override;
 
     void Awake() override;
     void Start() override;

@@ -3,6 +3,8 @@
 #include "RoomMultiplayerMenu.h"
 
 #include "game/common/GameKeys.h"
+#include "game/player/RemoteCopy.h"
+#include "r_GunGameController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/net/Network.h"
 #include "platform/net/NetworkView.h"
@@ -22,6 +24,31 @@ std::string RoomMultiplayerMenu::PlayerTeam(const GameObject& playerRoot) const 
     if (owner.ID == 0) return "";
     auto team = owner.customProperties.Get<std::string>(std::string(keys::player::TeamName));
     return team.value_or("");
+}
+
+std::string RoomMultiplayerMenu::GunGameCurrentCode() const {
+    r_GunGameController* gunGame = r_GunGameController::instance(GetWorld());
+    return gunGame ? gunGame->HandOutCurrentGun() : "";
+}
+
+void RoomMultiplayerMenu::ClearGunGameChanging() {
+    if (r_GunGameController* gunGame = r_GunGameController::instance(GetWorld()))
+        gunGame->WeaponChanged();
+}
+
+void RoomMultiplayerMenu::SetPlayerWeaponManager(Component* manager) {
+    // Every character's manager reports as it wakes; a copy's is about to go and hands out
+    // nothing, so only the local player's is kept.
+    if (!manager) return;
+    auto* view = manager->transform().root().gameObject().GetComponent<NetworkView>();
+    if (IsRemoteCopy(Ref<NetworkView>(view))) return;
+    playerWeaponManager = Ref<Component>(manager);
+}
+
+void RoomMultiplayerMenu::OnLocalKill() {
+    if (gameMode != "GunGame") return;
+    if (r_GunGameController* gunGame = r_GunGameController::instance(GetWorld()))
+        gunGame->ChangeGun();
 }
 
 }  // namespace vx::game

@@ -12,6 +12,7 @@
 #include "GameResources.h"
 #include "Player.h"
 #include "PlayerNetworkController.h"
+#include "RegisterCharacterAnimation.h"
 #include "RegisterViewMotion.h"
 #include "SpawnProtection.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -88,6 +89,7 @@ void RegisterPlayerComponents(ComponentRegistry& r) {
     r.Register<AutofireToggle>("AutofireToggle");
     r.Register<AutorunToggle>("AutorunToggle");
     RegisterViewMotionComponents(r);
+    RegisterCharacterAnimationComponents(r);
     RegisterNetworkedPlayer(r);
 }
 

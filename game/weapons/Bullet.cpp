@@ -5,6 +5,7 @@
 #include "HitBox.h"
 #include "WeaponEvents.h"
 #include "WeaponMatch.h"
+#include "game/player/SpawnProtection.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -67,6 +68,8 @@ void Bullet::Impact(const RaycastHit& hit) {
     SpawnImpacts(hit);
     GetWorld().Destroy(gameObject());
     GameObject& hitObject = hit.collider->gameObject();
+    // A spawn-protection wall stops the shot and shows where it stood.
+    if (auto* wall = hitObject.GetComponent<SpawnProtection>()) wall->GetHit();
     HitBox* box = hit.collider->GetComponent<HitBox>();
     float damage = box && doDamage ? box->maxDamage + BulletDamageMin : 0;
     ReportWeaponEvent(GetWorld(), shooter.Get(), "hit",

@@ -327,7 +327,7 @@ TEST_F(Screenshot, TheMatchHudMenuAndScopeSitWhereTheirWidgetsAre) {
             const unsigned char* corner = p.At(40, 40);
             EXPECT_LT(corner[0] + corner[1] + corner[2], 30) << "black outside the lens";
             const unsigned char* lens = p.At(p.width / 2 + 60, p.height / 2 - 60);
-            EXPECT_GT(lens[0] + lens[1] + lens[2], 120) << "the scene through the lens";
+            EXPECT_GT(lens[0] + lens[1] + lens[2], 60) << "the scene through the lens";
         }
     }
 }

@@ -8,8 +8,6 @@
 
 namespace mapgen {
 
-namespace {
-
 Json Part(const std::string& name, V3 at, const char* shape, V3 size, const char* color,
           bool hitBox) {
     Json o = {{"name", name}, {"position", Json::array({at[0], at[1], at[2]})}};
@@ -25,6 +23,8 @@ Json Part(const std::string& name, V3 at, const char* shape, V3 size, const char
     o["components"] = comps;
     return o;
 }
+
+namespace {
 
 // Millimetres are plenty, and keep the written numbers short.
 double Mm(double v) {
@@ -73,9 +73,14 @@ Json ThirdPersonWeapons(const Json& table, float shoulder) {
             {"children", models}};
 }
 
-Json Figure(const CharacterLook& c, const Json& weapons) {
+// The figure of head, torso, arms and legs; a corpse has no hit boxes.
+Json Figure(const CharacterLook& c, const Json& weapons, bool hitBoxes) {
     float w = c.build;  // shoulders and torso scale with the build
     Json parts = Json::array();
+    auto Part = [hitBoxes](const std::string& name, V3 at, const char* shape, V3 size,
+                           const char* color, bool hitBox) {
+        return mapgen::Part(name, at, shape, size, color, hitBox && hitBoxes);
+    };
     parts.push_back(Part("Head", {0, 1.5f, 0}, "sphere", {0.26f, 0.26f, 0.26f}, c.skin, true));
     parts.push_back(
         Part("Headgear", {0, 1.59f, 0}, c.headgearShape, {0.29f, 0.11f, 0.3f}, c.headgear, false));
@@ -97,7 +102,31 @@ Json Figure(const CharacterLook& c, const Json& weapons) {
                              {0.15f, 0.1f, 0.26f}, "#1E1E1E", false));
     }
     parts.push_back(ThirdPersonWeapons(weapons, shoulder));
-    return {{"name", "Body"}, {"children", parts}};
+    // The clips are the model's own (CharacterModel makes them); the head-look turns the spine
+    // and neck toward where the player looks.
+    return {{"name", "Body"},
+            {"components",
+             {{{"type", "Animation"}, {"playAutomatically", false}},
+              {{"type", "CharacterModel"}},
+              {{"type", "HeadLookController"}}}},
+            {"children", parts}};
+}
+
+// Which upper-body pose each weapon takes: knives and hand grenades one hand low, short guns the
+// pistol grip, the rest both hands.
+Json WeaponPoses(const Json& table) {
+    Json poses = {{"twoHandedWeapons", Json::array()},
+                  {"pistols", Json::array()},
+                  {"knivesNades", Json::array()}};
+    for (const Json& row : table.at("weapons")) {
+        const std::string kind = row.value("GunType", "");
+        const double length = row.at("modelSize")[2].get<double>();
+        const char* list = kind == "KNIFE" || row.value("barrelLength", 0.0) <= 0 ? "knivesNades"
+                           : length <= 0.32                                      ? "pistols"
+                                                                                 : "twoHandedWeapons";
+        poses[list].push_back(row.at("weaponName"));
+    }
+    return poses;
 }
 
 }  // namespace
@@ -131,12 +160,42 @@ Json Character(const CharacterLook& c, const Json& weapons) {
                                     {"height", 1.8},
                                     {"stepOffset", 0.3},
                                     {"slopeLimit", 45}}});
-    for (const Json& extra : PlayerComponents()) components.push_back(extra);
+    for (Json extra : PlayerComponents()) {
+        if (extra["type"] == "PlayerDamage") extra["ragdoll"] = RagdollPath(c);
+        components.push_back(extra);
+    }
+    Json animation = {{"type", "CharacterAnimation"},
+                      {"weaponManager", "CameraMount/MainCamera/Weapons"}};
+    animation.update(WeaponPoses(weapons));
+    components.push_back(animation);
     return {{"name", c.name},
             {"tag", "Player"},
             {"layer", "Player"},
             {"components", components},
-            {"children", {capsule, Figure(c, weapons), mount}}};
+            {"children", {capsule, Figure(c, weapons, true), mount}}};
+}
+
+std::string RagdollPath(const CharacterLook& c) {
+    return "Ragdolls/" + std::string(c.name);
+}
+
+Json Ragdoll(const CharacterLook& c, const Json& weapons) {
+    Json body = Figure(c, weapons, false);
+    // The corpse falls once and stays down.
+    body["components"] = Json::array(
+        {{{"type", "Animation"},
+          {"clip", "Death"},
+          {"clips", {{{"name", "Death"}, {"length", 0.9}, {"wrapMode", "ClampForever"}}}}},
+         {{"type", "CharacterModel"}}});
+    // The weapons stay with the player; a corpse is only the figure, a few objects to lie there.
+    Json& parts = body["children"];
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (parts[i]["name"] == "ThirdPersonWeapons") parts.erase(i--);
+    // A body lies 10 s, past its own respawn countdown, so a long match does not pile them up.
+    return {{"name", std::string(c.name) + "Ragdoll"},
+            {"components",
+             {{{"type", "RagdollController"}}, {{"type", "DestroyAfterGD"}, {"destroyAfter", 10}}}},
+            {"children", {body}}};
 }
 
 const std::vector<CharacterLook>& CharacterLooks() {

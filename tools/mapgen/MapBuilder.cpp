@@ -9,6 +9,7 @@ namespace {
 constexpr float kStep = 0.25f;       // rise of one stair step, under the controller's step offset
 constexpr float kTread = 0.35f;      // depth of one stair step
 constexpr float kPi = 3.14159265f;
+const Look kShieldLook{"plain", "#FF0000"};  // the flash colour; the wall itself shows none
 
 float Round(float v) {
     return std::round(v * 1000.0f) / 1000.0f;
@@ -22,6 +23,12 @@ V3 Forward(float yaw) {
 }
 V3 Add(V3 a, V3 b, float s = 1) {
     return {a[0] + b[0] * s, a[1] + b[1] * s, a[2] + b[2] * s};
+}
+// GunGame's weapons, one step per kill: the knife comes last, so the winning kill is made with it.
+// The final entry is only ever handed out to the winner (the limit is the list's length - 1).
+Json GunGameProgression() {
+    return Json::array({"[WEP07]", "[WEP04]", "[WEP02]", "[WEP01]", "[WEP03]", "[WEP05]",
+                        "[WEP09]", "[WEP06]", "[WEP10]", "[WEP08]", "[WEP08]"});
 }
 }  // namespace
 
@@ -102,7 +109,7 @@ void MapBuilder::Ground(Look floor, Look walls, float wallHeight) {
     Box("WallWest", {-hx - 0.5f, y, 0}, {1, wallHeight, sizeZ_}, walls);
 }
 
-void MapBuilder::TeamBase(int team, V3 centre, float yaw, Look wall) {
+void MapBuilder::TeamBase(int team, V3 centre, float yaw) {
     std::string base = "Team" + std::to_string(team);
     Group(base + "Base");
     V3 fwd = Forward(yaw), side = Forward(yaw + 90);
@@ -116,21 +123,37 @@ void MapBuilder::TeamBase(int team, V3 centre, float yaw, Look wall) {
         spawnPaths_[static_cast<size_t>(team - 1)].push_back(base + "Base/" + name);
     }
     // Spawn protection: a wall in front with a gap behind a second wall, so nobody is shot the
-    // moment they land. The corners are closed: a pocket between walls traps a body.
+    // moment they land and nobody is shut in where a mode lets no one pass. The corners are
+    // closed: a pocket between walls traps a body.
+    const std::string teamName = "Team_" + std::to_string(team);
     V3 front = Add(centre, fwd, 4.0f);
     for (int s = -1; s <= 1; s += 2) {
         V3 c = Add(front, side, static_cast<float>(s) * 4.95f);
         c[1] = 1.5f;
-        Box("ShieldWall" + std::string(s < 0 ? "L" : "R"), c, {5.9f, 3, 0.6f}, wall, yaw);
+        ShieldWall("ShieldWall" + std::string(s < 0 ? "L" : "R"), c, {5.9f, 3, 0.6f}, teamName,
+                   yaw);
     }
     V3 mid = Add(front, fwd, 2.5f);
     mid[1] = 1.5f;
-    Box("ShieldWallFront", mid, {3, 3, 0.6f}, wall, yaw);
+    ShieldWall("ShieldWallFront", mid, {3, 3, 0.6f}, teamName, yaw);
     for (int s = -1; s <= 1; s += 2) {
         V3 c = Add(Add(centre, side, static_cast<float>(s) * 7.6f), fwd, -0.6f);
         c[1] = 1.5f;
-        Box("ShieldSide" + std::string(s < 0 ? "L" : "R"), c, {0.6f, 3, 9.8f}, wall, yaw);
+        ShieldWall("ShieldSide" + std::string(s < 0 ? "L" : "R"), c, {0.6f, 3, 9.8f}, teamName,
+                   yaw);
     }
+}
+
+void MapBuilder::ShieldWall(const std::string& name, V3 centre, V3 size, const std::string& team,
+                            float yaw) {
+    // Unseen until shot: the wall's own component keeps the renderer's colour at alpha 0 and
+    // flashes it on a hit. Who walks through is the players' network controllers' choice.
+    Json o = Solid(name, centre, size, "box", kShieldLook, yaw);
+    Json& renderer = o["components"][2];
+    renderer["color"] = "#FF000000";
+    renderer["castShadows"] = false;
+    o["components"].push_back({{"type", "SpawnProtection"}, {"Team", team}});
+    Current().push_back(o);
 }
 
 void MapBuilder::WaveSpawn(V3 position) {
@@ -192,7 +215,8 @@ Json MapBuilder::Finish(const char* sky, const char* ambient, const char* fog) {
                            {"roomCamera", "RoomCamera"},
                            {"audioTdmDm", "MusicTdmDm"},
                            {"audioZombieMode", "MusicZombieMode"}},
-                          {{"type", "WhoKilledWho"}}}}});
+                          {{"type", "WhoKilledWho"}},
+                          {{"type", "r_GunGameController"}, {"m_Guns", GunGameProgression()}}}}});
     objects_.push_back({{"name", "GameUI"}, {"template", "Hud/GameUI"}});
     return {{"name", name_},
             {"settings",

@@ -41,8 +41,9 @@ public:
     void Cylinder(const std::string& name, V3 centre, float diameter, float height, Look look);
     // Floor, the boundary walls and the sun.
     void Ground(Look floor, Look walls, float wallHeight);
-    // Eight spawn points in two rows facing `yaw`, and a broken wall in front of them.
-    void TeamBase(int team, V3 centre, float yaw, Look wall);
+    // Eight spawn points in two rows facing `yaw`, and the team's spawn-protection walls, broken
+    // so that a player whom they stop can still walk out.
+    void TeamBase(int team, V3 centre, float yaw);
     void WaveSpawn(V3 position);
     void PointLight(const std::string& name, V3 position, const char* color, float range,
                     float intensity);
@@ -53,6 +54,9 @@ public:
 
 private:
     Json& Current();
+    // An invisible wall of `team`'s spawn area (`SpawnProtection`).
+    void ShieldWall(const std::string& name, V3 centre, V3 size, const std::string& team,
+                    float yaw);
     Json Solid(const std::string& name, V3 centre, V3 size, const char* shape, Look look,
                float yaw) const;
 

@@ -56,8 +56,8 @@ Json Royale() {
     m.Ground(kGrass, kBrick, 8);
     m.Box("Plaza", {0, 0.02f, 0}, {44, 0.04f, 34}, kTiles);
     m.Sun({50, -30, 0}, "#FFF2D9", 1.0f);
-    m.TeamBase(1, {-36, 0, 0}, 90, kConcrete);
-    m.TeamBase(2, {36, 0, 0}, -90, kConcrete);
+    m.TeamBase(1, {-36, 0, 0}, 90);
+    m.TeamBase(2, {36, 0, 0}, -90);
 
     m.Group("Pavilion");  // the second level in the middle: stairs north, a ramp south
     for (int sx = -1; sx <= 1; sx += 2)
@@ -116,8 +116,8 @@ Json Dockyard() {
     MapBuilder m("Dockyard", 100, 60);
     m.Ground(kAsphalt, kSteel, 8);
     m.Sun({40, 60, 0}, "#E6ECF2", 0.9f);
-    m.TeamBase(1, {-42, 0, 0}, 90, kConcrete);
-    m.TeamBase(2, {42, 0, 0}, -90, kConcrete);
+    m.TeamBase(1, {-42, 0, 0}, 90);
+    m.TeamBase(2, {42, 0, 0}, -90);
 
     m.Group("Shed");  // close quarters in the middle, doors east and west
     m.Box("WallN", {0, 1.5f, 4}, {10, 3, 0.4f}, kBrick);
@@ -181,8 +181,8 @@ Json Outpost() {
     MapBuilder m("Outpost", 80, 80);
     m.Ground(kSand, kAdobe, 8);
     m.Sun({55, 20, 0}, "#FFE9C4", 1.1f);
-    m.TeamBase(1, {0, 0, -32}, 0, kAdobe);
-    m.TeamBase(2, {0, 0, 32}, 180, kAdobe);
+    m.TeamBase(1, {0, 0, -32}, 0);
+    m.TeamBase(2, {0, 0, 32}, 180);
 
     m.Group("Bunker");  // doors north and south, a roof reached by stairs and a ramp
     for (int s = -1; s <= 1; s += 2) {
@@ -260,7 +260,11 @@ std::vector<Json> mapgen::PlayerComponents() {
             {{"type", "FPSMouseLook"}, {"axes", "MouseX"}},
             {{"type", "GameResources"}},
             {{"type", "Player"}},
-            {{"type", "PlayerNetworkController"}, {"lookTarget", "CameraMount"}},
+            {{"type", "PlayerNetworkController"},
+             {"lookTarget", "CameraMount"},
+             {"animation", "Body"},
+             {"shoulderR", "Body/ArmRight"},
+             {"shoulderL", "Body/ArmLeft"}},
             {{"type", "PlayerDamage"}, {"hp", 100}, {"hitBoxes", HitBoxes()}},
             {{"type", "DrawPlayerName"}, {"positionDisplay", "CameraMount"}}};
 }
@@ -281,7 +285,8 @@ int main(int argc, char** argv) {
     for (const CharacterLook& c : CharacterLooks())
         if (!Write(dir + "/resources/Characters/Team" + std::to_string(c.team) + "/" + c.name +
                        ".json",
-                   Character(c, weapons)))
+                   Character(c, weapons)) ||
+            !Write(dir + "/resources/" + RagdollPath(c) + ".json", Ragdoll(c, weapons)))
             return 1;
     struct Map {
         const char* name;

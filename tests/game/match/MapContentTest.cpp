@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "game/GameSetup.h"
 #include "game/autoplay/Autoplay.h"
@@ -12,6 +13,8 @@
 #include "game/match/RoomMultiplayerMenu.h"
 #include "game/match/SpawnRules.h"
 #include "game/player/FPScontroller.h"
+#include "game/player/PlayerNetworkController.h"
+#include "game/player/SpawnProtection.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/net/Network.h"
 #include "platform/physics/BoxCollider.h"
@@ -60,6 +63,30 @@ TEST_P(ShippedMap, HoldsTeamsWaveSpawnsCameraAndMusicAtAPlayableSize) {
         EXPECT_GE(extent, 60);
         EXPECT_LE(extent, 120);
     }
+}
+
+TEST_P(ShippedMap, EachBaseIsWalledBySpawnProtectionThatOnlyItsTeamPassesInTeamDeathmatch) {
+    auto world = OfflineGame();  // "TDM"
+    ASSERT_TRUE(world->sceneManager().LoadSceneNow(GetParam()));
+    world->Step(0.02f);
+    std::map<std::string, int> walls;
+    for (SpawnProtection* wall : world->FindObjectsOfType<SpawnProtection>()) {
+        ++walls[wall->Team];
+        EXPECT_NE(wall->GetComponent<Collider>(), nullptr);
+        auto* look = wall->GetComponent<MeshRenderer>();
+        ASSERT_NE(look, nullptr);
+        EXPECT_EQ(look->color.a, 0) << "unseen until shot";
+    }
+    EXPECT_GE(walls["Team_1"], 3);
+    EXPECT_GE(walls["Team_2"], 3);
+    EXPECT_EQ(walls.size(), 2u);
+    auto& menu = *world->Instance<RoomMultiplayerMenu>();
+    menu.SpawnPlayer("Team_2");
+    world->Step(0.02f);
+    auto* controller = menu.Player->GetComponent<PlayerNetworkController>();
+    EXPECT_EQ(static_cast<int>(controller->ProtectionColliders.size()), walls["Team_2"]);
+    for (auto& c : controller->ProtectionColliders)
+        EXPECT_EQ(c->GetComponent<SpawnProtection>()->Team, "Team_2");
 }
 
 TEST_P(ShippedMap, EverySpawnPointReachesEveryOtherOnTheNavigationMesh) {

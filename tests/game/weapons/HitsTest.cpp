@@ -5,6 +5,8 @@
 #include "game/weapons/HitBox.h"
 #include "game/weapons/Projectile.h"
 #include "game/weapons/TeamRules.h"
+#include "game/player/SpawnProtection.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace vx::game::test {
 
@@ -48,6 +50,24 @@ TEST_F(HitsTest, BulletStopsAtTheFirstWallAndPushesACrateAlongItsFlight) {
     Fire({0, 1, 0}, {0, 1, -20});
     Run(0.3);
     EXPECT_LT(body.velocity().z, -0.1f);
+}
+
+TEST_F(HitsTest, ASpawnProtectionWallStopsTheShotAndFlashesThenFadesOut) {
+    GameObject& wall = Box("Shield", {0, 1, 6}, {4, 2, 0.4f});
+    auto& look = wall.AddComponent<MeshRenderer>();
+    auto& shield = wall.AddComponent<SpawnProtection>();
+    GameObject& behind = Box("Crate", {0, 1, 9}, {1, 1, 1});
+    auto& body = behind.AddComponent<Rigidbody>();
+    body.useGravity = false;
+    Run(0.1);
+    EXPECT_EQ(look.color.a, 0) << "unseen until shot";
+    Fire({0, 1, 0}, {0, 1, 20});
+    Run(0.15);
+    EXPECT_GT(shield.current.a, 0.2f);
+    EXPECT_EQ(look.color.r, 1);
+    EXPECT_NEAR(body.velocity().z, 0, 1e-4f) << "nothing behind the wall is hit";
+    Run(0.3);
+    EXPECT_EQ(look.color.a, 0);
 }
 
 TEST_F(HitsTest, HitBoxAddsItsBonusAndOnlyTheOwnersBulletsHurt) {

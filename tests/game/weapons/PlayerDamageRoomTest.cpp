@@ -55,7 +55,9 @@ struct FakeHud : Component, IPlayerHud {
 // The match controller's respawn, recorded.
 struct FakeRespawns : Component, IPlayerMatch {
     std::vector<std::string> spawned;
+    int localKills = 0;  // GunGame steps asked for
     void SpawnPlayer(const std::string& team) override { spawned.push_back(team); }
+    void OnLocalKill() override { ++localKills; }
 };
 
 class DamageRoom : public vx::testing::RoomOfWorlds {
@@ -269,6 +271,28 @@ TEST_F(DamageRoom, AFallKillsWithoutCreditingAnyoneAndTellsTheFeed) {
     EXPECT_EQ(Counter(b, a, "Kills"), 0);
     EXPECT_EQ(Counter(b, b, "Kills"), 0);
     EXPECT_TRUE(HasLine(Feed(b), "A", "fell down", ""));
+}
+
+TEST_F(DamageRoom, InGunGameOnlyTheKillersClientStepsAndAFallStepsNobody) {
+    mode = "GunGame";
+    World& a = Joined("A");
+    World& b = Joined("B");
+    World& c = Joined("C");
+    const int victim = IdOf(Spawn(a, {0, 0, 0}));
+    Step(10);
+    On(b, victim)->TotalDamage(101);  // a knife's stab or a rifle's round: a kill is a kill
+    Step(10);
+    auto steps = [](World& w) { return w.FindWithTag("Network")->GetComponent<FakeRespawns>()->localKills; };
+    EXPECT_EQ(steps(b), 1);
+    EXPECT_EQ(steps(a) + steps(c), 0);
+
+    Step(300);  // the corpse's countdown and a fresh life past its protection
+    const int again = IdOf(Spawn(a, {0, 0, 0}));
+    Step(10);
+    On(a, again)->ApplyFallDamage(120);
+    Step(10);
+    EXPECT_EQ(Counter(b, a, "Deaths"), 2);
+    EXPECT_EQ(steps(a) + steps(b) + steps(c), 1) << "a fall is nobody's kill";
 }
 
 TEST_F(DamageRoom, RefusedDamageAndReportsChangeNothingAnywhere) {
