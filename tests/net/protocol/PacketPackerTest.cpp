@@ -295,7 +295,9 @@ TEST(PacketPacker, CallsAndPropertiesGoAsRecordsThatReadBackAsThemselves) {
     while (!rest.empty()) {
         auto bytes = packer.Pack(5, rest, 100, used);
         ASSERT_GE(used, 1u);
-        if (used > 1) EXPECT_LE(bytes.size(), 100u);
+        if (used > 1) {
+            EXPECT_LE(bytes.size(), 100u);
+        }
         auto part = PacketReader::Read(bytes, WireLimits{});
         ASSERT_TRUE(part.Ok()) << part.detail;
         got.insert(got.end(), part.messages.begin(), part.messages.end());
