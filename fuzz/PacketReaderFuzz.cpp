@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes through the packet reader and back, through a client session
-// as a message from the service, through the handshake guard as a datagram, and over loopback
-// into a listening transport's batched read.
+// as a message from the service, through the room service as a packet from a player in a
+// room on another lane, through the handshake guard as a datagram, and over loopback into a
+// listening transport's batched read.
 #include <enet/enet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -18,6 +19,7 @@
 #include "net/protocol/PacketPacker.h"
 #include "net/protocol/PacketReader.h"
 #include "net/protocol/PacketWriter.h"
+#include "net/server/RoomService.h"
 #include "net/transport/EnetTransport.h"
 #include "net/transport/HandshakeGuard.h"
 
@@ -92,6 +94,41 @@ void ClientReads(std::span<const std::uint8_t> bytes) {
     session.Update(0.1);
     while (session.PollEvent(e)) {
     }
+}
+
+// A service with its rooms on two lanes run on their threads; each input brings two new
+// players into a room, arrives from one of them on both channels, and both leave again.
+void ServiceReads(std::span<const std::uint8_t> bytes) {
+    static ScriptedTransport t;
+    static RoomService service = [] {
+        ServiceSettings s;
+        s.lanePassMinWork = 0;
+        return RoomService(s, t, 2);
+    }();
+    static PeerId next = 1;
+    static double now = 0;
+    const PeerId a = next++, b = next++;
+    auto received = [](PeerId peer, Channel ch, std::vector<std::uint8_t> data) {
+        return TransportEvent{TransportEvent::Kind::Received, peer, ch, std::move(data)};
+    };
+    for (PeerId p : {a, b}) {
+        t.script.push_back({TransportEvent::Kind::Connected, p, Channel::Reliable, {}});
+        t.script.push_back(
+            received(p, Channel::Reliable, PacketWriter::Encode(1, Message(Hello{"", 0, "p"}))));
+    }
+    service.Update(now += 0.01);
+    const std::string room = "r" + std::to_string(a % 4);
+    t.script.push_back(received(a, Channel::Reliable,
+                                PacketWriter::Encode(2, Message(CreateRoom{room, {}}))));
+    service.Update(now += 0.01);
+    t.script.push_back(received(b, Channel::Reliable,
+                                PacketWriter::Encode(2, Message(JoinRoom{room, {}}))));
+    t.script.push_back(received(a, Channel::Reliable, {bytes.begin(), bytes.end()}));
+    t.script.push_back(received(a, Channel::Unreliable, {bytes.begin(), bytes.end()}));
+    service.Update(now += 0.01);
+    for (PeerId p : {a, b})
+        t.script.push_back({TransportEvent::Kind::Disconnected, p, Channel::Reliable, {}});
+    service.Update(now += 0.05);
 }
 
 // One listening ENet host for the guard to look at; nothing is ever serviced on it.
@@ -172,6 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> bytes(data, size);
     ReadAndReadBack(bytes);
     ClientReads(bytes);
+    ServiceReads(bytes);
     GuardReads(bytes);
     DatagramReads(bytes);
     return 0;

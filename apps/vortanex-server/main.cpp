@@ -2,6 +2,7 @@
 #include <spdlog/spdlog.h>
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -122,11 +123,12 @@ int main(int argc, char** argv) {
     Setting(app, "--port", options.port, "UDP port (0: any free port)");
     Setting(app, "--ports", options.ports,
             "UDP ports to spread connections over; the others are any free ports");
-    // One by default: on a machine whose cores are busy with other work, waking the
-    // other threads on every pass cost more than their sends saved.
+    // One per core by default, at most 16; on a machine whose cores are busy with other
+    // work, fewer can do better, as waking the other threads costs more there.
+    options.threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
     Setting(app, "--threads", options.threads,
-            "Threads reading and sending on the port (SO_REUSEPORT), at most 16; "
-            "at most one per core")
+            "Threads sharing the port (SO_REUSEPORT), each reading and sending its "
+            "share and running its share of the rooms; at most 16")
         ->check(CLI::Range(1, 16));
     app.add_option("--config", config, "JSON file of settings (command-line values win)");
     app.add_option("--region", regions, "Region to serve: eu us asia jp au ru (repeatable)");
@@ -147,6 +149,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(200, 1300));
     Setting(app, "--events-per-update", s.maxEventsPerUpdate,
             "Received packets handled between two flushes");
+    Setting(app, "--lane-pass-min", s.lanePassMinWork,
+            "With several threads: packets or sessions in a pass before its rooms run on "
+            "all threads (fewer run on one)");
     Setting(app, "--rate", s.messagesPerSecond, "Messages per second per connection");
     Setting(app, "--status-interval", statusEvery, "Seconds between status lines");
     AddProtectionOptions(app, s);

@@ -74,6 +74,10 @@ bool Simulation::Start(std::string& error) {
         o.logToConsole = false;
         o.network.serverAddress = kService;
         o.network.transport = c.endpoint.get();
+        if (options_.trafficDetail) {
+            c.tap = std::make_unique<TrafficTap>(*c.endpoint);
+            o.network.transport = c.tap.get();
+        }
         o.network.nickname = c.nickname;
         c.world = game::CreateGameWorld(o);
         if (!game::IsPlayableMap(*c.world, options_.map)) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TrafficTap.h"
 #include "net/server/RoomService.h"
 #include "net/transport/InProcessEndpoint.h"
 #include "net/transport/InProcessNetwork.h"
@@ -32,12 +33,15 @@ struct SimOptions {
     double maxSecondsPerRound = 600;  // game time; a round that takes longer ends the run
     // Kills per player and minute credited by a referee instead of by weapons; 0: none.
     double scriptedKillsPerMinute = 0;
+    // Counts each client's traffic by message kind (TrafficTap); costs a decode per packet.
+    bool trafficDetail = false;
 };
 
 struct SimClient {
     std::string nickname;
     std::string team;
     std::unique_ptr<net::InProcessEndpoint> endpoint;
+    std::unique_ptr<TrafficTap> tap;  // between the session and the endpoint, when counting
     std::unique_ptr<World> world;
     std::string eventLog;  // path, empty when none
     int roundsEnded = 0;

@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
                    "Kills per player and minute credited without weapons (0: only real fights)")
         ->capture_default_str()
         ->check(CLI::NonNegativeNumber);
+    app.add_flag("--traffic-detail", o.trafficDetail,
+                 "Print the bytes each client sends and receives by message kind");
     CLI11_PARSE(app, argc, argv);
     spdlog::set_default_logger(vx::MakeConsoleLogger("vortanex-sim"));
     if (o.out.empty())
@@ -95,6 +97,19 @@ int main(int argc, char** argv) {
     const double n = static_cast<double>(sim.Clients().size());
     std::printf("traffic per client: %.0f B/s sent (most %.0f), %.0f B/s received (most %.0f)\n",
                 sent / n, mostSent, received / n, mostReceived);
+    if (o.trafficDetail) {
+        vx::sim::TrafficBreakdown down, up;
+        for (auto& c : sim.Clients())
+            for (auto [from, into] :
+                 {std::pair{&c.tap->Received(), &down}, std::pair{&c.tap->Sent(), &up}})
+                for (const auto& [kind, share] : *from) {
+                    (*into)[kind].count += share.count;
+                    (*into)[kind].bytes += share.bytes;
+                }
+        std::printf("received per client, by kind:\n%s",
+                    vx::sim::FormatBreakdown(down, t, n).c_str());
+        std::printf("sent per client, by kind:\n%s", vx::sim::FormatBreakdown(up, t, n).c_str());
+    }
     std::printf("speed: %.1f times real time while playing (%.1f s of game time in %.2f s); "
                 "start-up %.2f s, whole run %.2f s\n",
                 playWall > 0 ? playGame / playWall : 0.0, playGame, playWall,

@@ -1,4 +1,13 @@
-// PlayerState: quantisation and the order of the player's state stream.
+// PlayerState: quantisation and the bit layout of the player's state stream.
+//
+// A tick is one string of bits: eight presence bits (position, rotation, look-target offset,
+// look-target rotation, name, body clip, upper-body clip, weapon), the present fields in that
+// order, then the team (3 bits), the movement kind (3 bits) and the protection flag.
+//   position, look offset: a wide flag, then three coordinates in 2 cm steps, 16 bits each
+//     (10 for the offset), 32 when wide
+//   rotation: a flag, then yaw in 12 bits, a pitch flag and pitch in 11 bits when the
+//     rotation has no roll; else the 32-bit packed form
+//   string: its length in 7 bits, then its bytes
 #include "PlayerState.h"
 
 #include <algorithm>
@@ -6,6 +15,7 @@
 #include <bit>
 #include <cmath>
 
+#include "StateBits.h"
 #include "game/common/GameVocabulary.h"
 
 namespace vx::game::player_state {
@@ -13,8 +23,7 @@ namespace vx::game::player_state {
 namespace {
 
 constexpr float kSmallest = 0.70710678f;  // no component but the largest can exceed 1/sqrt(2)
-constexpr int kComponentSteps = 511;       // 10 bits, zigzagged around 0
-constexpr std::size_t kMaxStringBytes = 64;
+constexpr int kComponentSteps = 511;      // 10 bits, zigzagged around 0
 constexpr std::array<const char*, 4> kAnimTypes = {"Walking", "Running", "Crouch", "Prone"};
 // Components in the order they are packed: y and w first, which a turn about the vertical
 // axis leaves as the only ones that are not zero.
@@ -38,78 +47,136 @@ bool FiniteRotation(const Quaternion& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
-// A string slot: the text when it is due, else nothing (the reader keeps what it had).
-NetValue StringSlot(int slot, const std::string& value, StreamMemory& m, bool keyframe) {
-    if (value != m.sent[slot]) {
-        m.sent[slot] = value;
-        m.repeatLeft[slot] = StreamMemory::kRepeatTicks;
-    }
-    if (keyframe || m.repeatLeft[slot] > 0) {
-        if (m.repeatLeft[slot] > 0) --m.repeatLeft[slot];
-        return NetValue(value);
-    }
-    return NetValue();
+constexpr int kYawBits = 12;
+constexpr int kPitchBits = 11;
+constexpr int kPitchSteps = 1023;   // signed, over -90..90 degrees
+constexpr float kRollFree = 0.05f;  // degrees: a rotation this close to yaw and pitch is one
+constexpr int kNarrowPosition = 16, kNarrowOffset = 10;
+constexpr int kStringLengthBits = 7;
+// Eight presence bits, the widest fields, four full strings and the last 7 bits.
+constexpr std::size_t kMaxTickBytes = 1 + 2 * 13 + 2 * 5 + 4 * (1 + kMaxStringBytes) + 1;
+
+enum Slot { kPosition, kRotation, kLookOffset, kLookRotation, kFirstString };
+
+std::uint32_t Bits(std::int32_t v, int bits) {
+    return static_cast<std::uint32_t>(v) & (bits == 32 ? ~0u : (1u << bits) - 1);
+}
+std::int32_t Signed(std::uint32_t v, int bits) {
+    if (bits == 32) return static_cast<std::int32_t>(v);
+    const std::uint32_t sign = 1u << (bits - 1);
+    return static_cast<std::int32_t>((v ^ sign) - sign);
 }
 
-class Reader {
-public:
-    Reader(const NetValueArray& in, std::string& error) : in_(in), error_(error) {}
-    bool Int(std::int32_t& out) { return Take<std::int32_t>(out, "int"); }
-    bool Byte(std::uint8_t& out) { return Take<std::uint8_t>(out, "byte"); }
-    bool Bool(bool& out) { return Take<bool>(out, "bool"); }
-    // A string, or nothing to keep `out`.
-    bool String(std::string& out) {
-        if (!Check()) return false;
-        const NetValue& v = in_[at_++];
-        if (v.IsNull()) return true;
-        const std::string* s = v.Get<std::string>();
-        if (!s) return Fail("string or nothing");
-        if (s->size() > kMaxStringBytes) return Fail("a string of at most 64 bytes");
-        out = *s;
-        return true;
-    }
-
-private:
-    template <class T>
-    bool Take(T& out, const char* wanted) {
-        if (!Check()) return false;
-        const T* p = in_[at_++].Get<T>();
-        if (!p) return Fail(wanted);
-        out = *p;
-        return true;
-    }
-    bool Check() {
-        if (at_ < in_.size()) return true;
-        error_ = "the tick ends at value " + std::to_string(at_ + 1);
-        return false;
-    }
-    bool Fail(const char* wanted) {
-        error_ = "value " + std::to_string(at_) + " is not " + wanted;
-        return false;
-    }
-    const NetValueArray& in_;
-    std::string& error_;
-    std::size_t at_ = 0;
+struct Quantized {
+    std::int32_t v[3];
 };
+Quantized Quantize(const Vector3& p) {
+    return {{QuantizePosition(p.x), QuantizePosition(p.y), QuantizePosition(p.z)}};
+}
 
-bool ReadPosition(Reader& r, Vector3& out) {
-    std::int32_t x = 0, y = 0, z = 0;
-    if (!r.Int(x) || !r.Int(y) || !r.Int(z)) return false;
-    out = {DequantizePosition(x), DequantizePosition(y), DequantizePosition(z)};
+void PutCoordinates(BitWriter& w, const Vector3& p, int narrowBits) {
+    const Quantized q = Quantize(p);
+    const std::int32_t lo = -(1 << (narrowBits - 1)), hi = (1 << (narrowBits - 1)) - 1;
+    bool wide = false;
+    for (std::int32_t c : q.v) wide = wide || c < lo || c > hi;
+    w.Flag(wide);
+    for (std::int32_t c : q.v) w.Put(Bits(c, wide ? 32 : narrowBits), wide ? 32 : narrowBits);
+}
+
+bool GetCoordinates(BitReader& r, Vector3& out, int narrowBits) {
+    bool wide = false;
+    if (!r.Flag(wide)) return false;
+    const int bits = wide ? 32 : narrowBits;
+    std::uint32_t c[3];
+    for (auto& x : c)
+        if (!r.Get(x, bits)) return false;
+    out = {DequantizePosition(Signed(c[0], bits)), DequantizePosition(Signed(c[1], bits)),
+           DequantizePosition(Signed(c[2], bits))};
     return true;
 }
 
-bool ReadRotation(Reader& r, Quaternion& out) {
-    std::int32_t packed = 0;
-    if (!r.Int(packed)) return false;
-    out = UnpackRotation(static_cast<std::uint32_t>(packed));
+void PutRotation(BitWriter& w, const Quaternion& q) {
+    const Vector3 e = math::EulerAngles(q);
+    const float pitch = e.x > 180 ? e.x - 360 : e.x;
+    const bool rollFree =
+        std::fabs(pitch) <= 90 && math::Angle(q, math::Euler(pitch, e.y, 0)) < kRollFree;
+    w.Flag(!rollFree);
+    if (!rollFree) return w.Put(PackRotation(q), 32);
+    const float yaw = math::Repeat(e.y, 360.0f);
+    w.Put(static_cast<std::uint32_t>(std::lround(yaw / 360.0f * (1 << kYawBits))) &
+              ((1u << kYawBits) - 1),
+          kYawBits);
+    const auto p = static_cast<std::int32_t>(std::lround(pitch / 90.0f * kPitchSteps));
+    w.Flag(p != 0);
+    if (p != 0) w.Put(Bits(p, kPitchBits), kPitchBits);
+}
+
+bool GetRotation(BitReader& r, Quaternion& out) {
+    bool packed = false;
+    std::uint32_t v = 0;
+    if (!r.Flag(packed)) return false;
+    if (packed) {
+        if (!r.Get(v, 32)) return false;
+        out = UnpackRotation(v);
+        return true;
+    }
+    bool pitched = false;
+    std::uint32_t yaw = 0, pitch = 0;
+    if (!r.Get(yaw, kYawBits) || !r.Flag(pitched) || (pitched && !r.Get(pitch, kPitchBits)))
+        return false;
+    const int p = std::clamp(Signed(pitch, kPitchBits), -kPitchSteps, kPitchSteps);
+    out = math::Euler(static_cast<float>(p) * 90.0f / kPitchSteps,
+                      static_cast<float>(yaw) * 360.0f / (1 << kYawBits), 0);
     return true;
 }
 
-void WritePosition(const Vector3& v, NetValueArray& out) {
-    out.emplace_back(QuantizePosition(v.x));
-    out.emplace_back(QuantizePosition(v.y));
-    out.emplace_back(QuantizePosition(v.z));
+void PutString(BitWriter& w, const std::string& s) {
+    const std::size_t n = std::min(s.size(), kMaxStringBytes);
+    w.Put(static_cast<std::uint32_t>(n), kStringLengthBits);
+    for (std::size_t i = 0; i < n; ++i) w.Put(static_cast<std::uint8_t>(s[i]), 8);
+}
+
+bool GetString(BitReader& r, std::string& out, std::string& error) {
+    std::uint32_t n = 0, c = 0;
+    if (!r.Get(n, kStringLengthBits)) return false;
+    if (n > kMaxStringBytes) {
+        error = "a string of " + std::to_string(n) + " bytes, more than 64";
+        return false;
+    }
+    std::string s;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (!r.Get(c, 8)) return false;
+        s.push_back(static_cast<char>(c));
+    }
+    out = std::move(s);
+    return true;
+}
+
+template <class State>
+auto& StringOf(State& s, int slot) {
+    decltype(&s.name) strings[] = {&s.name, &s.currentAnimation, &s.blendedAnimation, &s.weapon};
+    return *strings[slot - kFirstString];
+}
+
+// The field of `slot` on its own, as it goes on the wire.
+void PutSlot(BitWriter& w, const PlayerState& s, int slot) {
+    switch (slot) {
+        case kPosition:
+            return PutCoordinates(w, s.position, kNarrowPosition);
+        case kRotation:
+            return PutRotation(w, s.rotation);
+        case kLookOffset:
+            return PutCoordinates(w, s.lookPosition - s.position, kNarrowOffset);
+        case kLookRotation:
+            return PutRotation(w, s.lookRotation);
+        default:
+            return PutString(w, StringOf(s, slot));
+    }
+}
+
+bool FiniteState(const PlayerState& s) {
+    return math::Finite(s.position) && math::Finite(s.lookPosition) && FiniteRotation(s.rotation) &&
+           FiniteRotation(s.lookRotation);
 }
 
 }  // namespace
@@ -178,44 +245,78 @@ std::uint8_t TeamId(const std::string& team) {
 }
 
 bool Write(const PlayerState& s, StreamMemory& m, int keyframeTicks, NetValueArray& out) {
-    if (!math::Finite(s.position) || !math::Finite(s.lookPosition) ||
-        !FiniteRotation(s.rotation) || !FiniteRotation(s.lookRotation))
-        return false;
+    if (!FiniteState(s)) return false;
     const bool keyframe = m.tick++ % std::max(1, keyframeTicks) == 0;
-    out.reserve(out.size() + kValueCount);
-    WritePosition(s.position, out);
-    out.emplace_back(static_cast<std::int32_t>(PackRotation(s.rotation)));
-    out.push_back(StringSlot(0, s.name, m, keyframe));
-    // The look target is near the body: its offset is a few small numbers.
-    WritePosition(s.lookPosition - s.position, out);
-    out.emplace_back(static_cast<std::int32_t>(PackRotation(s.lookRotation)));
-    out.emplace_back(TeamId(s.team));
-    out.push_back(StringSlot(1, s.currentAnimation, m, keyframe));
-    out.push_back(StringSlot(2, s.blendedAnimation, m, keyframe));
-    out.push_back(StringSlot(3, s.weapon, m, keyframe));
-    out.emplace_back(AnimTypeId(s.animType));
-    out.emplace_back(s.spawnProtected);
+    bool due[StreamMemory::kSlots];
+    for (int slot = 0; slot < StreamMemory::kSlots; ++slot) {
+        BitWriter field;
+        PutSlot(field, s, slot);
+        if (field.Bytes() != m.sent[slot]) {
+            m.sent[slot] = field.Bytes();
+            m.repeatLeft[slot] = StreamMemory::kRepeatTicks;
+        }
+        due[slot] = keyframe || m.repeatLeft[slot] > 0;
+        if (m.repeatLeft[slot] > 0) --m.repeatLeft[slot];
+    }
+    BitWriter w;
+    for (bool d : due) w.Flag(d);
+    for (int slot = 0; slot < StreamMemory::kSlots; ++slot)
+        if (due[slot]) PutSlot(w, s, slot);
+    w.Put(std::min<std::uint32_t>(TeamId(s.team), 7), 3);
+    w.Put(std::min<std::uint32_t>(AnimTypeId(s.animType), 7), 3);
+    w.Flag(s.spawnProtected);
+    out.emplace_back(w.Bytes());
     return true;
 }
 
 std::optional<PlayerState> Read(const NetValueArray& in, const PlayerState& last,
                                 std::string& error) {
-    if (in.size() != kValueCount) {
-        error = "a tick of " + std::to_string(in.size()) + " values, not " +
-                std::to_string(kValueCount);
+    const std::string* bits = in.size() == kValueCount ? in[0].Get<std::string>() : nullptr;
+    if (!bits) {
+        error = "a tick is one string of bits, not " + std::to_string(in.size()) + " values";
+        return std::nullopt;
+    }
+    if (bits->size() > kMaxTickBytes) {
+        error = "a tick of " + std::to_string(bits->size()) + " bytes";
         return std::nullopt;
     }
     PlayerState s = last;
-    Reader r(in, error);
-    Vector3 lookOffset{0};
-    std::uint8_t team = 255, anim = 255;
-    bool ok = ReadPosition(r, s.position) && ReadRotation(r, s.rotation) && r.String(s.name) &&
-              ReadPosition(r, lookOffset) && ReadRotation(r, s.lookRotation) && r.Byte(team) &&
-              r.String(s.currentAnimation) && r.String(s.blendedAnimation) &&
-              r.String(s.weapon) && r.Byte(anim) && r.Bool(s.spawnProtected);
-    if (!ok) return std::nullopt;
+    Vector3 lookOffset = last.lookPosition - last.position;
+    BitReader r(*bits);
+    bool due[StreamMemory::kSlots];
+    bool ok = true;
+    for (bool& d : due) ok = ok && r.Flag(d);
+    for (int slot = 0; ok && slot < StreamMemory::kSlots; ++slot) {
+        if (!due[slot]) continue;
+        switch (slot) {
+            case kPosition:
+                ok = GetCoordinates(r, s.position, kNarrowPosition);
+                break;
+            case kRotation:
+                ok = GetRotation(r, s.rotation);
+                break;
+            case kLookOffset:
+                ok = GetCoordinates(r, lookOffset, kNarrowOffset);
+                break;
+            case kLookRotation:
+                ok = GetRotation(r, s.lookRotation);
+                break;
+            default:
+                ok = GetString(r, StringOf(s, slot), error);
+        }
+    }
+    std::uint32_t team = 7, anim = 7;
+    ok = ok && r.Get(team, 3) && r.Get(anim, 3) && r.Flag(s.spawnProtected);
+    if (!ok) {
+        if (error.empty()) error = "the tick ends early";
+        return std::nullopt;
+    }
+    if (!r.AtEnd()) {
+        error = "bits after the tick's end";
+        return std::nullopt;
+    }
     s.lookPosition = s.position + lookOffset;
-    s.team = team <= static_cast<std::uint8_t>(TeamTitles::Spectators)
+    s.team = team <= static_cast<std::uint32_t>(TeamTitles::Spectators)
                  ? std::string(vocabulary::TeamName(static_cast<TeamTitles>(team)))
                  : std::string();
     s.animType = anim < kAnimTypes.size() ? kAnimTypes[anim] : "";

@@ -26,35 +26,41 @@ struct PlayerState {
 
 namespace player_state {
 
-// Positions travel in steps of this many units (2 cm): a coordinate within 160 units of the
-// origin takes two bytes.
+// Positions travel in steps of this many units (2 cm): a coordinate within 655 units of the
+// origin takes 16 bits.
 inline constexpr float kPositionStep = 0.02f;
-// How many values one tick takes on the stream.
-inline constexpr int kValueCount = 15;
+// How many values one tick takes on the stream: one string of bits (the layout is in
+// PlayerState.cpp).
+inline constexpr int kValueCount = 1;
+// Names, clips and the weapon longer than this are cut to it.
+inline constexpr std::size_t kMaxStringBytes = 64;
 
 // A rotation in 32 bits: the three smallest components in 10 bits each and which one was
-// dropped. A rotation about the vertical axis alone packs into a number under 2^12, so its
-// variable-length form stays small. The result is always a unit rotation.
+// dropped. The result is always a unit rotation. Rotations without roll travel as yaw and
+// pitch instead (PlayerState.cpp).
 std::uint32_t PackRotation(const Quaternion& q);
 Quaternion UnpackRotation(std::uint32_t packed);
 
 std::int32_t QuantizePosition(float v);
 float DequantizePosition(std::int32_t q);
 
-// The owner's memory of what it sent, so names, clips and the weapon travel only when they
-// change (repeated for a few ticks, as a tick may be lost) and once a second in full.
+// The owner's memory of what it sent: each field travels when its quantised value changes,
+// repeated for a few ticks (a tick may be lost), and in every full tick (once a second), so
+// a copy that joined late or lost ticks is whole again within a second. Ticks in between
+// leave unchanged fields out, one bit each.
 struct StreamMemory {
     static constexpr int kRepeatTicks = 3;
-    std::string sent[4];
-    int repeatLeft[4] = {0, 0, 0, 0};
+    static constexpr int kSlots = 8;  // position, rotation, look offset and rotation, 4 strings
+    std::string sent[kSlots];
+    int repeatLeft[kSlots] = {};
     int tick = 0;
 };
 
-// Writes `s` in the stream's order; false (nothing written) when a number is not finite.
+// Writes `s` as one tick; false (nothing written) when a number is not finite.
 // `keyframeTicks` is how many ticks pass between two full ticks.
 bool Write(const PlayerState& s, StreamMemory& memory, int keyframeTicks, NetValueArray& out);
 
-// Reads one tick over `last` (strings that were left out keep their last value). Null with
+// Reads one tick over `last` (fields that were left out keep their last value). Null with
 // the reason in `error` when the tick does not have the stream's form; nothing is half read.
 std::optional<PlayerState> Read(const NetValueArray& in, const PlayerState& last,
                                 std::string& error);

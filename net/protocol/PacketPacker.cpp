@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "net/protocol/CompactPacket.h"
 #include "net/protocol/MessageEncoder.h"
 
 namespace vx::net {
@@ -27,12 +29,6 @@ std::size_t Padded(std::size_t n) {
     return (n + kAlign - 1) / kAlign * kAlign;
 }
 
-std::uint32_t Micros(double seconds) {
-    const double us = std::round(seconds * 1e6);
-    if (!(us > 0)) return 0;  // also a time that is not a number
-    return static_cast<std::uint32_t>(std::min(us, 4294967295.0));
-}
-
 }  // namespace
 
 struct PacketPacker::Buffers {
@@ -43,6 +39,8 @@ struct PacketPacker::Buffers {
     std::uint8_t current = 0;
     std::vector<std::uint8_t> values;  // the encoder's scratch
     std::vector<Offset<w::Message>> tables;
+    std::vector<std::uint8_t> states;  // a packet of states only
+    std::vector<std::uint8_t> scratch;
 };
 
 PacketPacker::PacketPacker(bool stateBlocks) : buffers_(std::make_unique<Buffers>()) {
@@ -58,12 +56,7 @@ EncodedMessage PacketPacker::AddState(const State& state) {
     e.store = bf.current;
     e.state = true;
     e.serverTime = state.serverTime;
-    AppendZigZag(store, state.sender);
-    AppendZigZag(store, state.viewId);
-    bf.values.clear();
-    AppendValues(bf.values, state.values);
-    AppendVarint(store, static_cast<std::uint32_t>(bf.values.size()));
-    store.insert(store.end(), bf.values.begin(), bf.values.end());
+    AppendStateRecordBody(store, state, bf.scratch);
     e.size = static_cast<std::uint32_t>(store.size() - e.offset);
     return e;
 }
@@ -85,12 +78,26 @@ EncodedMessage PacketPacker::Add(const Message& message) {
     e.table = table.o;
     e.store = buffers_->current;
     store.insert(store.end(), bytes, bytes + e.size);
+    if (HasRecordForm(message) && buffers_->stateBlocks) {
+        e.call = true;
+        if (const auto* call = std::get_if<Rpc>(&message)) {
+            e.timed = true;
+            e.serverTime = call->serverTime;
+        }
+        e.recordOffset = static_cast<std::uint32_t>(store.size());
+        AppendRecordBody(store, message, buffers_->scratch);
+        e.recordSize = static_cast<std::uint32_t>(store.size() - e.recordOffset);
+    }
     return e;
 }
 
 std::span<const std::uint8_t> PacketPacker::Pack(std::uint32_t seq,
                                                  std::span<const EncodedMessage> messages,
                                                  std::size_t targetBytes, std::size_t& consumed) {
+    if (const std::size_t calls = CallRun(messages, targetBytes)) {
+        consumed = calls;
+        return PackCalls(seq, messages.first(calls));
+    }
     auto& b = buffers_->packet;
     auto& tables = buffers_->tables;
     b.Clear();
@@ -126,7 +133,14 @@ std::span<const std::uint8_t> PacketPacker::Pack(std::uint32_t seq,
         tables.push_back(Offset<w::Message>(static_cast<flatbuffers::uoffset_t>(end + m.table)));
         ++consumed;
     }
-    // A packet of states only leaves the message vector out: 8 bytes a tick.
+    // A packet of states only (most of a match) goes without FlatBuffers framing.
+    if (tables.empty() && leading.o != 0) {
+        auto& out = buffers_->states;
+        out.clear();
+        AppendStatePacketHeader(out, seq, leadingTime);
+        out.insert(out.end(), buffers_->values.begin(), buffers_->values.end());
+        return out;
+    }
     auto vec = tables.empty() ? 0 : b.CreateVector(tables);
     b.Finish(w::CreatePacket(b, seq, vec, leadingTime, leading), "VXN1");
     return {b.GetBufferPointer(), b.GetSize()};
@@ -158,7 +172,7 @@ double PacketPacker::Records(std::span<const EncodedMessage> run) {
     auto& records = bf.values;
     records.clear();
     for (const auto& r : run) {
-        AppendVarint(records, Micros(r.serverTime - base));
+        AppendVarint(records, MicrosAfter(r.serverTime - base));
         const std::uint8_t* bytes = bf.store[r.store & 1].data() + r.offset;
         records.insert(records.end(), bytes, bytes + r.size);
     }
@@ -174,6 +188,37 @@ std::size_t PacketPacker::PackStates(std::span<const EncodedMessage> run) {
     auto block = w::CreateStateBlock(b, base, vec);
     bf.tables.push_back(w::CreateMessage(b, w::Body::StateBlock, block.Union()));
     return kBlockOverhead + records.size();
+}
+
+std::size_t PacketPacker::CallRun(std::span<const EncodedMessage> messages,
+                                  std::size_t targetBytes) const {
+    std::size_t n = 0, bytes = 1 + 5 + 8;
+    for (const auto& m : messages) {
+        if (!m.call) return 0;  // an ordinary packet carries it with the calls before it
+        const std::size_t more = m.recordSize + kMaxTimeBytes;
+        if (n > 0 && bytes + more > targetBytes) break;
+        bytes += more;
+        ++n;
+    }
+    return n;
+}
+
+std::span<const std::uint8_t> PacketPacker::PackCalls(std::uint32_t seq,
+                                                      std::span<const EncodedMessage> run) {
+    auto& bf = *buffers_;
+    std::optional<double> earliest;
+    for (const auto& r : run)
+        if (r.timed) earliest = std::min(earliest.value_or(r.serverTime), r.serverTime);
+    const double base = earliest.value_or(0);
+    auto& out = bf.states;
+    out.clear();
+    AppendPacketHeader(out, kCallPacketTag, seq, base);
+    for (const auto& r : run) {
+        AppendVarint(out, r.timed ? MicrosAfter(r.serverTime - base) : 0);
+        const std::uint8_t* bytes = bf.store[r.store & 1].data() + r.recordOffset;
+        out.insert(out.end(), bytes, bytes + r.recordSize);
+    }
+    return out;
 }
 
 void PacketPacker::Clear() {

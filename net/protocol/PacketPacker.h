@@ -17,7 +17,13 @@ struct EncodedMessage {
     std::uint32_t table = 0;  // its table, counted back from the end of its bytes
     std::uint8_t store = 0;   // which of the packer's two stores holds it
     bool state = false;       // a state's record, packed with its neighbours into a StateBlock
-    double serverTime = 0;    // a state record's time
+    double serverTime = 0;    // a state record's or a call's time
+    // A call or property write keeps its record beside its table: a packet of those only
+    // takes the records. Only a call's record has a time of its own.
+    bool call = false;
+    bool timed = false;
+    std::uint32_t recordOffset = 0;
+    std::uint32_t recordSize = 0;
 };
 
 // A relayed message goes to every recipient as the same bytes: Add encodes it once,
@@ -27,7 +33,8 @@ struct EncodedMessage {
 //
 // With state blocks on, a State is stored as a compact record instead, and each run
 // of records in a packet goes out as one StateBlock: about 6 bytes of framing per
-// state instead of about 90, which is most of what a player receives.
+// state instead of about 90, which is most of what a player receives. A packet of
+// states only, or of calls only, goes as records without FlatBuffers (CompactPacket.h).
 class PacketPacker {
 public:
     explicit PacketPacker(bool stateBlocks = true);
@@ -57,6 +64,11 @@ private:
     double Records(std::span<const EncodedMessage> run);
     // Builds the run's block into the packet; returns the bytes it added, about.
     std::size_t PackStates(std::span<const EncodedMessage> run);
+    // How many calls and property writes from the front go into a packet of records within
+    // targetBytes; 0 when the packet had better be an ordinary one (other messages would
+    // share it).
+    std::size_t CallRun(std::span<const EncodedMessage> messages, std::size_t targetBytes) const;
+    std::span<const std::uint8_t> PackCalls(std::uint32_t seq, std::span<const EncodedMessage> run);
     struct Buffers;
     std::unique_ptr<Buffers> buffers_;
 };

@@ -1,6 +1,9 @@
 // FlatBuffers tables to message structs, under the wire limits.
 #include "net/protocol/PacketReader.h"
 
+#include <bit>
+
+#include "net/protocol/CompactPacket.h"
 #include "net/protocol/ValueCodec.h"
 #include "net/protocol/Wire_generated.h"
 
@@ -261,8 +264,10 @@ public:
     // A block's records, each an ordinary State, appended to out; the block counts
     // as its states against the messages a packet may hold.
     void States(double time, const FbBytes* records, std::vector<Message>& out) const {
-        if (!records) return;
-        const auto bytes = Span(records);
+        if (records) States(time, Span(records), out);
+    }
+
+    void States(double time, std::span<const std::uint8_t> bytes, std::vector<Message>& out) const {
         std::size_t at = 0;
         while (at < bytes.size()) {
             Count(out.size() + 1, l_.maxMessagesPerPacket, "too many messages");
@@ -277,6 +282,68 @@ public:
             if (!ReadValues(bytes.subspan(at, size), l_, s.values, what)) throw LimitBroken{what};
             at += size;
             out.push_back(std::move(s));
+        }
+    }
+
+    // A packet's records of calls and property writes, each as its ordinary message.
+    void Records(double time, std::span<const std::uint8_t> bytes,
+                 std::vector<Message>& out) const {
+        std::size_t at = 0;
+        auto varint = [&] {
+            std::uint32_t v = 0;
+            if (!ReadVarint(bytes, at, v)) throw LimitBroken{"record truncated"};
+            return v;
+        };
+        auto run = [&](std::uint32_t n) {
+            if (n > bytes.size() - at) throw LimitBroken{"record truncated"};
+            auto part = bytes.subspan(at, n);
+            at += n;
+            return part;
+        };
+        auto text = [&](std::size_t limit, const char* what) {
+            const auto t = run(varint());
+            if (t.size() > limit) throw LimitBroken{what};
+            return std::string(t.begin(), t.end());
+        };
+        auto property = [&] {
+            Property p{text(l_.maxNameBytes, "property key"), {}};
+            if (p.key.empty()) throw LimitBroken{"empty property key"};
+            const char* what = nullptr;
+            if (!ReadValue(run(varint()), l_, p.value, what)) throw LimitBroken{what};
+            return p;
+        };
+        while (at < bytes.size()) {
+            Count(out.size() + 1, l_.maxMessagesPerPacket, "too many messages");
+            const double recordTime = time + varint() * 1e-6;
+            const auto kind = run(1)[0];
+            if (kind == static_cast<std::uint8_t>(RecordKind::RoomProperty)) {
+                const std::int32_t sender = FromZigZag(varint());
+                out.push_back(SetRoomProperty{sender, property()});
+                continue;
+            }
+            if (kind == static_cast<std::uint8_t>(RecordKind::PlayerProperty)) {
+                const std::int32_t sender = FromZigZag(varint());
+                const std::int32_t actor = FromZigZag(varint());
+                out.push_back(SetPlayerProperty{sender, actor, property()});
+                continue;
+            }
+            if (kind != static_cast<std::uint8_t>(RecordKind::Call))
+                throw LimitBroken{"unknown record kind"};
+            Rpc call;
+            call.serverTime = recordTime;
+            call.sender = FromZigZag(varint());
+            call.viewId = FromZigZag(varint());
+            call.method = text(l_.maxNameBytes, "method name");
+            const auto flags = run(1)[0];
+            if ((flags & 7) > static_cast<std::uint8_t>(RpcTarget::AllViaServer) || flags > 15)
+                throw LimitBroken{"unknown call target"};
+            call.target = static_cast<RpcTarget>(flags & 7);
+            call.buffered = (flags & 8) != 0;
+            call.targetActor = FromZigZag(varint());
+            const auto args = run(varint());
+            const char* what = nullptr;
+            if (!args.empty() && !ReadValues(args, l_, call.args, what)) throw LimitBroken{what};
+            out.push_back(std::move(call));
         }
     }
 
@@ -296,6 +363,33 @@ private:
 
 }  // namespace
 
+void PacketReader::ReadRecordPacket(std::span<const std::uint8_t> bytes, const WireLimits& limits,
+                                    ReadResult& r) {
+    std::size_t at = 1;
+    std::uint32_t seq = 0;
+    if (!ReadVarint(bytes, at, seq) || bytes.size() - at < 8) {
+        r.error = ReadError::Malformed;
+        r.detail = "packet header cut short";
+        return;
+    }
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(bytes[at + i]) << (8 * i);
+    at += 8;
+    r.seq = seq;
+    try {
+        const Decoder d(limits);
+        const double time = std::bit_cast<double>(bits);
+        if (bytes[0] == kStatePacketTag)
+            d.States(time, bytes.subspan(at), r.messages);
+        else
+            d.Records(time, bytes.subspan(at), r.messages);
+    } catch (const LimitBroken& e) {
+        r.error = ReadError::OverLimit;
+        r.detail = e.what;
+        r.messages.clear();
+    }
+}
+
 ReadResult PacketReader::Read(std::span<const std::uint8_t> bytes, const WireLimits& limits) {
     ReadResult r;
     Read(bytes, limits, r);
@@ -313,6 +407,8 @@ void PacketReader::Read(std::span<const std::uint8_t> bytes, const WireLimits& l
         r.detail = "packet larger than the limit";
         return;
     }
+    if (!bytes.empty() && (bytes[0] == kStatePacketTag || bytes[0] == kCallPacketTag))
+        return ReadRecordPacket(bytes, limits, r);
     // Depth: packet, message vector, message, body, options or players,
     // properties, property; values are bytes, nested arrays and all.
     constexpr flatbuffers::uoffset_t depth = 16;

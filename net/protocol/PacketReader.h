@@ -37,6 +37,11 @@ public:
     // storage instead of allocating it for every packet.
     static void Read(std::span<const std::uint8_t> bytes, const WireLimits& limits,
                      ReadResult& out);
+
+private:
+    // A packet of states or of calls only (CompactPacket.h).
+    static void ReadRecordPacket(std::span<const std::uint8_t> bytes, const WireLimits& limits,
+                                 ReadResult& out);
 };
 
 }  // namespace vx::net

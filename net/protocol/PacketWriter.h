@@ -20,6 +20,16 @@ public:
     static std::vector<std::uint8_t> EncodeUpTo(std::uint32_t seq,
                                                 std::span<const Message> messages,
                                                 std::size_t targetBytes, std::size_t& consumed);
+
+private:
+    // States only, as a packet of states (CompactPacket.h).
+    static std::vector<std::uint8_t> EncodeStates(std::uint32_t seq,
+                                                  std::span<const Message> messages,
+                                                  std::size_t targetBytes, std::size_t& consumed);
+    // Calls and property writes only, as a packet of records (CompactPacket.h).
+    static std::vector<std::uint8_t> EncodeCalls(std::uint32_t seq,
+                                                 std::span<const Message> messages,
+                                                 std::size_t targetBytes, std::size_t& consumed);
 };
 
 }  // namespace vx::net

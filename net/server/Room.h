@@ -76,6 +76,8 @@ public:
     bool lobbyDirty = true;
     // The connection that made the room, charged for it while it exists.
     PeerId creator = kNoPeer;
+    // The service lane that runs it.
+    std::size_t lane = 0;
 
 private:
     RoomActor* Active(std::int32_t number);

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "net/server/RoomContext.h"
 #include "net/server/ServiceSettings.h"
 #include "net/transport/IdIndex.h"
+#include "net/transport/PassPool.h"
 #include "net/transport/Transport.h"
 
 namespace vx::net {
@@ -49,9 +51,19 @@ using ServiceLog = std::function<void(ServiceLogLevel, const std::string&)>;
 
 // Steppable: Update(now) polls the transport, runs the rules and flushes, so
 // tests drive it with a test clock. Not thread-safe; ServerHost gives it a thread.
+//
+// With lanes above 1 the rooms are spread over that many lanes, and each update runs
+// them side by side on threads of its own: the packets of connections in rooms (states,
+// calls, property writes, pings) are read, verified, relayed and packed on their room's
+// lane with its own encoder, counters and outboxes, so nothing is locked per message.
+// Connections, the lobby, the room list, joins and leaves stay on the caller's thread
+// between those passes, so every lane sees one consistent view; a packet that needs
+// them hands the rest of its connection's traffic for that update back to it.
 class RoomService final : private RoomContext {
 public:
-    RoomService(ServiceSettings settings, Transport& transport);
+    // A pool with as many lanes as asked is shared instead of starting threads of its own.
+    RoomService(ServiceSettings settings, Transport& transport, std::size_t lanes = 1,
+                PassPool* pool = nullptr);
     ~RoomService() override;
 
     void SetLog(ServiceLog log) { log_ = std::move(log); }
@@ -70,8 +82,12 @@ public:
     static constexpr int kTickSlots = 8;
     const ServiceSettings& Settings() const override { return settings_; }
     const Room* FindRoom(std::uint8_t region, const std::string& name) const;
+    std::size_t Lanes() const { return lanes_.size(); }
+    // The lane a room runs on, or -1 when there is no such room.
+    int LaneOfRoom(std::uint8_t region, const std::string& name) const;
 
 private:
+    class Lane;
     struct Session {
         PeerId peer = kNoPeer;
         double openedAt = 0;
@@ -92,6 +108,19 @@ private:
         bool urgent = false;  // holds a direct reply, sent without waiting for the tick
         std::size_t violations = 0;
         bool closing = false;
+        // Which lane's encoder its outbox refers to; it moves only on entering a room.
+        std::size_t lane = 0;
+        // Its traffic for the rest of this update waits for the caller's thread.
+        bool handedBack = false;
+    };
+    // Work a lane hands back to the caller's thread, in arrival order per connection.
+    struct HandBack {
+        PeerId peer = kNoPeer;
+        Refusal kick = Refusal::None;   // a kick the lane could not carry out itself
+        std::vector<Message> messages;  // the unhandled rest of a verified packet
+        Channel channel = Channel::Reliable;
+        std::vector<std::uint8_t> packet;  // a whole packet still to be read
+        bool whole = false;
     };
     struct RegionState {
         std::map<std::string, std::unique_ptr<Room>> rooms;
@@ -101,11 +130,27 @@ private:
 
     // RoomContext
     void Send(PeerId peer, Channel channel, const Message& message) override;
-    EncodedMessage Encode(const Message& message) override { return packer_.Add(message); }
+    EncodedMessage Encode(const Message& message) override;
     void SendEncoded(PeerId peer, Channel channel, EncodedMessage message) override;
     // Into the session's outbox for its slot of the send tick.
     void Queue(Session& s, Channel channel, EncodedMessage message);
     void Refuse(PeerId peer, std::uint8_t op, Refusal code) override;
+    Lane& LaneOf(const Session& s) const { return *lanes_[s.lane]; }
+    // Before a session's messages go through another lane's encoder, what it holds leaves.
+    void MoveToLane(Session& s, std::size_t lane);
+    // In a lane pass: the packet waits in its room's lane; otherwise it is handled now.
+    void Route(TransportEvent& ev);
+    // job(lane) for every lane, side by side once there is enough work to share.
+    void RunLanes(const std::function<void(std::size_t)>& job, std::size_t work);
+    // Reads the lanes' packets and flushes their due slots in one round.
+    void LanePass();
+    void ReadInbox(Lane& lane);
+    void FlushUrgent();
+    std::int64_t DueSlot() const;
+    void AdvanceSlots(std::int64_t due);
+    void RunHandBacks();
+    void LaneLog(Session& s, bool refusal, ServiceLogLevel level, std::string text);
+    static bool LaneSafe(const Message& m);
     double Now() const override { return now_; }
     std::string NewToken() override;
     std::size_t CachedBytesTotal() const override { return cachedBytesTotal_; }
@@ -113,6 +158,8 @@ private:
     void OnConnected(PeerId peer);
     void OnDisconnected(PeerId peer);
     void OnPacket(Session& s, Channel channel, const std::vector<std::uint8_t>& bytes);
+    // A verified packet's messages from first on, under the message rate.
+    void HandleMessages(Session& s, std::span<Message> messages);
     void Dispatch(Session& s, Message& m);
     void Violation(Session& s, Refusal code, std::uint8_t op = 0);
     void Kick(Session& s, Refusal code);
@@ -130,7 +177,8 @@ private:
     std::size_t RoomsMadeBy(PeerId peer) const;
     void FlushSession(Session& s);
     void FlushDueSlots();
-    void FlushSlot(int slot);
+    void FlushLane(Lane& lane, std::int64_t from, std::int64_t due);
+    void FlushSlot(Lane& lane, int slot);
     void Log(ServiceLogLevel level, const std::string& text) const;
     // A line about one connection or its rooms: under the per-second budget.
     void PeerLog(ServiceLogLevel level, const std::string& text);
@@ -159,18 +207,18 @@ private:
     static constexpr double kHousekeepingInterval = 0.1;  // seconds
     double lastHousekeeping_ = -1;
     double nextFlush_ = 0;  // slots fall on multiples of interval / kTickSlots
-    std::vector<PeerId> pendingOutput_[kTickSlots];  // sessions with something to send
-    std::vector<PeerId> urgentOutput_;  // of those, the ones holding a direct reply
     std::int64_t lastSlot_ = -1;        // the slots flushed so far, counted from time 0
-    int slotsSinceRetire_ = 0;
-    PacketPacker packer_;                // what the outboxes hold, encoded once
-    ReadResult read_;                    // the packet being handled; its storage is reused
+    std::vector<std::unique_ptr<Lane>> lanes_;
+    std::unique_ptr<PassPool> ownPool_;
+    PassPool* pool_ = nullptr;  // runs the lanes side by side when there are several
+    bool inLanes_ = false;            // a lane pass is running: no shared state is touched
+    std::vector<PeerId> lateDisconnects_;  // after the lanes have read their packets
     std::size_t cachedBytesTotal_ = 0;   // every room's cache, counted in housekeeping
     std::map<PeerId, std::size_t>
         roomsMadeBy_;  // rooms still open, by the connection that made them
     LogBudget peerLog_;
     LogBudget refusalLog_;
-    ServiceStats stats_;
+    ServiceStats stats_;  // counted on the caller's thread; each lane keeps its own
 };
 
 }  // namespace vx::net

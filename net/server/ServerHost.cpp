@@ -39,7 +39,10 @@ std::unique_ptr<ServerHost> ServerHost::Start(const ServerHostOptions& options, 
         if (std::find(host->ports_.begin(), host->ports_.end(), port) == host->ports_.end())
             host->ports_.push_back(port);
     host->transport_ = std::move(transport);
-    host->service_ = std::make_unique<RoomService>(options.settings, *host->transport_);
+    // The rooms' lanes run on the threads that read and flush the port's hosts.
+    host->service_ = std::make_unique<RoomService>(
+        options.settings, *host->transport_, options.threads > 1 ? hosts : 1,
+        host->transport_->Pool());
     host->service_->SetLog(std::move(log));
     host->thread_ = std::thread([h = host.get()] { h->Run(); });
     return host;

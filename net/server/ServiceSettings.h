@@ -51,6 +51,9 @@ struct ServiceSettings {
     // at worst), small beside the 100 ms a client interpolates states over.
     // Direct replies (pong, refusals, joins) do not wait. 0: every update.
     double flushInterval = 1.0 / 30;
+    // With rooms on several lanes: the packets or sessions in one pass before the lanes run
+    // on threads of their own; fewer run one after the other, as waking threads costs more.
+    std::size_t lanePassMinWork = 64;
     std::size_t packetTargetBytes = 900;  // packing stops past this; a packet stays under the MTU
     WireLimits wire;                      // what a received packet may hold
     HandshakeLimits handshake;            // cookies and half-open limits, per UDP port

@@ -47,6 +47,7 @@ const std::map<std::string, Setter>& Setters() {
         {"passwordKey", Field(&ServiceSettings::passwordKey)},
         {"packetTargetBytes", Field(&ServiceSettings::packetTargetBytes)},
         {"maxEventsPerUpdate", Field(&ServiceSettings::maxEventsPerUpdate)},
+        {"lanePassMinWork", Field(&ServiceSettings::lanePassMinWork)},
         {"flushInterval", Field(&ServiceSettings::flushInterval)},
         {"logLinesPerSecond", Field(&ServiceSettings::logLinesPerSecond)},
         {"bytesPerSecond", Field(&ServiceSettings::bytesPerSecond)},

@@ -17,9 +17,11 @@ std::unique_ptr<EnetPortSet> EnetPortSet::Open(const EnetOptions& options, std::
         EnetOptions o = options;
         o.reusePort = shared;
         o.maxPeers = (options.maxPeers + ports - 1) / ports;
-        // The kernel's spread over a shared port is uneven; slots in reserve cost
-        // memory only, as ENet walks just its window of them.
-        if (shared) o.maxPeers = std::min<std::size_t>(o.maxPeers * 3 / 2 + 64, 4095);
+        // The kernel spreads a shared port's senders by address and port, so all the
+        // sessions of one client socket land on the same host: any host may have to hold
+        // them all. Slots in reserve cost memory only, as ENet walks just its window of
+        // them; the service still holds the connections to its own limit.
+        if (shared) o.maxPeers = std::min<std::size_t>(options.maxPeers, 4095);
         if (i > 0) o.port = shared ? set->hosts_[0]->BoundPort() : 0;
         auto host = EnetTransport::Open(o, error);
         if (!host) return nullptr;

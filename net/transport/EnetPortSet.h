@@ -46,6 +46,9 @@ public:
     HandshakeStats Handshakes() const;
     // Waits up to timeoutMs for a datagram on any port.
     void Wait(std::uint32_t timeoutMs);
+    // The threads its hosts are read and flushed on (hosts sharing a port), or null; the
+    // service may run its own rounds on them between the transport's.
+    PassPool* Pool() const { return pool_.get(); }
 
 private:
     EnetPortSet() = default;

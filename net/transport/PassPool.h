@@ -2,6 +2,7 @@
 // when all are done: a service pass fans out over its hosts without locks on the way.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -13,6 +14,11 @@ namespace vx::net {
 
 class PassPool {
 public:
+    // A pass is made of several rounds microseconds apart (read, relay, pack, send): a
+    // worker done with one keeps watching for the next this long before it sleeps, as
+    // waking a sleeping thread costs more than a round's share of the work.
+    static constexpr double kSpinSeconds = 20e-6;
+
     explicit PassPool(std::size_t lanes);
     ~PassPool();
     PassPool(const PassPool&) = delete;
@@ -29,10 +35,10 @@ private:
     std::mutex mutex_;
     std::condition_variable start_;
     std::condition_variable done_;
-    const std::function<void(std::size_t)>* job_ = nullptr;
-    std::size_t generation_ = 0;
-    std::size_t running_ = 0;
-    bool stop_ = false;
+    const std::function<void(std::size_t)>* job_ = nullptr;  // published by generation_
+    std::atomic<std::size_t> generation_{0};
+    std::atomic<std::size_t> running_{0};
+    std::atomic<bool> stop_{false};
 };
 
 }  // namespace vx::net

@@ -1,4 +1,4 @@
-// The player's state stream: what goes in comes out within its quantisation, strings travel
+// The player's state stream: what goes in comes out within its quantisation, fields travel
 // only when due, a moving player's tick stays small, and a tick of the wrong form is refused
 // whole.
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "game/player/PlayerState.h"
+#include "game/player/StateBits.h"
 #include "net/protocol/ValueCodec.h"
 
 namespace vx::game::test {
@@ -71,38 +72,60 @@ TEST(PlayerStateStream, RotationsOfEveryKindComeBackAsUnitRotations) {
     EXPECT_TRUE(std::isfinite(junk.w) && std::isfinite(junk.x));
 }
 
-TEST(PlayerStateStream, StringsTravelWhenTheyChangeAndOnceASecond) {
+TEST(PlayerStateStream, FieldsTravelWhenTheyChangeAndOnceASecond) {
     ps::StreamMemory memory;
     PlayerState s = Moving();
-    auto nameSent = [&](int ticks) {
-        int sent = 0;
+    PlayerState last;
+    last.name = "kept";
+    last.position = {1, 2, 3};
+    // How many of `ticks` ticks carried the name and the position.
+    auto sent = [&](int ticks) {
+        std::pair<int, int> n{0, 0};
         for (int i = 0; i < ticks; ++i) {
             NetValueArray wire;
-            ps::Write(s, memory, 10, wire);
-            sent += wire[4].Get<std::string>() != nullptr;
+            EXPECT_TRUE(ps::Write(s, memory, 10, wire));
+            std::string error;
+            auto out = ps::Read(wire, last, error);
+            EXPECT_TRUE(out) << error;
+            if (!out) continue;
+            n.first += out->name == s.name;
+            n.second += math::Distance(out->position, last.position) > 0;
         }
-        return sent;
+        return n;
     };
     // The first tick is full and a change is repeated for a lost tick's sake; then quiet
     // until the next full tick.
-    EXPECT_EQ(nameSent(10), ps::StreamMemory::kRepeatTicks);
-    EXPECT_EQ(nameSent(10), 1);
+    const int repeats = ps::StreamMemory::kRepeatTicks;
+    EXPECT_EQ(sent(10), std::make_pair(repeats, repeats));
+    EXPECT_EQ(sent(10), std::make_pair(1, 1));
     s.name = "Vesna [13]";
-    EXPECT_EQ(nameSent(5), ps::StreamMemory::kRepeatTicks);
-
-    // A reader keeps the last name over ticks that leave it out.
-    NetValueArray quiet;
-    ps::Write(s, memory, 10, quiet);
-    ASSERT_TRUE(quiet[4].IsNull());
-    PlayerState last;
-    last.name = "kept";
-    std::string error;
-    auto out = ps::Read(quiet, last, error);
-    ASSERT_TRUE(out) << error;
-    EXPECT_EQ(out->name, "kept");
+    EXPECT_EQ(sent(5), std::make_pair(repeats, 1));  // the first of these is full
+    s.position.x += 1;
+    EXPECT_EQ(sent(5), std::make_pair(0, repeats));
 }
 
-TEST(PlayerStateStream, AMovingPlayersTickIsAFewDozenBytes) {
+TEST(PlayerStateStream, AReaderThatMissedTicksIsWholeAfterTheNextFullOne) {
+    ps::StreamMemory memory;
+    PlayerState s = Moving();
+    NetValueArray wire;
+    for (int i = 0; i < 10; ++i) {  // a late joiner hears none of these
+        wire.clear();
+        s.rotation = math::Euler(0, 10.0f * i, 0);
+        ps::Write(s, memory, 10, wire);
+    }
+    wire.clear();
+    ps::Write(s, memory, 10, wire);
+    std::string error;
+    auto out = ps::Read(wire, PlayerState{}, error);
+    ASSERT_TRUE(out) << error;
+    EXPECT_LE(math::Distance(out->position, s.position), ps::kPositionStep);
+    EXPECT_LE(math::Distance(out->lookPosition, s.lookPosition), 2 * ps::kPositionStep);
+    EXPECT_LT(math::Angle(out->rotation, s.rotation), 0.3f);
+    EXPECT_EQ(out->name, s.name);
+    EXPECT_EQ(out->weapon, s.weapon);
+}
+
+TEST(PlayerStateStream, AMovingPlayersTickIsAFewBytes) {
     ps::StreamMemory memory;
     NetValueArray full, quiet;
     PlayerState s = Moving();
@@ -110,40 +133,54 @@ TEST(PlayerStateStream, AMovingPlayersTickIsAFewDozenBytes) {
     for (int i = 0; i < 5; ++i) {
         quiet.clear();
         s.position.x += 0.3f;
+        s.lookPosition.x += 0.3f;
+        s.rotation = math::Euler(0, 213.4f + i, 0);
         ps::Write(s, memory, 10, quiet);
     }
-    // The same eleven fields as floats and strings took 184 bytes.
-    EXPECT_LT(WireBytes(quiet), 40u);
-    EXPECT_LT(WireBytes(full), 70u);
+    // The same eleven fields as typed values took 34 bytes, as floats and strings 184.
+    EXPECT_LT(WireBytes(quiet), 16u);
+    EXPECT_LT(WireBytes(full), 56u);
+    // A position far from the origin and a rolled rotation still come back.
+    s.position = {4000.5f, -20, 1e6f};
+    s.lookRotation = math::Euler(-60, 170, 30);
+    NetValueArray wide;
+    ASSERT_TRUE(ps::Write(s, memory, 10, wide));
+    std::string error;
+    auto out = ps::Read(wide, PlayerState{}, error);
+    ASSERT_TRUE(out) << error;
+    EXPECT_LE(math::Distance(out->position, s.position), 0.1f);
+    EXPECT_LT(math::Angle(out->lookRotation, s.lookRotation), 0.3f);
 }
 
 TEST(PlayerStateStream, RefusesTicksOfTheWrongFormWhole) {
     ps::StreamMemory memory;
     NetValueArray good;
     ASSERT_TRUE(ps::Write(Moving(), memory, 10, good));
+    const std::string bits = *good[0].Get<std::string>();
+    // Only the name present, with a length of 100 bytes.
+    BitWriter longName;
+    longName.Put(1u << 4, 8);
+    longName.Put(100, 7);
+    for (int i = 0; i < 100; ++i) longName.Put('x', 8);
+    longName.Put(0, 7);
     struct Case {
         const char* what;
-        std::size_t slot;
-        NetValue value;
+        NetValueArray tick;
     };
-    const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {"a float where a quantised coordinate goes", 0, NetValue(nan)},
-        {"a float rotation", 3, NetValue(net::Quat{nan, 0, 0, 1})},
-        {"a name of 65 bytes", 4, NetValue(std::string(65, 'x'))},
-        {"a team as a string", 9, NetValue(std::string("Team_1"))},
-        {"protection as an int", 14, NetValue(std::int32_t{1})},
+        {"no values", {}},
+        {"two values", {NetValue(bits), NetValue(bits)}},
+        {"a float", {NetValue(1.5f)}},
+        {"cut short", {NetValue(bits.substr(0, bits.size() - 2))}},
+        {"a byte too many", {NetValue(bits + '\x01')}},
+        {"a name of 100 bytes", {NetValue(longName.Bytes())}},
+        {"far too long", {NetValue(std::string(4096, '\xff'))}},
     };
     for (const Case& c : cases) {
-        NetValueArray bad = good;
-        bad[c.slot] = c.value;
         std::string error;
-        EXPECT_FALSE(ps::Read(bad, PlayerState{}, error)) << c.what;
+        EXPECT_FALSE(ps::Read(c.tick, PlayerState{}, error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
     }
-    NetValueArray shortTick(good.begin(), good.begin() + 10);
-    std::string error;
-    EXPECT_FALSE(ps::Read(shortTick, PlayerState{}, error));
 
     // The owner never sends a position it cannot stand at.
     PlayerState broken = Moving();

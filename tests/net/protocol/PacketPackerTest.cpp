@@ -50,6 +50,10 @@ void ExpectSameMessages(const std::vector<Message>& got, std::span<const Message
 
 TEST(PacketPacker, CopiedMessagesReadBackAsTheWriterEncodesThem) {
     const auto messages = Mixed();
+    // The writer's own packet keeps the states and calls that share it with other messages.
+    auto written = PacketReader::Read(PacketWriter::Encode(1, messages), WireLimits{});
+    ASSERT_TRUE(written.Ok()) << written.detail;
+    ExpectSameMessages(written.messages, messages);
     PacketPacker packer;
     // Twice: the second round reuses the store and builders after Clear.
     for (int round = 0; round < 2; ++round) {
@@ -93,7 +97,7 @@ TEST(PacketPacker, RetireKeepsWhatCameSinceThePreviousRetire) {
     ASSERT_TRUE(r.Ok()) << r.detail;
     const std::vector<Message> want = {newer, newest};
     ExpectSameMessages(r.messages, want);
-    EXPECT_LT(kept, a.size + b.size + c.size) << "the first store was reused";
+    EXPECT_LT(kept, a.size + b.size + c.size + c.recordSize) << "the first store was reused";
 }
 
 TEST(PacketPacker, SplitsAtTheTargetSizeWithoutLosingOrReordering) {
@@ -203,7 +207,7 @@ std::size_t RecordsAt(const std::vector<std::uint8_t>& bytes) {
     return static_cast<std::size_t>(it - bytes.begin());
 }
 
-TEST(PacketPacker, RefusesBlocksThatBreakTheFormatOrTheLimits) {
+TEST(PacketPacker, RefusesStatePacketsThatBreakTheFormatOrTheLimits) {
     PacketPacker packer;
     std::vector<EncodedMessage> encoded;
     for (int actor = 1; actor <= 3; ++actor)
@@ -213,13 +217,9 @@ TEST(PacketPacker, RefusesBlocksThatBreakTheFormatOrTheLimits) {
     const std::vector<std::uint8_t> good(span.begin(), span.end());
     const std::size_t at = RecordsAt(good);
     ASSERT_LT(at, good.size());
-    auto withLength = [&](std::uint32_t n) {
-        auto out = good;
-        for (int i = 0; i < 4; ++i) out[at - 4 + i] = static_cast<std::uint8_t>(n >> (8 * i));
-        return out;
+    auto cutAt = [&](std::size_t n) {
+        return std::vector<std::uint8_t>(good.begin(), good.begin() + n);
     };
-    auto cut = withLength(2);          // ends inside the first record's view id
-    auto shortValues = withLength(6);  // the first record's values are cut off
     auto longVarint = good;
     for (int i = 0; i < 5; ++i) longVarint[at + i] = 0xFF;
     WireLimits fewMessages, fewValues;
@@ -229,21 +229,126 @@ TEST(PacketPacker, RefusesBlocksThatBreakTheFormatOrTheLimits) {
         const char* name;
         std::vector<std::uint8_t> bytes;
         WireLimits limits;
+        ReadError error;
     };
     const std::vector<Case> cases = {
-        {"record cut short", cut, {}},
-        {"values cut short", shortValues, {}},
-        {"varint too long", longVarint, {}},
-        {"more states than messages", good, fewMessages},
-        {"too many values", good, fewValues},
+        {"header cut short", cutAt(5), {}, ReadError::Malformed},
+        {"record cut short", cutAt(at + 2), {}, ReadError::OverLimit},
+        {"values cut short", cutAt(at + 6), {}, ReadError::OverLimit},
+        {"varint too long", longVarint, {}, ReadError::OverLimit},
+        {"more states than messages", good, fewMessages, ReadError::OverLimit},
+        {"too many values", good, fewValues, ReadError::OverLimit},
     };
     for (const auto& c : cases) {
         auto r = PacketReader::Read(c.bytes, c.limits);
-        EXPECT_EQ(r.error, ReadError::OverLimit) << c.name;
+        EXPECT_EQ(r.error, c.error) << c.name;
         EXPECT_TRUE(r.messages.empty()) << c.name;
     }
-    EXPECT_EQ(PacketReader::Read(good, WireLimits{}).messages.size(), 3u);
-    EXPECT_EQ(PacketReader::Read(withLength(0), WireLimits{}).messages.size(), 0u);
+    auto r = PacketReader::Read(good, WireLimits{});
+    ASSERT_TRUE(r.Ok()) << r.detail;
+    EXPECT_EQ(r.seq, 1u);
+    EXPECT_EQ(r.messages.size(), 3u);
+    // The header alone is a packet of no states.
+    auto none = PacketReader::Read(cutAt(at), WireLimits{});
+    EXPECT_TRUE(none.Ok()) << none.detail;
+    EXPECT_TRUE(none.messages.empty());
+}
+
+// Calls of every target, buffered or not, with and without arguments, between property writes.
+std::vector<Message> Calls() {
+    std::vector<Message> out;
+    for (int i = 0; i < 10; ++i) {
+        if (i % 4 == 1) out.push_back(SetPlayerProperty{i, i + 1, {"Kills", std::int32_t{i}}});
+        if (i % 4 == 3) out.push_back(SetRoomProperty{i, {"Team_1Score", std::uint8_t{7}}});
+        const auto target = static_cast<RpcTarget>(i % 5);
+        ValueArray args;
+        if (i % 3) args = {std::string("syncShotGun"), 8.0f, PlayerRef{i}};
+        out.push_back(Rpc{i + 1, 1001 + i, i % 2 ? "SyncWeaponsRPC" : "ISpawned", args, target,
+                          target == RpcTarget::Actor ? 3 : 0, i % 4 == 0, 50.0 + i * 0.001});
+    }
+    return out;
+}
+
+TEST(PacketPacker, CallsAndPropertiesGoAsRecordsThatReadBackAsThemselves) {
+    const auto calls = Calls();
+    PacketPacker packer, plain(false);
+    std::vector<EncodedMessage> encoded, tables;
+    for (const auto& m : calls) {
+        encoded.push_back(packer.Add(m));
+        tables.push_back(plain.Add(m));
+    }
+    std::size_t used = 0;
+    const auto packed = packer.Pack(9, encoded, SIZE_MAX, used);
+    const std::vector<std::uint8_t> compact(packed.begin(), packed.end());
+    EXPECT_EQ(used, calls.size());
+    const std::size_t tableBytes = plain.Pack(9, tables, SIZE_MAX, used).size();
+    EXPECT_LT(compact.size() * 2, tableBytes) << compact.size() << " vs " << tableBytes;
+    // The packer's records, the writer's and the split ones all read back as the calls.
+    for (const auto& bytes : {compact, PacketWriter::Encode(9, calls)}) {
+        auto r = PacketReader::Read(bytes, WireLimits{});
+        ASSERT_TRUE(r.Ok()) << r.detail;
+        EXPECT_EQ(r.seq, 9u);
+        ExpectSameMessages(r.messages, calls);
+    }
+    std::span<const EncodedMessage> rest(encoded);
+    std::vector<Message> got;
+    while (!rest.empty()) {
+        auto bytes = packer.Pack(5, rest, 100, used);
+        ASSERT_GE(used, 1u);
+        if (used > 1) {
+            EXPECT_LE(bytes.size(), 100u);
+        }
+        auto part = PacketReader::Read(bytes, WireLimits{});
+        ASSERT_TRUE(part.Ok()) << part.detail;
+        got.insert(got.end(), part.messages.begin(), part.messages.end());
+        rest = rest.subspan(used);
+    }
+    ExpectSameMessages(got, calls);
+}
+
+TEST(PacketPacker, RefusesCallPacketsThatBreakTheFormatOrTheLimits) {
+    const Rpc call{1, 1001, "Hit", {std::int32_t{3}, 2.5f}, RpcTarget::Others, 0, false, 5};
+    const std::vector<Message> two = {call, call};
+    const auto good = PacketWriter::Encode(1, two);
+    // Header (10 bytes), then time 0, the kind, sender 1, view 1001, the method's length, "Hit".
+    const std::size_t flags = 10 + 1 + 1 + 1 + 2 + 1 + 3;
+    ASSERT_EQ(good[flags - 1], 't');
+    auto with = [&](std::size_t at, std::uint8_t b) {
+        auto out = good;
+        out[at] = b;
+        return out;
+    };
+    auto cutAt = [&](std::size_t n) {
+        return std::vector<std::uint8_t>(good.begin(), good.begin() + n);
+    };
+    WireLimits shortNames, fewMessages, fewValues;
+    shortNames.maxNameBytes = 2;
+    fewMessages.maxMessagesPerPacket = 1;
+    fewValues.maxValuesPerList = 1;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        WireLimits limits;
+    };
+    const std::vector<Case> cases = {
+        {"unknown target", with(flags, 5), {}},
+        {"unknown flag", with(flags, 0x11), {}},
+        {"method runs past the end", with(flags - 4, 120), {}},
+        {"arguments cut short", cutAt(good.size() - 1), {}},
+        {"method name over the limit", good, shortNames},
+        {"more calls than messages", good, fewMessages},
+        {"too many arguments", good, fewValues},
+        {"unknown record kind", with(11, 3), {}},
+        {"empty property key",
+         PacketWriter::Encode(1, Message(SetRoomProperty{1, {"", std::int32_t{1}}})),
+         {}},
+    };
+    for (const auto& c : cases) {
+        auto r = PacketReader::Read(c.bytes, c.limits);
+        EXPECT_EQ(r.error, ReadError::OverLimit) << c.name << ": " << r.detail;
+        EXPECT_TRUE(r.messages.empty()) << c.name;
+    }
+    EXPECT_EQ(PacketReader::Read(good, WireLimits{}).messages.size(), 2u);
 }
 
 }  // namespace

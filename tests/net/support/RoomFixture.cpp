@@ -11,8 +11,9 @@ std::vector<std::string> TestClient::Calls() const {
 
 void RoomFixture::StartService(ServiceSettings settings) {
     if (settings.gameVersions.empty()) settings.gameVersions = {kVersion};
+    settings.lanePassMinWork = 0;  // lanes, when there are several, always on their threads
     serverEndpoint_ = net_.CreateEndpoint(kServer);
-    service_ = std::make_unique<RoomService>(std::move(settings), *serverEndpoint_);
+    service_ = std::make_unique<RoomService>(std::move(settings), *serverEndpoint_, lanes_);
 }
 
 TestClient& RoomFixture::AddClient(const std::string& nickname, ClientSettings settings) {

@@ -12,6 +12,11 @@
 #include "net/transport/InProcessEndpoint.h"
 #include "net/transport/InProcessNetwork.h"
 
+// A test binary built with another count runs every room of its tests on lanes of their own.
+#ifndef VX_SERVICE_LANES
+#define VX_SERVICE_LANES 1
+#endif
+
 namespace vx::net::testing {
 
 inline constexpr const char* kServer = "service";
@@ -66,6 +71,7 @@ protected:
     std::vector<std::unique_ptr<TestClient>> clients_;
     double now_ = 0;
     PeerId lastServerPeer_ = kNoPeer;
+    std::size_t lanes_ = VX_SERVICE_LANES;
 };
 
 }  // namespace vx::net::testing
