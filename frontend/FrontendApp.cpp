@@ -167,10 +167,19 @@ bool FrontendApp::PollEvents() {
     return open;
 }
 
+bool FrontendApp::Capture(const std::string& png, std::string& error) {
+    if (!parts_) {
+        error = "no window to take a picture of";
+        return false;
+    }
+    glm::ivec2 size = parts_->window->DrawableSize();
+    return Screenshot::Capture(parts_->window->gl(), size.x, size.y, png, error);
+}
+
 int FrontendApp::Run() {
     if (!parts_) return 1;
     const GlFunctions& gl = parts_->window->gl();
-    bool fixedStep = !options_.screenshot.empty() || options_.benchmark;
+    bool fixedStep = !options_.screenshot.empty() || options_.benchmark || options_.onFrame;
     auto last = Clock::now();
     long frame = 0;
     while (PollEvents() && !world_.application().quitRequested()) {
@@ -199,6 +208,7 @@ int FrontendApp::Run() {
         if (options_.benchmark) gl.Finish();
         auto afterUi = Clock::now();
         ++frame;
+        if (options_.onFrame && !options_.onFrame(*this, frame)) return 0;
 
         if (!options_.screenshot.empty() && frame >= std::max(options_.frames, 1)) {
             std::string error;

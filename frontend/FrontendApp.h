@@ -1,6 +1,7 @@
 // FrontendApp: one World in a window: device input in, scene, UI and sound out, frame by frame.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,7 @@
 namespace vx {
 
 class World;
+class FrontendApp;
 
 struct FrontendOptions {
     WindowOptions window;
@@ -17,6 +19,10 @@ struct FrontendOptions {
     int frames = 0;              // 0: run until the window closes or the game quits
     bool benchmark = false;      // time each part of the frame and print the split at the end
     float maxFrameTime = 0.1f;   // seconds; a stall never turns into a burst of physics steps
+    // Called after each frame is drawn and before it is shown; returning false ends the run.
+    // Set, every frame is 1/60 s of game time, so whatever it steps beside the World (the other
+    // clients of a room, in a test) keeps the same clock; Capture takes a picture from it.
+    std::function<bool(FrontendApp&, long frame)> onFrame;
 };
 
 // Frame time split over a run, in milliseconds per frame.
@@ -34,6 +40,8 @@ public:
     // Runs until closed, quit, or the frame count; returns the process exit code.
     int Run();
     const FrameSplit& split() const { return split_; }
+    // Writes the frame drawn last as a PNG; only from `onFrame`, before the frame is shown.
+    bool Capture(const std::string& png, std::string& error);
 
 private:
     struct Parts;

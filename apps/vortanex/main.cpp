@@ -292,8 +292,11 @@ int main(int argc, char** argv) {
     bool autoplay = false;
     auto* mapOption =
         app.add_option("--map", map, "Play a match on this map (Royale, Dockyard, Outpost)");
-    app.add_option("--team", team, "Team to spawn into: Team_1, Team_2, Zombie or Spectators")
-        ->capture_default_str();
+    auto* teamOption =
+        app.add_option("--team", team,
+                       "Team to spawn into: Team_1, Team_2, Zombie or Spectators (with "
+                       "--autoplay: the join button it would rather press)")
+            ->capture_default_str();
     app.add_flag("--autoplay", autoplay, "A simulated player plays instead of the keyboard");
     app.add_option("--events", events, "Write the match event log (JSON lines) to this file");
     LobbyFlags lobbyFlags;
@@ -341,13 +344,23 @@ int main(int argc, char** argv) {
     }
 
     bool match = mapOption->count() > 0 || lobbyRun;
+    // The simulated player enters as a spectator and picks its side on the in-room menu, as a
+    // person does; a --team given with it names the button it presses when the menu allows.
+    const std::string spawnTeam = autoplay ? "Spectators" : team;
+    const bool joinThroughMenu = autoplay && team != "Spectators";
+    const std::string preferredTeam = teamOption->count() > 0 ? team : "";
+    auto attachAutoplay = [&] {
+        if (!autoplay) return;
+        auto& player = vx::game::Autoplay::Attach(*world, seed, /*armed=*/true);
+        if (joinThroughMenu) player.JoinThroughMenu(preferredTeam);
+    };
     // A person at a window starts in the lobby; headless runs keep the physics arena.
     if (!match && sceneOption->count() == 0 && !headless && (DisplayAvailable() || !window.screenshot.empty()))
         scene = "Main";
     if (lobbyRun) {
         vx::game::LobbyCommand cmd;
         std::string error;
-        if (!MakeLobbyCommand(lobbyFlags, map, team, cmd, error)) {
+        if (!MakeLobbyCommand(lobbyFlags, map, spawnTeam, cmd, error)) {
             std::fprintf(stderr, "vortanex: %s\n", error.c_str());
             return 2;
         }
@@ -361,19 +374,19 @@ int main(int argc, char** argv) {
             return 1;
         }
         scene = result.map;
-        if (autoplay) vx::game::Autoplay::Attach(*world, seed, /*armed=*/true);
+        attachAutoplay();
     } else if (match) {
         vx::game::MatchLaunch launch;
         launch.map = map;
         launch.offline = offline;
-        launch.team = team;
+        launch.team = spawnTeam;
         std::string error;
         if (!vx::game::LaunchMatch(*world, launch, error)) {
             std::fprintf(stderr, "vortanex: %s\n", error.c_str());
             return 1;
         }
         scene = launch.map;
-        if (autoplay) vx::game::Autoplay::Attach(*world, seed, /*armed=*/true);
+        attachAutoplay();
     } else if (!world->sceneManager().LoadSceneNow(scene)) {
         std::fprintf(stderr, "vortanex: scene \"%s\" could not be loaded (see the log above)\n",
                      scene.c_str());

@@ -45,7 +45,11 @@ AutoplaySummary Autoplay::summary() const {
     return s;
 }
 
-Autoplay::Autoplay(World& world, uint64_t seed) : world_(world), rng_(seed) {}
+Autoplay::Autoplay(World& world, uint64_t seed) : world_(world), seed_(seed), rng_(seed) {}
+
+void Autoplay::JoinThroughMenu(std::string preferredTeam) {
+    teamMenu_ = std::make_unique<AutoplayTeamMenu>(world_, seed_, std::move(preferredTeam));
+}
 
 Autoplay::~Autoplay() {
     world_.input().RemoveSource(this);
@@ -107,6 +111,7 @@ void Autoplay::Sample(InputFrame& frame) {
     float dt = lastSampleTime_ < 0 ? 0.0f : float(now_ - lastSampleTime_);
     lastSampleTime_ = now_;
     Transform* body = FindBody();
+    if (teamMenu_) teamMenu_->Sample(body != nullptr);
     if (!body) {
         seen_ = false;
         lastProgressTime_ = now_;  // waiting to respawn is not being stuck

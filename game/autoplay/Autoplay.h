@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AutoplayGunner.h"
+#include "AutoplayTeamMenu.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/input/InputSource.h"
@@ -48,6 +49,12 @@ public:
     static Autoplay* Find(World& world);
     static void Detach(World& world);
 
+    // Enters play through the in-room menu, as a person does: from the spectators it taps a join
+    // button the menu allows (`preferredTeam` when it may, else the smaller side), and closes the
+    // menu with its resume button when it finds it open with a body to play.
+    void JoinThroughMenu(std::string preferredTeam);
+    const AutoplayTeamMenu* teamMenu() const { return teamMenu_.get(); }
+
     void Sample(InputFrame& frame) override;
     AutoplaySummary summary() const;
 
@@ -74,6 +81,8 @@ private:
     bool Chance(float p);
 
     World& world_;
+    uint64_t seed_;
+    std::unique_ptr<AutoplayTeamMenu> teamMenu_;
     Ref<GameObject> body_;
     Ref<Transform> view_;
     std::mt19937_64 rng_;
