@@ -261,7 +261,9 @@ void PlayerDamage::ShowDeath(bool own) {
         corpse = &world.CreateGameObject("Ragdoll");
         corpse->transform().SetPosition(transform().position());
         corpse->transform().SetRotation(transform().rotation());
-        corpse->AddComponent<RagdollController>();
+        auto& controller = corpse->AddComponent<RagdollController>();
+        // The templates' corpses remove themselves; this one goes once its countdown is done.
+        world.Destroy(*corpse, static_cast<float>(std::max(controller.timer, 0) + 10));
     }
     corpse->SendMessage(own ? "RespawnAfter" : "clearCamera");
 }

@@ -202,6 +202,10 @@ TEST_F(DamageRoom, AKillIsSeenTheSameOnEveryClientAndTheCorpseRespawnsItsPlayer)
     auto* respawns = a.FindWithTag("Network")->GetComponent<FakeRespawns>();
     EXPECT_EQ(respawns->spawned, std::vector<std::string>{"Team_1"});
     EXPECT_TRUE(b.FindWithTag("Network")->GetComponent<FakeRespawns>()->spawned.empty());
+    // A corpse made without a ragdoll template does not outlive its countdown for long.
+    Step(550);  // 11 s
+    EXPECT_EQ(a.Find("Ragdoll"), nullptr);
+    EXPECT_EQ(b.Find("Ragdoll"), nullptr);
 }
 
 TEST_F(DamageRoom, TwoShootersKillingInOneStepCreditOneKill) {
