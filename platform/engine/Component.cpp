@@ -16,9 +16,6 @@ Component::~Component() {
     if (kindSlot_ != kUnlisted) GetWorld().RemoveFromKind(*this);
 }
 
-Transform& Component::transform() const {
-    return gameObject_->transform();
-}
 const std::string& Component::name() const {
     return gameObject_->name();
 }

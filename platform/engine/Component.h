@@ -32,7 +32,8 @@ public:
     ~Component() override;
 
     GameObject& gameObject() const { return *gameObject_; }
-    Transform& transform() const;
+    // Defined with GameObject: asked for on every hot path, so it is inlined.
+    inline Transform& transform() const;
     const std::string& name() const;
     const std::string& tag() const;
     bool CompareTag(std::string_view t) const;

@@ -143,6 +143,10 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+inline Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+
 // Component's searches forward to its object.
 template <class T>
 T* Component::GetComponent() const {

@@ -6,20 +6,14 @@
 
 #include <cstdint>
 
-#include "platform/engine/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "tests/QuietWorld.h"
 
 namespace vx::game::test {
 
-inline WorldOptions QuietOptions(const char* name, std::uint64_t seed) {
-    WorldOptions o;
-    o.name = name;
-    o.seed = seed;
-    o.logToConsole = false;
-    return o;
-}
+using vx::test::QuietOptions;
 
 // How a fixture's World is made and stepped.
 struct OfflineWorldSetup {
@@ -47,9 +41,7 @@ protected:
     }
 
     void Run(double seconds) { Run(seconds, setup_.frameTime); }
-    void Run(double seconds, float dt) {
-        for (int i = 0, n = int(seconds / dt + 0.5); i < n; ++i) world.Step(dt);
-    }
+    void Run(double seconds, float dt) { vx::test::RunFrames(world, seconds, dt); }
     // Presses a key for one frame, as a quick tap does.
     void Tap(KeyCode key) { Tap(key, setup_.frameTime); }
     void Tap(KeyCode key, float dt) {

@@ -19,6 +19,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
+#include "tests/QuietWorld.h"
 
 namespace vx::game::test {
 
@@ -31,11 +32,7 @@ inline constexpr double kSoakSeconds = 600;
 #endif
 
 inline WorldOptions AutoplayOptions(uint64_t seed = 5) {
-    WorldOptions o;
-    o.name = "autoplay";
-    o.seed = seed;
-    o.logToConsole = false;
-    return o;
+    return vx::test::QuietOptions("autoplay", seed);
 }
 
 struct SoakWorld {

@@ -7,19 +7,12 @@
 #include "platform/media/MediaSystem.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/UiComponents.h"
+#include "tests/QuietWorld.h"
 
 namespace vx::game::test {
 
-inline WorldOptions UtilOptions() {
-    WorldOptions o;
-    o.name = "util";
-    o.seed = 7;
-    o.logToConsole = false;
-    return o;
-}
-
 struct UtilWorld {
-    World world{UtilOptions()};
+    World world{vx::test::QuietOptions("util", 7)};
     UtilWorld() {
         InstallMedia(world);
         InstallUi(world);
@@ -28,9 +21,7 @@ struct UtilWorld {
         RegisterUiComponents(world.registry());
         RegisterUtilComponents(world.registry());
     }
-    void Run(double seconds, float dt = 0.02f) {
-        for (int i = 0, n = int(seconds / dt + 0.5); i < n; ++i) world.Step(dt);
-    }
+    void Run(double seconds, float dt = 0.02f) { vx::test::RunFrames(world, seconds, dt); }
     bool Load(const char* json) {
         Json doc = Json::parse(json);
         return world.sceneManager().LoadSceneFromJson(doc.value("name", "Test"), doc, "Test.json");

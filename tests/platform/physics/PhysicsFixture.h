@@ -8,24 +8,17 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/render/RenderComponents.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/RenderComponents.h"
+#include "tests/QuietWorld.h"
 
 namespace vx::test {
 
-inline WorldOptions QuietOptions() {
-    WorldOptions o;
-    o.name = "physics";
-    o.seed = 1;
-    o.logToConsole = false;
-    return o;
-}
-
 class PhysicsFixture : public ::testing::Test {
 protected:
-    PhysicsFixture() : world(QuietOptions()) {
+    PhysicsFixture() : world(QuietOptions("physics")) {
         InstallPhysics(world);
         RegisterPhysicsComponents(world.registry());
         RegisterRenderComponents(world.registry());  // the arena is drawn too

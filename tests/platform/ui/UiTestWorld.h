@@ -9,15 +9,12 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiComponents.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/QuietWorld.h"
 
 namespace vx::test {
 
 inline std::unique_ptr<World> MakeUiWorld(const std::string& name = "ui") {
-    WorldOptions opts;
-    opts.name = name;
-    opts.seed = 1;
-    opts.logToConsole = false;
-    auto world = std::make_unique<World>(std::move(opts));
+    auto world = std::make_unique<World>(QuietOptions(name.c_str()));
     world->screen().width = 800;
     world->screen().height = 600;
     RegisterUiComponents(world->registry());
