@@ -64,6 +64,20 @@ void CharacterAnimation::Take(const std::string& clip) {
     m_animationSyncHelper = clip;
 }
 
+// Forward wins; a sideways key counts only while not backing up, as the keys are read.
+void CharacterAnimation::TakeDirection(const Keys& keys, const std::string& front,
+                                       const std::string& left, const std::string& right,
+                                       const std::string& back) {
+    if (keys.w)
+        Take(front);
+    else if (keys.a && !keys.s)
+        Take(left);
+    else if (keys.d && !keys.s)
+        Take(right);
+    else if (keys.s)
+        Take(back);
+}
+
 void CharacterAnimation::LateUpdate() {
     if (std::string weapon = SelectedWeapon(); !weapon.empty()) m_activeWeapon = weapon;
     const FPScontroller* motor = fpsController.Get();
@@ -86,26 +100,13 @@ void CharacterAnimation::ChooseBodyClip(const FPScontroller& motor, const Keys& 
             return;
         }
         m_animationType = "Walking";
-        if (keys.w)
-            Take(c.walkFront);
-        else if (keys.a && !keys.s)
-            Take(c.walkLeft);
-        else if (keys.d && !keys.s)
-            Take(c.walkRight);
-        else if (keys.s)
-            Take(c.walkBack);
+        TakeDirection(keys, c.walkFront, c.walkLeft, c.walkRight, c.walkBack);
     } else if (action == Action::Crouch) {
         m_animationType = "Crouch";
         if (!motor.Walking)
             Take(c.crouchIdle);
-        else if (keys.w)
-            Take(c.crouchFront);
-        else if (keys.a && !keys.s)
-            Take(c.crouchLeft);
-        else if (keys.d && !keys.s)
-            Take(c.crouchRight);
-        else if (keys.s)
-            Take(c.crouchBack);
+        else
+            TakeDirection(keys, c.crouchFront, c.crouchLeft, c.crouchRight, c.crouchBack);
     }
     // Prone: the last body clip stays.
 }

@@ -63,6 +63,8 @@ private:
     void ChooseBodyClip(const FPScontroller& motor, const Keys& keys);
     void ChooseWeaponPose();
     void Take(const std::string& clip);
+    void TakeDirection(const Keys& keys, const std::string& front, const std::string& left,
+                       const std::string& right, const std::string& back);
     std::string SelectedWeapon() const;
     Animation* Clips() const;
 
