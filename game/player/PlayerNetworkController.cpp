@@ -69,9 +69,12 @@ PlayerHealth* PlayerNetworkController::Health() const {
     return nullptr;
 }
 
-Animation* PlayerNetworkController::Clips() const {
+// Found once under the body and kept: the copies ask twice a frame.
+Animation* PlayerNetworkController::Clips() {
     if (Animation* a = animation.Get()) return a;
-    return gameObject().GetComponentInChildren<Animation>(true);
+    Animation* found = gameObject().GetComponentInChildren<Animation>(true);
+    if (found) animation = Ref(found);
+    return found;
 }
 
 // ---------------------------------------------------------------- set-up

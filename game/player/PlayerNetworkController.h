@@ -105,7 +105,7 @@ private:
     PlayerState OwnerState() const;
     void TakeState(const PlayerState& s);
     void DestroyScripts(const std::vector<std::string>& entries);
-    Animation* Clips() const;
+    Animation* Clips();
     PlayerHealth* Health() const;
     NetworkView* View() const;
 
