@@ -10,6 +10,13 @@ namespace vx::game {
 
 namespace {
 
+constexpr double kFlushEvery = 1.0;  // seconds of game time a line may wait in the buffer
+
+// Lines a reader waits for: they go out at once.
+bool FlushesAtOnce(std::string_view type) {
+    return type == "round_end" || type == "left";
+}
+
 void AppendText(std::string& out, std::string_view s) {
     out += '"';
     for (unsigned char c : s) {
@@ -111,6 +118,7 @@ bool MatchEventLog::Open(const std::string& path) {
     }
     path_ = path;
     lines_ = 0;
+    flushedAt_ = world ? world->time().time : 0;
     return true;
 }
 
@@ -119,11 +127,17 @@ void MatchEventLog::Close() {
     file_.clear();
 }
 
+void MatchEventLog::Flush() {
+    if (!file_.is_open()) return;
+    file_.flush();
+    if (world) flushedAt_ = world->time().time;
+}
+
 void MatchEventLog::Write(std::string_view type, int actor, const EventFields& fields) {
     if (!file_.is_open() || !world) return;
     const Time& time = world->time();
     file_ << FormatEvent(time.time, time.frameCount, actor, type, fields) << '\n';
-    file_.flush();
+    if (FlushesAtOnce(type) || time.time - flushedAt_ >= kFlushEvery) Flush();
     if (!file_) {
         world->log().Errorf("Match events: writing '{}' failed; the log stops here", path_);
         Close();

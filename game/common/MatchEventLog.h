@@ -67,8 +67,12 @@ public:
     bool isOpen() const { return file_.is_open(); }
 
     // One line: "t" (game time, s), "frame", "actor" (0 where there is none), "type", then
-    // `fields` in the order given. Each line is flushed, so a killed run keeps what happened.
+    // `fields` in the order given. Lines reach the file within a second of game time, at once
+    // for a round's end or a leave, and when the log is closed or goes with its World: a
+    // killed run keeps all but its last second, and a match is not a write call per shot.
     void Write(std::string_view type, int actor, const EventFields& fields = {});
+    // Hands what is buffered to the file now.
+    void Flush();
 
     // How many lines were written since the log was opened.
     int64_t linesWritten() const { return lines_; }
@@ -80,6 +84,7 @@ private:
     std::ofstream file_;
     std::string path_;
     int64_t lines_ = 0;
+    double flushedAt_ = 0;  // game time of the last flush
 };
 
 // The text of one event line, without the newline (the log's own format, for tests and tools).
