@@ -182,8 +182,14 @@ public:
     }
     template <class S>
     S* GetSubsystem() const {
+        // Asked many times a frame: the answer found once is kept by type.
+        for (const auto& [type, found] : subsystemsByType_)
+            if (*type == typeid(S)) return static_cast<S*>(found);
         for (auto& s : subsystems_)
-            if (auto* t = dynamic_cast<S*>(s.get())) return t;
+            if (auto* t = dynamic_cast<S*>(s.get())) {
+                subsystemsByType_.emplace_back(&typeid(S), t);
+                return t;
+            }
         return nullptr;
     }
 
@@ -300,6 +306,7 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<ComponentType>> types_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> statics_;
     std::vector<std::unique_ptr<WorldSubsystem>> subsystems_;
+    mutable std::vector<std::pair<const std::type_info*, WorldSubsystem*>> subsystemsByType_;
 
     // Per callback, the components whose type overrides it, in the order they were added.
     std::array<std::vector<Component*>, kCallbackCount> listeners_;
