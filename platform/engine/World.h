@@ -10,6 +10,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Component.h"
@@ -120,9 +121,15 @@ public:
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+        return FindObjectsOfType<T>(includeInactive, [](const T&) { return true; });
+    }
+    // Only those that pass `keep`, chosen before they are put in order: a pass that wants a
+    // few of many does not sort them all.
+    template <class T, class Keep>
+    std::vector<T*> FindObjectsOfType(bool includeInactive, Keep&& keep) {
         std::vector<std::pair<T*, const Component*>> hits;
         ForEachOfType<T>(includeInactive, [&](T* t, const Component& c) {
-            hits.push_back({t, &c});
+            if (keep(std::as_const(*t))) hits.push_back({t, &c});
         });
         std::sort(hits.begin(), hits.end(), [this](const auto& a, const auto& b) {
             return SceneOrderBefore(*a.second, *b.second);
