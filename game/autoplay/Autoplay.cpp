@@ -21,9 +21,9 @@ constexpr float kHeadway = 1.0f;      // units that count as getting somewhere
 constexpr double kGiveUpAfter = 3.0;  // seconds without headway before another way is tried
 constexpr float kStoreyDrop = 2.5f;   // units: a drop that counts as a fall
 constexpr float kTeleport = 5.0f;     // units in one frame: a respawn, not a walk
-// Seconds between looks ahead for something to jump over: a glance every few frames sees an
-// obstacle well before a walker reaches it, and a ray each frame made the world's colliders
-// be brought up to date once more before every physics step.
+// Seconds between looks ahead for something to jump over while nothing is near: a glance every
+// few frames sees an obstacle before a walker reaches it, and a ray each frame made the world's
+// colliders be brought up to date once more before every physics step.
 constexpr double kLookAheadEvery = 0.1;
 
 struct AutoplaySlot {
@@ -266,9 +266,11 @@ void Autoplay::MaybeJump(InputFrame& frame, Transform& body, const Vector3& feet
     };
     bool jump = false;
     if (hasDestination()) {
+        // Once something is near, it keeps its eyes on it every frame.
         if (now_ >= nextLookAhead_) {
-            lowAhead_ = blocked(0.4f, 1.0f) && !blocked(1.1f, 1.6f);
-            nextLookAhead_ = now_ + kLookAheadEvery;
+            const bool near = blocked(0.4f, 1.0f);
+            lowAhead_ = near && !blocked(1.1f, 1.6f);
+            nextLookAhead_ = near ? now_ : now_ + kLookAheadEvery;
         }
         jump = lowAhead_ || stuckFor() > 1.5;
     }
