@@ -9,6 +9,7 @@
 #include "game/player/RefusalLog.h"
 #include "platform/engine/Component.h"
 #include "platform/net/RpcTable.h"
+#include "platform/ui/UiRect.h"
 
 namespace vx::game {
 
@@ -21,6 +22,11 @@ class WhoKilledWho : public Component {
 public:
     static constexpr std::size_t kMaxLines = 3;
     static constexpr float kLineSeconds = 3;
+    // The lines' look in the HUD's 720-unit layout, scaled to the screen's height: 21 units
+    // read at about 12 dp on a phone held sideways.
+    static constexpr float kLayoutHeight = 720;
+    static constexpr int kFontSize = 21;
+    static constexpr float kLineHeight = 30, kLineStep = 32;
 
     // The two sides' colours in team deathmatch (the first also colours every other mode).
     Color team1Color{0.3f, 0.55f, 1, 1};
@@ -40,6 +46,9 @@ public:
     // Remote call: one line for everybody.
     void networkAddMessage(std::string killer, std::string killed, std::string middleText,
                            std::string teamName, const NetworkMessageInfo& info);
+
+    // Where `lines` lines go on this World's screen, in pixels.
+    static UiRect FeedArea(World& world, std::size_t lines);
 
     void Start() override;
     void Update() override;

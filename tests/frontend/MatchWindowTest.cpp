@@ -21,6 +21,7 @@
 #include "game/hud/SniperScope.h"
 #include "game/match/RoomMultiplayerMenu.h"
 #include "game/weapons/WeaponManager.h"
+#include "game/weapons/WhoKilledWho.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -174,18 +175,45 @@ struct Checks {
         const unsigned char* red = p.At(int(join2.x + 4), int(join2.y + 4));
         EXPECT_GT(red[0], red[2] + 40) << "team 2's button";
         EXPECT_TRUE(LettersIn(p, join1) && LettersIn(p, join2)) << "their labels";
-        // Every player's row in its list, its name written.
+        // Every player's row in its list, its name and numbers written; on a phone at the size
+        // of the HUD's other texts, and each number whole on one line.
         EXPECT_EQ(hud.m_Players.size(), 4u);
+        const auto buttons = touch ? TouchButtons(w) : std::vector<Circle>{};
         for (const game::Players& e : hud.m_Players) {
             auto* row = e.myContentItem.Get();
             ASSERT_NE(row, nullptr) << e.pl.nickname;
-            EXPECT_TRUE(LettersIn(p, Rect(row->m_PlayerNameText->gameObject()))) << e.pl.nickname;
+            for (const Ref<Text>& t :
+                 {row->m_PlayerNameText, row->m_KillsText, row->m_DeathsText, row->m_PingText}) {
+                EXPECT_TRUE(LettersIn(p, Rect(t->gameObject())))
+                    << e.pl.nickname << " " << t->gameObject().name();
+                if (touch) {
+                    EXPECT_GE(t->fontSize, 21) << t->gameObject().name();
+                }
+            }
+            if (touch) ExpectClearOfTouch(buttons, Rect(row->gameObject()), "a player's row");
         }
         EXPECT_FALSE(CrosshairIn(p)) << "the crosshair over the menu's lists";
         const UiRect panel = Rect(*hud.m_MainMenuTab);
         EXPECT_GE(panel.y, 0);
         EXPECT_LE(panel.yMax(), p.height);
-        if (touch) ExpectClearOfTouch(TouchButtons(w), panel, "the in-room menu");
+        if (!touch) return;
+        ExpectClearOfTouch(buttons, panel, "the in-room menu");
+        for (const Ref<Button>& b : {hud.m_JoinTeam1Button, hud.m_JoinTeam2Button,
+                                     hud.m_ResumeButton, hud.m_LeaveRoomButton})
+            ExpectClearOfTouch(buttons, Rect(b->gameObject()), b->gameObject().name().c_str());
+    }
+
+    // The kill feed's place for its most lines, and the words of the lines it shows.
+    void Feed(const Png& p, bool touch) const {
+        auto* feed = w.FindObjectOfType<game::WhoKilledWho>();
+        ASSERT_NE(feed, nullptr);
+        const UiRect area = game::WhoKilledWho::FeedArea(w, game::WhoKilledWho::kMaxLines);
+        EXPECT_GE(area.x, 0);
+        if (touch) ExpectClearOfTouch(TouchButtons(w), area, "the kill feed");
+        if (!feed->whoKillWho.empty()) {
+            EXPECT_TRUE(LettersIn(p, game::WhoKilledWho::FeedArea(w, feed->whoKillWho.size())))
+                << "the feed's lines";
+        }
     }
 
     void Hud(const Png& p, bool touch) const {
@@ -199,6 +227,7 @@ struct Checks {
         EXPECT_TRUE(LettersIn(p, Rect(hud.m_Team1ScoreText->gameObject())));
         EXPECT_TRUE(LettersIn(p, Rect(hud.m_Team2ScoreText->gameObject())));
         EXPECT_TRUE(CrosshairIn(p)) << "the crosshair";
+        Feed(p, touch);
         if (!touch) return;
         const auto buttons = TouchButtons(w);
         ExpectClearOfTouch(buttons, Rect(*hud.m_PlayerPanel), "the weapon and health panel");
