@@ -118,12 +118,13 @@ void WhoKilledWho::Update() {
     std::erase_if(whoKillWho, [](const WhoKillWho& l) { return !(l.timer > 0); });
 }
 
-UiRect WhoKilledWho::FeedArea(World& world, std::size_t lines) {
+UiRect WhoKilledWho::FeedArea(World& world) {
     const float w = static_cast<float>(world.screen().width);
     const float s = static_cast<float>(world.screen().height) / kLayoutHeight;
-    const float width = w / 3.5f, top = 85 * s, bottom = top + lines * kLineStep * s;
+    const float width = w / 3.5f, top = 85 * s, bottom = top + kMaxLines * kLineStep * s;
     float right = w;
-    // Shown touch controls keep the corner: the lines end left of any control they would cover.
+    // Shown touch controls keep the corner: the lines end left of any control that the most
+    // lines would cover, so they stay put as lines come and go.
     if (auto* ui = world.GetSubsystem<UiSystem>()) {
         for (bool moved = true; moved;) {
             moved = false;
@@ -144,20 +145,30 @@ void WhoKilledWho::OnGUI() {
     World& world = GetWorld();
     // Sized like the HUD, which draws its 720-unit layout at the screen's height.
     const float s = static_cast<float>(world.screen().height) / kLayoutHeight;
-    const UiRect area = FeedArea(world, whoKillWho.size());
+    const UiRect area = FeedArea(world);
+    if (!backing_) backing_ = world.resources().LoadTexture(kLinePicture, false);
     Gui gui(world);
-    GuiStyle row = gui.skin().box;
-    row.alignment = TextAnchor::MiddleRight;
-    row.fontSize = static_cast<int>(std::lround(kFontSize * s));
+    const GuiStyle box = gui.skin().box;
+    GuiStyle words = gui.skin().label;
+    words.alignment = TextAnchor::MiddleRight;
+    words.wordWrap = false;
+    words.fontSize = static_cast<int>(std::lround(kFontSize * s));
     const Color middle{1, 1, 1, 0.65f};
     float y = area.y;
     for (const WhoKillWho& line : whoKillWho) {
+        const UiRect rect{area.x, y, area.width, kLineHeight * s};
+        // The HUD's dark backing under the translucent box keeps the words readable on a
+        // bright sky; the names take their own colours at full strength.
+        gui.SetColor(Color::White());
+        gui.DrawTexture(rect, backing_);
         gui.SetColor({1, 1, 1, 0.65f});
+        gui.Box(rect, {}, box);
+        gui.SetColor(Color::White());
         // The texts were escaped on arrival, so only these colour tags take effect.
         std::string text = "<color=" + Hex(line.killerColor) + ">" + line.killer + "</color> <color=" +
                            Hex(middle) + ">" + line.middleText + "</color> <color=" +
-                           Hex(line.killedColor) + ">" + line.killed + "</color>  ";
-        gui.Box({area.x, y, area.width, kLineHeight * s}, text, row);
+                           Hex(line.killedColor) + ">" + line.killed + "</color>";
+        gui.Label({rect.x, rect.y, rect.width - 10 * s, rect.height}, text, words);
         y += kLineStep * s;
     }
 }

@@ -207,12 +207,13 @@ struct Checks {
     void Feed(const Png& p, bool touch) const {
         auto* feed = w.FindObjectOfType<game::WhoKilledWho>();
         ASSERT_NE(feed, nullptr);
-        const UiRect area = game::WhoKilledWho::FeedArea(w, game::WhoKilledWho::kMaxLines);
+        const UiRect area = game::WhoKilledWho::FeedArea(w);
         EXPECT_GE(area.x, 0);
         if (touch) ExpectClearOfTouch(TouchButtons(w), area, "the kill feed");
         if (!feed->whoKillWho.empty()) {
-            EXPECT_TRUE(LettersIn(p, game::WhoKilledWho::FeedArea(w, feed->whoKillWho.size())))
-                << "the feed's lines";
+            UiRect lines = area;
+            lines.height *= float(feed->whoKillWho.size()) / game::WhoKilledWho::kMaxLines;
+            EXPECT_TRUE(LettersIn(p, lines)) << "the feed's lines";
         }
     }
 
@@ -261,6 +262,7 @@ struct Checks {
             EXPECT_GT(c[0], c[1]) << "the defeat panel's red";
         }
         EXPECT_TRUE(LettersIn(p, r)) << "its word";
+        Feed(p, touch);  // the kill that ended the round
         if (touch) ExpectClearOfTouch(TouchButtons(w), r, "the round's panel");
     }
 };

@@ -51,11 +51,11 @@ TEST(KillFeed, TextsFromTheNetworkAreBoundedAndTheirTagsInert) {
     }
 }
 
-// The feed's boxes as the last GUI pass recorded them.
-std::vector<GuiCommand> FeedBoxes(World& world) {
+// The feed's commands of one kind as the last GUI pass recorded them.
+std::vector<GuiCommand> Recorded(World& world, GuiCommandKind kind) {
     std::vector<GuiCommand> out;
     for (const GuiCommand& c : UiSystem::Of(world).DrawList())
-        if (c.kind == GuiCommandKind::Box) out.push_back(c);
+        if (c.kind == kind) out.push_back(c);
     return out;
 }
 
@@ -86,10 +86,15 @@ TEST(KillFeed, ScalesWithTheScreenAndEndsLeftOfTheTouchControlsItWouldCover) {
         world.screen().height = c.height;
         ui.touchControlAreas = c.touch;
         world.Step(0.02f);
-        const auto boxes = FeedBoxes(world);
+        const auto boxes = Recorded(world, GuiCommandKind::Box);
+        const auto words = Recorded(world, GuiCommandKind::Label);
         ASSERT_EQ(boxes.size(), 3u) << c.width;
+        ASSERT_EQ(words.size(), 3u) << c.width;
+        for (const GuiCommand& label : words) {
+            EXPECT_EQ(label.style.fontSize, c.fontSize) << c.width;
+            EXPECT_EQ(label.color, Color::White()) << "the names at their own colours' strength";
+        }
         for (const GuiCommand& box : boxes) {
-            EXPECT_EQ(box.style.fontSize, c.fontSize) << c.width;
             EXPECT_NEAR(box.rect.xMax(), c.right, 0.5f) << c.width;
             EXPECT_NEAR(box.rect.width, c.width / 3.5f, 0.5f);
             for (const UiRect& t : c.touch) {
@@ -99,6 +104,15 @@ TEST(KillFeed, ScalesWithTheScreenAndEndsLeftOfTheTouchControlsItWouldCover) {
             }
         }
     }
+    // A single line stays where it stood among three, though alone it would clear the control.
+    world.screen().width = 1560;
+    world.screen().height = 720;
+    ui.touchControlAreas = {{1340, 160, 80, 80}};
+    feed.whoKillWho.resize(1);
+    world.Step(0.02f);
+    const auto boxes = Recorded(world, GuiCommandKind::Box);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NEAR(boxes[0].rect.xMax(), 1334, 0.5f);
 }
 
 }  // namespace
