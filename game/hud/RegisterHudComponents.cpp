@@ -11,6 +11,7 @@
 #include "PauseMenuScr.h"
 #include "SniperAnimation.h"
 #include "SniperScope.h"
+#include "TouchLayout.h"
 #include "TouchPlace.h"
 #include "WeaponAnimation.h"
 #include "WeaponCrosshair.h"
@@ -66,6 +67,7 @@ void RegisterGameUi(ComponentRegistry& registry) {
         .Field("m_DeathsText", &r_PlayerListItem::m_DeathsText)
         .Field("m_PingText", &r_PlayerListItem::m_PingText)
         .Field("mName", &r_PlayerListItem::mName);
+    registry.Register<TouchLayout>("TouchLayout");
     registry.Register<TouchPlace>("TouchPlace")
         .Field("anchoredPosition", &TouchPlace::anchoredPosition)
         .Field("sizeDelta", &TouchPlace::sizeDelta)

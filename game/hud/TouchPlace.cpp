@@ -9,21 +9,13 @@
 
 namespace vx::game {
 
-namespace {
-
-bool TouchControlsShown(World& world) {
+bool TouchPlace::TouchControlsShown(World& world) {
     auto* ui = world.GetSubsystem<UiSystem>();
     return ui && !ui->touchControlAreas.empty();
 }
 
-}  // namespace
-
 void TouchPlace::OnEnable() {
     // A row copied from its template, or a menu shown again, takes the current layout at once.
-    Follow(TouchControlsShown(GetWorld()));
-}
-
-void TouchPlace::Update() {
     Follow(TouchControlsShown(GetWorld()));
 }
 
