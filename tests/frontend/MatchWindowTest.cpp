@@ -68,6 +68,30 @@ bool LettersIn(const Png& p, const UiRect& r) {
     return false;
 }
 
+// Relative luminance of a drawn pixel, as contrast ratios are reckoned.
+double Luminance(const unsigned char* c) {
+    auto lin = [](unsigned char v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(c[0]) + 0.7152 * lin(c[1]) + 0.0722 * lin(c[2]);
+}
+
+// The contrast of the letters in the rectangle against its background: the pixel a few in from
+// the top-left corner against the one that differs most from it.
+double ContrastIn(const Png& p, const UiRect& r) {
+    const int x0 = std::max(0, int(r.x) + 3), y0 = std::max(0, int(r.y) + 3);
+    const int x1 = std::min(p.width, int(r.xMax()) - 3), y1 = std::min(p.height, int(r.yMax()) - 3);
+    if (x0 >= x1 || y0 >= y1) return 0;
+    const double back = Luminance(p.At(x0, y0));
+    double best = back;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (double l = Luminance(p.At(x, y)); std::abs(l - back) > std::abs(best - back))
+                best = l;
+    return (std::max(back, best) + 0.05) / (std::min(back, best) + 0.05);
+}
+
 // The crosshair's left bar, somewhere left of the centre on whatever lies behind.
 bool CrosshairIn(const Png& p) {
     for (int x = p.width / 2 - 240; x < p.width / 2 - 10; ++x)
@@ -184,8 +208,9 @@ struct Checks {
             ASSERT_NE(row, nullptr) << e.pl.nickname;
             for (const Ref<Text>& t :
                  {row->m_PlayerNameText, row->m_KillsText, row->m_DeathsText, row->m_PingText}) {
-                EXPECT_TRUE(LettersIn(p, Rect(t->gameObject())))
-                    << e.pl.nickname << " " << t->gameObject().name();
+                const UiRect r = Rect(t->gameObject());
+                EXPECT_TRUE(LettersIn(p, r)) << e.pl.nickname << " " << t->gameObject().name();
+                EXPECT_GE(ContrastIn(p, r), 4.5) << e.pl.nickname << " " << t->gameObject().name();
                 if (touch) {
                     EXPECT_GE(t->fontSize, 21) << t->gameObject().name();
                 }
@@ -214,6 +239,11 @@ struct Checks {
             UiRect lines = area;
             lines.height *= float(feed->whoKillWho.size()) / game::WhoKilledWho::kMaxLines;
             EXPECT_TRUE(LettersIn(p, lines)) << "the feed's lines";
+            for (std::size_t i = 0; i < feed->whoKillWho.size(); ++i) {
+                const float step = area.height / game::WhoKilledWho::kMaxLines;
+                const UiRect line{area.x, area.y + step * float(i), area.width, step};
+                EXPECT_GE(ContrastIn(p, line), 4.5) << "feed line " << i;
+            }
         }
     }
 
