@@ -312,6 +312,7 @@ void RoomMultiplayerMenu::HandOverMaster(Network& net) {
 
 void RoomMultiplayerMenu::OnLeftRoom() {
     isPaused = false;
+    rankingStale_ = true;
     if (GameObject* camera = roomCamera.Get()) camera->SetActive(true);
     if (!sceneChangeStarted_)
         MatchEventLog::Of(GetWorld()).Write("left", actor_, {{"reason", "leave"}});
@@ -324,6 +325,7 @@ void RoomMultiplayerMenu::OnDisconnected(DisconnectCause cause) {
     world.input().SetCursorLocked(false);
     world.log().Warningf("Disconnected from the room service ({})", DisconnectCauseName(cause));
     isPaused = false;
+    rankingStale_ = true;
     if (!sceneChangeStarted_)
         MatchEventLog::Of(world).Write("left", actor_, {{"reason", "disconnected"}});
     StartSceneChange();

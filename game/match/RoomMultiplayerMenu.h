@@ -80,6 +80,8 @@ public:
     void OnRoomPropertiesChanged(const PropertyTable& changed) override;
     void OnPlayerPropertiesChanged(const NetworkPlayer& player,
                                    const PropertyTable& changed) override;
+    void OnPlayerConnected(const NetworkPlayer& player) override;
+    void OnPlayerDisconnected(const NetworkPlayer& player) override;
 
     void SpawnPlayer(const std::string& teamName) override;
     void LeaveRoom();
@@ -145,6 +147,7 @@ private:
     bool hudLookedUp_ = false;
     bool verdictGiven_ = false;  // this round's verdict is in: later DMWin calls change nothing
     bool announced_ = false;     // this client has sent its DMWin calls for the round
+    bool rankingStale_ = true;   // a join, leave or player property change since the last ranking
     bool scoresStale_ = false;   // after a restart, until the reset team scores arrive
 
     bool offline_ = false;

@@ -56,6 +56,10 @@ void RoomMultiplayerMenu::FixedUpdate() {
 
 void RoomMultiplayerMenu::RankPlayers(Network& net) {
     if (!isPaused && !FreeForAll(gameMode) && gameMode != "Wave Survival") return;
+    // The order changes only with the players or their properties, and copying the whole list
+    // every physics step showed in profiles.
+    if (!rankingStale_) return;
+    rankingStale_ = false;
     allPlayers = net.playerList();
     if (allPlayers.empty()) return;
     round_rules::SortByKills(allPlayers);
@@ -106,8 +110,9 @@ void RoomMultiplayerMenu::AnnounceFreeForAllWinners(Network& net) {
     if (announced_ || round_rules::KillsOf(net.player()) < KillLimit()) return;
     auto* view = GetComponent<NetworkView>();
     if (!view) return;
-    std::vector<NetworkPlayer> players = allPlayers;
-    if (players.empty()) players = net.playerList();
+    // Read afresh: the winners are named from the very tables that passed the limit.
+    std::vector<NetworkPlayer> players = net.playerList();
+    round_rules::SortByKills(players);
     for (int actor : round_rules::FreeForAllWinners(players, KillLimit(), !offline_)) {
         if (gameMode == "GunGame") GetWorld().log().Info("WIN");
         // Via the service, so every client, the sender too, hears the winners in one order.
@@ -275,8 +280,17 @@ void RoomMultiplayerMenu::OnRoomPropertiesChanged(const PropertyTable& changed) 
                     MatchEventLog::Of(GetWorld()).Write("score", 0, {{"key", key}, {"value", *v}});
 }
 
+void RoomMultiplayerMenu::OnPlayerConnected(const NetworkPlayer& /*player*/) {
+    rankingStale_ = true;
+}
+
+void RoomMultiplayerMenu::OnPlayerDisconnected(const NetworkPlayer& /*player*/) {
+    rankingStale_ = true;
+}
+
 void RoomMultiplayerMenu::OnPlayerPropertiesChanged(const NetworkPlayer& player,
                                                     const PropertyTable& changed) {
+    rankingStale_ = true;
     for (const auto& p : changed) {
         if (p.key != keys::player::Kills && p.key != keys::player::Deaths) continue;
         if (const auto* v = p.value.Get<std::int32_t>())
