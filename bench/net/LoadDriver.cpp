@@ -110,6 +110,7 @@ public:
         net::EnetOptions options;
         options.maxPeers = indices.size() + 4;
         options.socketBufferBytes = kDriverSocketBytes;
+        if (sh.opt.ackHoldMs >= 0) options.ackHoldMs = static_cast<std::uint32_t>(sh.opt.ackHoldMs);
         host_ = std::make_unique<SharedHost>(net::EnetTransport::Open(options, &error));
         for (int i : indices) {
             Actor a;
@@ -313,10 +314,12 @@ float Percentile(std::vector<float>& v, double p) {
 
 // Moves the driver off the server's cores, so the two do not share them.
 void KeepOff(const std::string& cpus) {
+    // Within the cores the driver was given, so it can run beside a job pinned elsewhere.
     cpu_set_t set;
     CPU_ZERO(&set);
-    for (int c = 0; c < CPU_SETSIZE && c < static_cast<int>(std::thread::hardware_concurrency()); ++c)
-        CPU_SET(c, &set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        for (int c = 0; c < CPU_SETSIZE && c < static_cast<int>(std::thread::hardware_concurrency()); ++c)
+            CPU_SET(c, &set);
     std::stringstream list(cpus);
     for (std::string part; std::getline(list, part, ',');) {
         const auto dash = part.find('-');
@@ -372,6 +375,7 @@ std::unique_ptr<ServerProcess> StartServer(const Options& o, bool bare, int acto
                 "--max-per-address", std::to_string(actors + 64), "--half-open-per-address",
                 std::to_string(actors + 64), "--max-half-open", std::to_string(actors + 64),
                 "--ports", std::to_string(o.ports), "--threads", std::to_string(o.serverThreads)};
+        if (o.ackHoldMs >= 0) args.insert(args.end(), {"--ack-hold-ms", std::to_string(o.ackHoldMs)});
         if (o.packetBytes > 0) args.insert(args.end(), {"--packet-bytes", std::to_string(o.packetBytes)});
         if (o.eventsPerUpdate > 0)
             args.insert(args.end(), {"--events-per-update", std::to_string(o.eventsPerUpdate)});
@@ -544,6 +548,9 @@ int main(int argc, char** argv) {
     app.add_option("--events-per-update", o.eventsPerUpdate,
                    "Server: received packets handled between two flushes (0: its default)");
     app.add_option("--packet-bytes", o.packetBytes, "Server: packing target in bytes");
+    app.add_option("--ack-hold-ms", o.ackHoldMs,
+                   "Both sides: milliseconds acknowledgements wait for the next datagram "
+                   "(0: sent at once; default: a client's state period, the server's tick)");
     app.add_option("--server-cpus", o.serverCpus,
                    "Pin the server to these cores (taskset list); the driver keeps off them");
     app.add_option("--active", o.active, "Only the first N actors send (0: all)");

@@ -16,6 +16,11 @@ std::unique_ptr<ServerHost> ServerHost::Start(const ServerHostOptions& options, 
     eo.bindHost = options.host;
     eo.port = options.port;
     eo.handshake = options.settings.handshake;
+    // The service sends to each connection in a room once a tick: its acknowledgements
+    // wait for that datagram rather than take one of their own.
+    eo.ackHoldMs = options.ackHoldMs >= 0
+                       ? static_cast<std::uint32_t>(options.ackHoldMs)
+                       : static_cast<std::uint32_t>(std::ceil(options.settings.flushInterval * 1000.0));
     const std::size_t hosts = std::max<std::size_t>(
         options.threads > 1 ? std::min(options.threads, EnetPortSet::kMaxPorts) : options.ports, 1);
     eo.reusePort = options.threads > 1;
@@ -71,6 +76,7 @@ void ServerHost::Run() {
     while (!stop_.load(std::memory_order_relaxed)) {
         const double top = seconds();
         const TransportStats before = transport_->Stats();
+        const auto kindsBefore = transport_->BatchCounters();
         // Wakes for the send tick too, rounded up: a tick is never early.
         const double untilTick = std::max(0.0, service_->NextFlushAt() - top);
         transport_->Wait(std::min<std::uint32_t>(
@@ -79,6 +85,7 @@ void ServerHost::Run() {
         service_->Update(begin);
         const double spent = seconds() - begin;
         const TransportStats after = transport_->Stats();
+        const auto kindsAfter = transport_->BatchCounters();
         std::lock_guard lock(statsMutex_);
         // Counting rooms and actors walks them all; a few times a second is enough.
         if (begin - lastStats_ >= 0.1) {
@@ -93,6 +100,10 @@ void ServerHost::Run() {
             std::this_thread::sleep_for(std::chrono::duration<double>(rest));
         loop_.datagramsIn += after.datagramsReceived - before.datagramsReceived;
         loop_.datagramsOut += after.datagramsSent - before.datagramsSent;
+        for (std::size_t k = 0; k < kWireKinds; ++k) {
+            loop_.kindsIn[k] += kindsAfter.receivedKinds[k] - kindsBefore.receivedKinds[k];
+            loop_.kindsOut[k] += kindsAfter.sentKinds[k] - kindsBefore.sentKinds[k];
+        }
         loop_.slowestUpdate = std::max(loop_.slowestUpdate, spent);
     }
     service_->Shutdown();

@@ -158,4 +158,19 @@ HandshakeStats EnetPortSet::Handshakes() const {
     return sum;
 }
 
+SocketBatch::Counters EnetPortSet::BatchCounters() const {
+    SocketBatch::Counters sum;
+    for (const auto& h : hosts_) {
+        const auto c = h->BatchCounters();
+        sum.sendCalls += c.sendCalls;
+        sum.receiveCalls += c.receiveCalls;
+        sum.dropped += c.dropped;
+        for (std::size_t k = 0; k < kWireKinds; ++k) {
+            sum.sentKinds[k] += c.sentKinds[k];
+            sum.receivedKinds[k] += c.receivedKinds[k];
+        }
+    }
+    return sum;
+}
+
 }  // namespace vx::net

@@ -44,6 +44,8 @@ public:
         for (auto& h : hosts_) h->SetLog(log);
     }
     HandshakeStats Handshakes() const;
+    // Every port's datagrams by kind, in and out.
+    SocketBatch::Counters BatchCounters() const;
     // Waits up to timeoutMs for a datagram on any port.
     void Wait(std::uint32_t timeoutMs);
     // The threads its hosts are read and flushed on (hosts sharing a port), or null; the

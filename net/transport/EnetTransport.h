@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "net/transport/AckHold.h"
 #include "net/transport/HandshakeGuard.h"
 #include "net/transport/IdIndex.h"
 #include "net/transport/SocketBatch.h"
@@ -39,6 +40,10 @@ struct EnetOptions {
     // waiting. ENet's own defaults are 32 MB each.
     std::size_t maxPacketBytes = 1024 * 1024;
     std::size_t maxWaitingBytes = 256 * 1024;
+    // Milliseconds a datagram of acknowledgements may wait for the next datagram to its
+    // peer to carry it (0: sent at once). A client streams its state ten times a second;
+    // a service sets its send tick.
+    std::uint32_t ackHoldMs = 100;
 };
 
 class EnetTransport final : public Transport {
@@ -73,13 +78,13 @@ public:
     SocketBatch::Counters BatchCounters() const {
         return batch_ ? batch_->Stats() : SocketBatch::Counters{};
     }
+    const AckHold::Counters& HeldAcks() const { return hold_.Stats(); }
     // Waits up to timeoutMs for network activity; lets a service thread sleep.
     // Poll then hands out what arrived, without reading the socket again before Flush.
     void Wait(std::uint32_t timeoutMs);
 
 private:
-    EnetTransport(_ENetHost* host, std::uint32_t timeoutMs, bool listening,
-                  const HandshakeLimits& limits);
+    EnetTransport(_ENetHost* host, const EnetOptions& options, bool listening);
     void Service();
     // ENet's intercept hook, for the host being serviced on this thread.
     static int Intercept(_ENetHost* host, _ENetEvent* event);
@@ -115,6 +120,8 @@ private:
     CookieConnector connector_;
     // A listening host's socket calls during a pass go through it (sendmmsg, recvmmsg).
     std::unique_ptr<SocketBatch> batch_;
+    AckHold hold_;
+    std::uint64_t joinedCounted_ = 0;  // held datagrams already taken off the sent count
     TransportStats stats_;
 };
 
