@@ -111,6 +111,7 @@ public:
         options.maxPeers = indices.size() + 4;
         options.socketBufferBytes = kDriverSocketBytes;
         if (sh.opt.ackHoldMs >= 0) options.ackHoldMs = static_cast<std::uint32_t>(sh.opt.ackHoldMs);
+        if (sh.opt.pingMs >= 0) options.pingIntervalMs = static_cast<std::uint32_t>(sh.opt.pingMs);
         host_ = std::make_unique<SharedHost>(net::EnetTransport::Open(options, &error));
         for (int i : indices) {
             Actor a;
@@ -551,6 +552,8 @@ int main(int argc, char** argv) {
     app.add_option("--ack-hold-ms", o.ackHoldMs,
                    "Both sides: milliseconds acknowledgements wait for the next datagram "
                    "(0: sent at once; default: a client's state period, the server's tick)");
+    app.add_option("--enet-ping-ms", o.pingMs,
+                   "Actors: ENet's ping interval for a quiet peer (default: the transport's)");
     app.add_option("--server-cpus", o.serverCpus,
                    "Pin the server to these cores (taskset list); the driver keeps off them");
     app.add_option("--active", o.active, "Only the first N actors send (0: all)");

@@ -36,6 +36,7 @@ struct Options {
     int ports = 1;            // the server's UDP ports; actors spread over them
     int serverThreads = 1;    // the server's --threads
     int ackHoldMs = -1;       // both sides' acknowledgement hold; below 0: their defaults
+    int pingMs = -1;          // the actors' ENet ping interval; below 0: the transport's
     std::string serverCpus;   // taskset list the server is pinned to; empty: all cores
     bool nap = true;          // sleep half a millisecond between passes
     std::string address;      // empty: start the server binary

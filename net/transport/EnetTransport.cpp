@@ -102,6 +102,7 @@ std::unique_ptr<EnetTransport> EnetTransport::Open(const EnetOptions& options, s
 EnetTransport::EnetTransport(ENetHost* host, const EnetOptions& options, bool listening)
     : host_(host),
       timeoutMs_(options.timeoutMs),
+      pingIntervalMs_(options.pingIntervalMs),
       allocatedPeers_(host->peerCount),
       listening_(listening),
       guard_(options.handshake),
@@ -287,6 +288,7 @@ void EnetTransport::Service() {
                     peers_.Insert(id, ev.peer);
                 }
                 OpenThrottle(ev.peer);
+                enet_peer_ping_interval(ev.peer, pingIntervalMs_);
                 queued_ = true;
                 connected = true;
                 events_.push_back({TransportEvent::Kind::Connected, id, Channel::Reliable, {}});

@@ -44,6 +44,10 @@ struct EnetOptions {
     // peer to carry it (0: sent at once). A client streams its state ten times a second;
     // a service sets its send tick.
     std::uint32_t ackHoldMs = 100;
+    // ENet pings a peer whose acknowledgements have not come for this long, as a datagram
+    // of its own (ENet's default: 500 ms). The session's traffic both ways keeps a peer
+    // alive and timed out, so pings are only for a peer that has gone quiet.
+    std::uint32_t pingIntervalMs = 2000;
 };
 
 class EnetTransport final : public Transport {
@@ -96,6 +100,7 @@ private:
 
     _ENetHost* host_;
     std::uint32_t timeoutMs_;
+    std::uint32_t pingIntervalMs_;
     PeerId nextPeer_ = 1;
     IdIndex<_ENetPeer> peers_;  // looked up for every packet sent
     // An event read and not yet handed out; a received one still holds ENet's packet.
