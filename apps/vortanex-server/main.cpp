@@ -164,10 +164,14 @@ int main(int argc, char** argv) {
             "all threads (fewer run on one)");
     Setting(app, "--rate", s.messagesPerSecond, "Messages per second per connection");
     Setting(app, "--status-interval", statusEvery, "Seconds between status lines");
+    double passMicrosPerPeer = options.passSecondsPerPeer * 1e6;
+    Setting(app, "--pass-us-per-peer", passMicrosPerPeer,
+            "Microseconds between passes per peer ENet walks, 1 to 3 ms in all (0: 1 ms)");
     Setting(app, "--ack-hold-ms", options.ackHoldMs,
             "Milliseconds acknowledgements wait to ride on the next datagram (below 0: one send tick)");
     AddProtectionOptions(app, s);
     CLI11_PARSE(app, argc, argv);
+    options.passSecondsPerPeer = passMicrosPerPeer * 1e-6;
 
     // Standard output: scripts and tests read the "listening on" line from it.
     spdlog::set_default_logger(vx::MakeConsoleLogger("vortanex-server", vx::LogStream::Stdout));

@@ -44,6 +44,7 @@ std::unique_ptr<ServerHost> ServerHost::Start(const ServerHostOptions& options, 
         if (std::find(host->ports_.begin(), host->ports_.end(), port) == host->ports_.end())
             host->ports_.push_back(port);
     host->transport_ = std::move(transport);
+    host->passSecondsPerPeer_ = std::max(0.0, options.passSecondsPerPeer);
     // The rooms' lanes run on the threads that read and flush the port's hosts.
     host->service_ = std::make_unique<RoomService>(
         options.settings, *host->transport_, options.threads > 1 ? hosts : 1,
@@ -62,10 +63,12 @@ namespace {
 // wake-up costs ENet a walk over every peer, so idle hosts should not spin.
 constexpr std::uint32_t kWaitMs = 5;
 // Every pass costs ENet two or three walks over its peers (two in service, one in a flush
-// that has something to send), whatever it carries; at most one pass a millisecond while
-// nothing waits keeps a busy service's walks from outweighing its traffic, for at most a
-// millisecond.
+// that has something to send), whatever it carries: about half a millisecond a pass with
+// 3,000 peers. While nothing waits, passes are at least a millisecond apart, and half a
+// microsecond per peer walked (1.5 ms at 3,000), so a busy service's walks do not outweigh
+// its traffic; never more than kMaxPassSpacing, which every datagram may wait.
 constexpr double kMinPassSeconds = 0.001;
+constexpr double kMaxPassSpacing = 0.003;
 }  // namespace
 
 void ServerHost::Run() {
@@ -95,7 +98,9 @@ void ServerHost::Run() {
         if (wantRooms_.exchange(false, std::memory_order_relaxed)) rooms_ = service_->RoomSummaries();
         ++loop_.iterations;
         loop_.busySeconds += seconds() - top - (after.waitSeconds - before.waitSeconds);
-        const double rest = kMinPassSeconds - (seconds() - top);
+        const double spacing = std::clamp(transport_->WalkedPeers() * passSecondsPerPeer_,
+                                          kMinPassSeconds, kMaxPassSpacing);
+        const double rest = spacing - (seconds() - top);
         if (rest > 0 && !transport_->HasPending())
             std::this_thread::sleep_for(std::chrono::duration<double>(rest));
         loop_.datagramsIn += after.datagramsReceived - before.datagramsReceived;

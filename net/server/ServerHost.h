@@ -28,6 +28,9 @@ struct ServerHostOptions {
     // Milliseconds a datagram of acknowledgements waits for the next datagram to its
     // connection; below 0: one send tick.
     int ackHoldMs = -1;
+    // While nothing waits, passes over the transport are at least this far apart per peer
+    // ENet walks on each one (at least a millisecond, at most three); 0: one a millisecond.
+    double passSecondsPerPeer = 0.5e-6;
     ServiceSettings settings;
 };
 
@@ -68,6 +71,7 @@ public:
 private:
     ServerHost() = default;
     void Run();
+    double passSecondsPerPeer_ = 0;
 
     std::unique_ptr<EnetPortSet> transport_;
     std::unique_ptr<RoomService> service_;

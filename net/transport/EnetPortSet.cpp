@@ -115,6 +115,12 @@ std::vector<std::uint16_t> EnetPortSet::Ports() const {
     return out;
 }
 
+std::size_t EnetPortSet::WalkedPeers() const {
+    std::size_t most = 0;
+    for (const auto& h : hosts_) most = std::max(most, h->WalkedPeers());
+    return most;
+}
+
 std::size_t EnetPortSet::ActivePeers() const {
     std::size_t n = 0;
     for (const auto& h : hosts_) n += h->ActivePeers();

@@ -37,6 +37,8 @@ public:
 
     std::vector<std::uint16_t> Ports() const;
     std::size_t ActivePeers() const;
+    // The most peer slots one of its hosts walks per pass (they walk side by side).
+    std::size_t WalkedPeers() const;
     // Events already read and not yet handed out, on any port.
     bool HasPending() const;
     // Where every port's handshake guard writes its summary of refused attempts.

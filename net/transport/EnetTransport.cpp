@@ -359,6 +359,10 @@ std::size_t EnetTransport::ActivePeers() const {
     return n;
 }
 
+std::size_t EnetTransport::WalkedPeers() const {
+    return host_->peerCount;
+}
+
 void EnetTransport::Flush() {
     // A flush walks every peer ENet has; a pass that queued nothing has nothing to send
     // (acknowledgements and resends leave within the service call itself), but

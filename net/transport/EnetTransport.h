@@ -75,6 +75,8 @@ public:
     int SocketFd() const;
     // Peers ENet still talks to, including those finishing a disconnect.
     std::size_t ActivePeers() const;
+    // The peer slots ENet walks on every service and flush (its window).
+    std::size_t WalkedPeers() const;
     // Where the handshake guard writes its summary of refused attempts.
     void SetLog(TransportLog log) { guard_.SetLog(std::move(log)); }
     const HandshakeStats& Handshakes() const { return guard_.Stats(); }
