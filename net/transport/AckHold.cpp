@@ -67,6 +67,8 @@ int AckHold::Send(const ENetAddress* address, const iovec* buffers, std::size_t 
     const std::uint64_t key = Key(address->host, address->port, wire.header.PeerKey());
     auto it = held_.find(key);
     if (wire.kind == WireKind::Acks && !wire.header.sentTime) {
+        // ENet puts at most 32 commands in a datagram; one with more is not held.
+        if (total > kHeldBytes) return SendDatagram(socket_, address, &whole, 1);
         if (it == held_.end()) {
             it = held_.emplace(key, Held{}).first;
             it->second.host = address->host;
@@ -91,7 +93,7 @@ int AckHold::Send(const ENetAddress* address, const iovec* buffers, std::size_t 
     if (it == held_.end() || it->second.size == 0) return SendDatagram(socket_, address, &whole, 1);
     Held& h = it->second;
     const std::size_t commands = h.size - 2u;
-    if (wire.header.compressed || total + commands > mergedBytes_) {
+    if (total + commands > mergedBytes_) {
         SendHeld(h);
     } else {
         // The acknowledgements go after the datagram's own commands.

@@ -55,13 +55,15 @@ public:
     std::uint32_t HoldMs() const { return holdMs_; }
 
 private:
+    // ENet's short header and the most commands it puts in one datagram.
+    static constexpr std::size_t kHeldBytes = 2 + 32 * 8;
     // What one peer's acknowledgements so far come to: ENet's short header and the commands.
     struct Held {
         std::uint32_t host = 0;
         std::uint16_t port = 0;
         std::uint32_t since = 0;  // ENet's clock, milliseconds
         std::uint16_t size = 0;
-        std::array<std::uint8_t, 2 + 32 * 8> bytes{};
+        std::array<std::uint8_t, kHeldBytes> bytes{};
     };
     static std::uint64_t Key(std::uint32_t host, std::uint16_t port, std::uint16_t peerKey);
     int SendHeld(Held& h);

@@ -135,16 +135,21 @@ TEST(AckHold, AcknowledgementsJoinNoOtherPeerNoForeignDatagramAndNoNewSession) {
     EXPECT_EQ(got[3], connect);
 }
 
-TEST(AckHold, AJoinPastTheMtuSendsTheAcknowledgementsFirst) {
+TEST(AckHold, WhatWouldNotFitLeavesAsItCame) {
     HoldFixture f;
+    // A join past the MTU: the acknowledgements go first, on their own.
     const Bytes acks = Acks(5, 2);
     const Bytes big = Unreliable(5, ENET_HOST_DEFAULT_MTU - 12);
     f.Send(acks);
     f.Send(big);
+    // More acknowledgements than ENet puts in one datagram are not held at all.
+    const Bytes many = Acks(7, 40);
+    f.Send(many);
     const auto got = f.Arrived();
-    ASSERT_EQ(got.size(), 2u);
+    ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0], acks);
     EXPECT_EQ(got[1], big);
+    EXPECT_EQ(got[2], many);
 }
 
 // Forwards between one client and the service, and from the moment it is told to, loses,
