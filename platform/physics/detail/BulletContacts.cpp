@@ -45,7 +45,17 @@ Vector3 VelocityOf(const ColliderEntry& e) {
 
 }  // namespace
 
+bool BulletWorld::TriggersHeard() {
+    bool heard = false;
+    for (Callback cb : {Callback::OnTriggerEnter, Callback::OnTriggerStay, Callback::OnTriggerExit})
+        if (!heard) world_.ForEachListener(cb, [&](Component&) { heard = true; });
+    return heard;
+}
+
 void BulletWorld::CollectTriggers() {
+    // Every trigger costs a narrow-phase query per step; with nobody to tell, the pairs are not
+    // looked for, and a listener that comes later hears Enter for what it finds already inside.
+    if (!TriggersHeard()) return;
     for (size_t i = 1; i < entries_.size(); ++i) {
         ColliderEntry& e = entries_[i];
         if (!e.collider || !e.trigger || !e.object || !e.object->getBroadphaseHandle()) continue;

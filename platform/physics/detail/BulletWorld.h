@@ -126,6 +126,8 @@ private:
     void ApplyBody(ColliderEntry& e);
     void WriteBack(ColliderEntry& e);
     void CollectTriggers();
+    // Some live component of an active object overrides a trigger callback.
+    bool TriggersHeard();
     void CollectManifolds();
 
     World& world_;

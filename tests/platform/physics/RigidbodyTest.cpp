@@ -196,6 +196,39 @@ TEST_F(Contacts, TriggersFireEnterAndExitOnceEachForAControllerPassingThrough) {
     EXPECT_EQ(own.exit, 1);
 }
 
+TEST_F(Contacts, AHitBoxCarriedByACharacterEntersAndLeavesATrigger) {
+    LoadArena();
+    auto& cc = Player({20, 0, -12});
+    GameObject& torso = Box("Torso", {20, 1.5f, -12}, Vector3(0.4f));
+    torso.transform().SetParent(&cc.transform());
+    auto& heard = torso.AddComponent<Listener>();
+    Walker w{cc};
+    w.Walk(world, {0, 0, 2}, 4);  // through the zone at z -8, the box at its height
+    EXPECT_EQ(heard.enter, 1);
+    EXPECT_EQ(heard.exit, 1);
+    EXPECT_GT(heard.stay, 10);
+}
+
+TEST_F(Contacts, ALateListenerHearsEnterAndADisabledColliderEndsItsPairsSilently) {
+    GameObject& zone = Box("Zone", {0, 0, 0}, {4, 4, 4}, true);
+    GameObject& crate = Crate("Crate", {0, 0, 0});
+    physics->SetGravity({0, 0, 0});
+    Run(0.1f);  // nobody listens yet
+    auto& heard = zone.AddComponent<Listener>();
+    Run(0.1f);
+    EXPECT_EQ(heard.enter, 1);  // the crate was already inside
+    EXPECT_GT(heard.stay, 0);
+    crate.GetComponent<Collider>()->SetEnabled(false);
+    Run(0.1f);
+    EXPECT_EQ(heard.exit, 0);
+    crate.GetComponent<Collider>()->SetEnabled(true);
+    Run(0.1f);
+    EXPECT_EQ(heard.enter, 2);
+    crate.transform().SetPosition({0, 10, 0});
+    Run(0.1f);
+    EXPECT_EQ(heard.exit, 1);
+}
+
 TEST_F(Contacts, CollisionEnterNamesTheOtherWithNormalsTowardTheReceiverThenExits) {
     GameObject& floor = Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
     auto& heard = floor.AddComponent<Listener>();
