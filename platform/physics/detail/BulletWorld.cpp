@@ -70,8 +70,8 @@ BulletWorld::BulletWorld(World& world) : world_(world) {
     dispatcher_ = std::make_unique<FilteringDispatcher>(config_.get(), *this);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                          solver_.get(), config_.get());
+    dynamics_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                solver_.get(), config_.get(), *this);
     dynamics_->setGravity(btVector3(0, -9.81f, 0));
     // Static boxes are re-bounded when they move (SyncEntry), not every step.
     dynamics_->setForceUpdateAllAabbs(false);
@@ -152,6 +152,7 @@ void BulletWorld::Drop(ColliderEntry& e) {
     else
         dynamics_->removeCollisionObject(e.object.get());
     e.object.reset();
+    e.bounded = false;
     e.shape.reset();
     e.childShape.reset();
     e.mesh.reset();
@@ -351,8 +352,9 @@ void BulletWorld::SyncEntry(ColliderEntry& e) {
             dynamics_->addRigidBody(rb);
         else
             dynamics_->addCollisionObject(e.object.get());
+        e.bounded = false;  // a new proxy's box leaves out the contact margin
     } else if (moved && e.mode != BodyMode::Dynamic) {
-        dynamics_->updateSingleAabb(e.object.get());
+        dynamics_->Rebound(e);
     }
     if (e.mode == BodyMode::Dynamic)
         ApplyBody(e);
@@ -406,8 +408,18 @@ void BulletWorld::WriteBack(ColliderEntry& e) {
 }
 
 void BulletWorld::Sync() {
-    for (size_t i = 1; i < entries_.size(); ++i)
+    // Most entries stand still and are dismissed at their transform's stamp; the time goes in
+    // reaching the collider, its object and its transform, so those are fetched a few ahead.
+    const size_t n = entries_.size();
+    for (size_t i = 1; i < n; ++i) {
+        if (i + 4 < n && entries_[i + 4].collider) __builtin_prefetch(entries_[i + 4].collider);
+        if (i + 2 < n && entries_[i + 2].collider) {
+            GameObject& go = entries_[i + 2].collider->gameObject();
+            __builtin_prefetch(&go);
+            __builtin_prefetch(&go.transform());
+        }
         if (entries_[i].collider) SyncEntry(entries_[i]);
+    }
     syncedFrame_ = world_.time().frameCount;
     syncedStep_ = world_.time().physicsStepCount;
 }

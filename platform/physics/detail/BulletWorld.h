@@ -15,6 +15,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/ColliderShape.h"
 #include "platform/physics/Collision.h"
+#include "DynamicsWorld.h"
 
 namespace vx {
 class World;
@@ -66,6 +67,8 @@ struct ColliderEntry {
     bool firstSolid = true;
     int layer = 0;
     bool broken = false;  // degenerate shape, left out of the world until it changes
+    bool bounded = false;  // the broadphase holds the box Bullet computes at `boundedAt`
+    btTransform boundedAt;
     bool badPose = false;
     Vector3 scaledCenter{0};
     Vector3 offset{0};  // from the posing Transform to the Bullet object, in its axes
@@ -135,7 +138,7 @@ private:
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+    std::unique_ptr<DynamicsWorld> dynamics_;
     std::vector<ColliderEntry> entries_{1};  // slot 0 unused
     std::vector<uint32_t> free_;
     uint32_t matrix_[32];
