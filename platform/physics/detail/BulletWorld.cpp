@@ -271,11 +271,11 @@ static BodyMode ModeFor(const ColliderEntry& e, bool trigger, Rigidbody*& body, 
 }
 
 bool BulletWorld::Unchanged(const ColliderEntry& e, const Collider& c, BodyMode mode,
-                            uint64_t stamp) const {
+                            uint64_t stamp, const ColliderShape& shape) const {
     // A body writes its pose back and takes its pushes every step, so it always syncs.
     return e.object && mode == e.mode && mode != BodyMode::Dynamic && e.stamp != 0 &&
            e.stamp == stamp && e.trigger == c.isTrigger && e.layer == c.gameObject().layer() &&
-           c.Shape() == e.rawShape;
+           shape == e.rawShape;
 }
 
 void BulletWorld::SyncEntry(ColliderEntry& e) {
@@ -289,9 +289,10 @@ void BulletWorld::SyncEntry(ColliderEntry& e) {
     BodyMode mode = ModeFor(e, c.isTrigger, body, moving);
     e.body = body;
     e.moving = moving;
-    if (Unchanged(e, c, mode, stamp)) return;
+    ColliderShape raw = c.Shape();
+    if (Unchanged(e, c, mode, stamp, raw)) return;
     e.stamp = 0;
-    e.rawShape = c.Shape();
+    e.rawShape = std::move(raw);
     // A controller keeps the size it is given; its sweeps do not scale either.
     ColliderShape shape = Scaled(e.rawShape, e.controller ? Vector3(1) : t.lossyScale());
     if (!e.object || mode != e.mode || e.trigger != c.isTrigger || shape != e.shapeKey) {
@@ -359,7 +360,7 @@ void BulletWorld::SyncEntry(ColliderEntry& e) {
     if (e.mode == BodyMode::Dynamic)
         ApplyBody(e);
     else
-        e.stamp = t.chainStamp();
+        e.stamp = stamp;  // nothing here writes a transform
 }
 
 void BulletWorld::ApplyBody(ColliderEntry& e) {

@@ -3,7 +3,6 @@
 // physics sources include this header.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -124,7 +123,8 @@ private:
     void Drop(ColliderEntry& e);
     void SyncEntry(ColliderEntry& e);
     // Nothing the sync reads has changed since the entry last synced whole.
-    bool Unchanged(const ColliderEntry& e, const Collider& c, BodyMode mode, uint64_t stamp) const;
+    bool Unchanged(const ColliderEntry& e, const Collider& c, BodyMode mode, uint64_t stamp,
+                   const ColliderShape& shape) const;
     void RefreshAttachment(ColliderEntry& e);
     void ApplyBody(ColliderEntry& e);
     void WriteBack(ColliderEntry& e);
@@ -142,7 +142,10 @@ private:
     std::vector<ColliderEntry> entries_{1};  // slot 0 unused
     std::vector<uint32_t> free_;
     uint32_t matrix_[32];
-    std::map<std::pair<uint64_t, uint64_t>, ContactPair> current_, previous_;
+    using PairKey = std::pair<uint64_t, uint64_t>;
+    // A step's pairs, by key once SortPairs has run; the last step's stand beside them.
+    std::vector<std::pair<PairKey, ContactPair>> current_, previous_;
+    void SortPairs();
     struct Event {
         enum Kind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit } kind;
         ContactPair pair;
