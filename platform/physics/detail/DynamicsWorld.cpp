@@ -1,7 +1,8 @@
 // DynamicsWorld: bounds refreshed each step only for what moved.
 #include "DynamicsWorld.h"
 
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 #include "BulletWorld.h"
 
@@ -9,12 +10,18 @@ namespace vx::detail {
 
 namespace {
 
+static_assert(sizeof(btScalar) == sizeof(uint32_t), "Bullet built with single precision");
+
+bool SameBits(const btVector3& a, const btVector3& b) {
+    for (int i = 0; i < 3; ++i)
+        if (std::bit_cast<uint32_t>(a[i]) != std::bit_cast<uint32_t>(b[i])) return false;
+    return true;
+}
+
 // Bit for bit, as the box Bullet would compute from it is then bit for bit the one it holds.
 bool SamePose(const btTransform& a, const btTransform& b) {
-    for (int r = 0; r < 3; ++r)
-        if (std::memcmp(&a.getBasis()[r][0], &b.getBasis()[r][0], 3 * sizeof(btScalar)) != 0)
-            return false;
-    return std::memcmp(&a.getOrigin()[0], &b.getOrigin()[0], 3 * sizeof(btScalar)) == 0;
+    return SameBits(a.getOrigin(), b.getOrigin()) && SameBits(a.getBasis()[0], b.getBasis()[0]) &&
+           SameBits(a.getBasis()[1], b.getBasis()[1]) && SameBits(a.getBasis()[2], b.getBasis()[2]);
 }
 
 }  // namespace
