@@ -19,6 +19,7 @@
 #include "UiPainter.h"
 #include "platform/engine/World.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiSystem.h"
 
 namespace vx {
 namespace {
@@ -148,6 +149,13 @@ void FrontendApp::SyncScreen() {
         SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
     }
     parts_->input.touch().LoadLayout(world_.prefs());
+    // The HUD lays itself out around the controls while they are shown.
+    if (auto* ui = world_.GetSubsystem<UiSystem>()) {
+        if (parts_->input.touchControlsShown)
+            ui->touchControlAreas = parts_->input.touch().CoveredAreas();
+        else
+            ui->touchControlAreas.clear();
+    }
 }
 
 void FrontendApp::ReportSoundProblems() {

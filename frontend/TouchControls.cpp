@@ -93,6 +93,17 @@ void TouchControls::UpdateStick() {
     }
 }
 
+std::vector<UiRect> TouchControls::CoveredAreas() const {
+    std::vector<UiRect> out;
+    for (const TouchControl& c : controls_) {
+        if (c.kind == TouchKind::Look) continue;
+        glm::vec2 centre = ScreenCenter(c);
+        float r = ScreenRadius(c);
+        out.push_back({centre.x - r, centre.y - r, 2 * r, 2 * r});
+    }
+    return out;
+}
+
 bool TouchControls::Pressed(const std::string& name) const {
     for (auto& [id, cap] : captures_)
         if (controls_[cap.control].name == name) return true;

@@ -10,6 +10,7 @@
 
 #include "platform/input/InputSource.h"
 #include "platform/input/KeyCode.h"
+#include "platform/ui/UiRect.h"
 
 namespace vx {
 
@@ -51,6 +52,9 @@ public:
     glm::vec2 ScreenCenter(const TouchControl& c) const;  // window pixels, top-left origin
     float ScreenRadius(const TouchControl& c) const { return c.radius * scale_; }
     bool Pressed(const std::string& name) const;
+    // The square around each control a thumb presses (the look area, which takes only what
+    // lands elsewhere, is left out), in window pixels from the top left.
+    std::vector<UiRect> CoveredAreas() const;
     glm::vec2 StickValue() const { return stick_; }
 
     // Dead zone of the move stick, as a part of its radius.

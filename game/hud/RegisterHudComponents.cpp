@@ -11,6 +11,8 @@
 #include "PauseMenuScr.h"
 #include "SniperAnimation.h"
 #include "SniperScope.h"
+#include "TouchLayout.h"
+#include "TouchPlace.h"
 #include "WeaponAnimation.h"
 #include "WeaponCrosshair.h"
 #include "r_BloodyScreen.h"
@@ -65,6 +67,13 @@ void RegisterGameUi(ComponentRegistry& registry) {
         .Field("m_DeathsText", &r_PlayerListItem::m_DeathsText)
         .Field("m_PingText", &r_PlayerListItem::m_PingText)
         .Field("mName", &r_PlayerListItem::mName);
+    registry.Register<TouchLayout>("TouchLayout");
+    registry.Register<TouchPlace>("TouchPlace")
+        .Field("anchoredPosition", &TouchPlace::anchoredPosition)
+        .Field("sizeDelta", &TouchPlace::sizeDelta)
+        .Field("fontSize", &TouchPlace::fontSize)
+        .Field("cellSize", &TouchPlace::cellSize)
+        .Field("spacing", &TouchPlace::spacing);
     registry.Register<r_InGameUI>("r_InGameUI").Field("m_KillsTargetText", &r_InGameUI::m_KillsTargetText);
     registry.Register<r_BloodyScreen>("r_BloodyScreen")
         .Field("m_BloodyScreen", &r_BloodyScreen::m_BloodyScreen);

@@ -2,6 +2,7 @@
 #include "WhoKilledWho.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/common/GameKeys.h"
 #include "game/common/GameVocabulary.h"
@@ -12,6 +13,7 @@
 #include "platform/net/Network.h"
 #include "platform/net/NetworkView.h"
 #include "platform/ui/Gui.h"
+#include "platform/ui/UiSystem.h"
 
 namespace vx::game {
 
@@ -116,24 +118,58 @@ void WhoKilledWho::Update() {
     std::erase_if(whoKillWho, [](const WhoKillWho& l) { return !(l.timer > 0); });
 }
 
+UiRect WhoKilledWho::FeedArea(World& world) {
+    const float w = static_cast<float>(world.screen().width);
+    const float s = static_cast<float>(world.screen().height) / kLayoutHeight;
+    const float width = w / 3.5f, top = 85 * s, bottom = top + kMaxLines * kLineStep * s;
+    float right = w;
+    // Shown touch controls keep the corner: the lines end left of any control that the most
+    // lines would cover, so they stay put as lines come and go.
+    if (auto* ui = world.GetSubsystem<UiSystem>()) {
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const UiRect& c : ui->touchControlAreas) {
+                const bool across = c.y < bottom && c.yMax() > top;
+                if (across && c.x < right && c.xMax() > right - width) {
+                    right = c.x - 6 * s;
+                    moved = true;
+                }
+            }
+        }
+    }
+    return {right - width, top, width, bottom - top};
+}
+
 void WhoKilledWho::OnGUI() {
     if (whoKillWho.empty()) return;
     World& world = GetWorld();
-    const float w = static_cast<float>(world.screen().width);
-    const float areaWidth = w / 3.5f;
+    // Sized like the HUD, which draws its 720-unit layout at the screen's height.
+    const float s = static_cast<float>(world.screen().height) / kLayoutHeight;
+    const UiRect area = FeedArea(world);
+    if (!backing_) backing_ = world.resources().LoadTexture(kLinePicture, false);
     Gui gui(world);
-    GuiStyle row = gui.skin().box;
-    row.alignment = TextAnchor::MiddleRight;
+    const GuiStyle box = gui.skin().box;
+    GuiStyle words = gui.skin().label;
+    words.alignment = TextAnchor::MiddleRight;
+    words.wordWrap = false;
+    words.fontSize = static_cast<int>(std::lround(kFontSize * s));
     const Color middle{1, 1, 1, 0.65f};
-    float y = 85;
+    float y = area.y;
     for (const WhoKillWho& line : whoKillWho) {
+        const UiRect rect{area.x, y, area.width, kLineHeight * s};
+        // The HUD's dark backing under the translucent box keeps the words readable on a
+        // bright sky; the names take their own colours at full strength.
+        gui.SetColor(Color::White());
+        gui.DrawTexture(rect, backing_);
         gui.SetColor({1, 1, 1, 0.65f});
+        gui.Box(rect, {}, box);
+        gui.SetColor(Color::White());
         // The texts were escaped on arrival, so only these colour tags take effect.
         std::string text = "<color=" + Hex(line.killerColor) + ">" + line.killer + "</color> <color=" +
                            Hex(middle) + ">" + line.middleText + "</color> <color=" +
-                           Hex(line.killedColor) + ">" + line.killed + "</color>  ";
-        gui.Box({w - areaWidth, y, areaWidth, 26}, text, row);
-        y += 28;
+                           Hex(line.killedColor) + ">" + line.killed + "</color>";
+        gui.Label({rect.x, rect.y, rect.width - 10 * s, rect.height}, text, words);
+        y += kLineStep * s;
     }
 }
 

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "WhoKillWho.h"
 #include "game/player/RefusalLog.h"
+#include "platform/engine/Assets.h"
 #include "platform/engine/Component.h"
 #include "platform/net/RpcTable.h"
+#include "platform/ui/UiRect.h"
 
 namespace vx::game {
 
@@ -21,10 +24,17 @@ class WhoKilledWho : public Component {
 public:
     static constexpr std::size_t kMaxLines = 3;
     static constexpr float kLineSeconds = 3;
+    // The lines' look in the HUD's 720-unit layout, scaled to the screen's height: 21 units
+    // read at about 12 dp on a phone held sideways.
+    static constexpr float kLayoutHeight = 720;
+    static constexpr int kFontSize = 21;
+    static constexpr float kLineHeight = 30, kLineStep = 32;
+    static constexpr std::string_view kLinePicture = "Hud/KillFeedLine";
 
-    // The two sides' colours in team deathmatch (the first also colours every other mode).
-    Color team1Color{0.3f, 0.55f, 1, 1};
-    Color team2Color{1, 0.35f, 0.3f, 1};
+    // The two sides' colours in team deathmatch (the first also colours every other mode), those
+    // of the HUD's score lines: light enough to read at 4.5:1 and more on the feed's backing.
+    Color team1Color{0.612f, 0.769f, 1, 1};
+    Color team2Color{1, 0.69f, 0.627f, 1};
 
     std::vector<WhoKillWho> whoKillWho;
 
@@ -41,6 +51,9 @@ public:
     void networkAddMessage(std::string killer, std::string killed, std::string middleText,
                            std::string teamName, const NetworkMessageInfo& info);
 
+    // Where the most lines go on this World's screen, in pixels, top line first.
+    static UiRect FeedArea(World& world);
+
     void Start() override;
     void Update() override;
     void OnGUI() override;
@@ -56,6 +69,7 @@ private:
     std::string LocalNickname() const;
 
     RefusalLog refusals_;
+    Texture backing_;
     // The master who just left, whose departure its successor announces.
     std::string masterLeft_;
 };

@@ -71,6 +71,10 @@ public:
     // Every visible graphic in draw order (later entries on top), laid out for the screen.
     std::vector<WidgetView> VisibleWidgets();
 
+    // Screen rectangles the frontend's on-screen touch controls cover, set every frame; empty
+    // while none are shown. Layouts made for touch screens key off it and keep clear of them.
+    std::vector<UiRect> touchControlAreas;
+
 private:
     Vector2 ScreenSize() const;
     World& world_;

@@ -21,6 +21,7 @@
 #include "game/hud/SniperScope.h"
 #include "game/match/RoomMultiplayerMenu.h"
 #include "game/weapons/WeaponManager.h"
+#include "game/weapons/WhoKilledWho.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -65,6 +66,30 @@ bool LettersIn(const Png& p, const UiRect& r) {
         for (int x = x0; x < std::min(p.width, int(r.xMax())); ++x)
             if (p.Difference(x, y, x0, y0) > 150) return true;
     return false;
+}
+
+// Relative luminance of a drawn pixel, as contrast ratios are reckoned.
+double Luminance(const unsigned char* c) {
+    auto lin = [](unsigned char v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(c[0]) + 0.7152 * lin(c[1]) + 0.0722 * lin(c[2]);
+}
+
+// The contrast of the letters in the rectangle against its background: the pixel a few in from
+// the top-left corner against the one that differs most from it.
+double ContrastIn(const Png& p, const UiRect& r) {
+    const int x0 = std::max(0, int(r.x) + 3), y0 = std::max(0, int(r.y) + 3);
+    const int x1 = std::min(p.width, int(r.xMax()) - 3), y1 = std::min(p.height, int(r.yMax()) - 3);
+    if (x0 >= x1 || y0 >= y1) return 0;
+    const double back = Luminance(p.At(x0, y0));
+    double best = back;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (double l = Luminance(p.At(x, y)); std::abs(l - back) > std::abs(best - back))
+                best = l;
+    return (std::max(back, best) + 0.05) / (std::min(back, best) + 0.05);
 }
 
 // The crosshair's left bar, somewhere left of the centre on whatever lies behind.
@@ -174,18 +199,52 @@ struct Checks {
         const unsigned char* red = p.At(int(join2.x + 4), int(join2.y + 4));
         EXPECT_GT(red[0], red[2] + 40) << "team 2's button";
         EXPECT_TRUE(LettersIn(p, join1) && LettersIn(p, join2)) << "their labels";
-        // Every player's row in its list, its name written.
+        // Every player's row in its list, its name and numbers written; on a phone at the size
+        // of the HUD's other texts, and each number whole on one line.
         EXPECT_EQ(hud.m_Players.size(), 4u);
+        const auto buttons = touch ? TouchButtons(w) : std::vector<Circle>{};
         for (const game::Players& e : hud.m_Players) {
             auto* row = e.myContentItem.Get();
             ASSERT_NE(row, nullptr) << e.pl.nickname;
-            EXPECT_TRUE(LettersIn(p, Rect(row->m_PlayerNameText->gameObject()))) << e.pl.nickname;
+            for (const Ref<Text>& t :
+                 {row->m_PlayerNameText, row->m_KillsText, row->m_DeathsText, row->m_PingText}) {
+                const UiRect r = Rect(t->gameObject());
+                EXPECT_TRUE(LettersIn(p, r)) << e.pl.nickname << " " << t->gameObject().name();
+                EXPECT_GE(ContrastIn(p, r), 4.5) << e.pl.nickname << " " << t->gameObject().name();
+                if (touch) {
+                    EXPECT_GE(t->fontSize, 21) << t->gameObject().name();
+                }
+            }
+            if (touch) ExpectClearOfTouch(buttons, Rect(row->gameObject()), "a player's row");
         }
         EXPECT_FALSE(CrosshairIn(p)) << "the crosshair over the menu's lists";
         const UiRect panel = Rect(*hud.m_MainMenuTab);
         EXPECT_GE(panel.y, 0);
         EXPECT_LE(panel.yMax(), p.height);
-        if (touch) ExpectClearOfTouch(TouchButtons(w), panel, "the in-room menu");
+        if (!touch) return;
+        ExpectClearOfTouch(buttons, panel, "the in-room menu");
+        for (const Ref<Button>& b : {hud.m_JoinTeam1Button, hud.m_JoinTeam2Button,
+                                     hud.m_ResumeButton, hud.m_LeaveRoomButton})
+            ExpectClearOfTouch(buttons, Rect(b->gameObject()), b->gameObject().name().c_str());
+    }
+
+    // The kill feed's place for its most lines, and the words of the lines it shows.
+    void Feed(const Png& p, bool touch) const {
+        auto* feed = w.FindObjectOfType<game::WhoKilledWho>();
+        ASSERT_NE(feed, nullptr);
+        const UiRect area = game::WhoKilledWho::FeedArea(w);
+        EXPECT_GE(area.x, 0);
+        if (touch) ExpectClearOfTouch(TouchButtons(w), area, "the kill feed");
+        if (!feed->whoKillWho.empty()) {
+            UiRect lines = area;
+            lines.height *= float(feed->whoKillWho.size()) / game::WhoKilledWho::kMaxLines;
+            EXPECT_TRUE(LettersIn(p, lines)) << "the feed's lines";
+            for (std::size_t i = 0; i < feed->whoKillWho.size(); ++i) {
+                const float step = area.height / game::WhoKilledWho::kMaxLines;
+                const UiRect line{area.x, area.y + step * float(i), area.width, step};
+                EXPECT_GE(ContrastIn(p, line), 4.5) << "feed line " << i;
+            }
+        }
     }
 
     void Hud(const Png& p, bool touch) const {
@@ -199,6 +258,7 @@ struct Checks {
         EXPECT_TRUE(LettersIn(p, Rect(hud.m_Team1ScoreText->gameObject())));
         EXPECT_TRUE(LettersIn(p, Rect(hud.m_Team2ScoreText->gameObject())));
         EXPECT_TRUE(CrosshairIn(p)) << "the crosshair";
+        Feed(p, touch);
         if (!touch) return;
         const auto buttons = TouchButtons(w);
         ExpectClearOfTouch(buttons, Rect(*hud.m_PlayerPanel), "the weapon and health panel");
@@ -232,6 +292,7 @@ struct Checks {
             EXPECT_GT(c[0], c[1]) << "the defeat panel's red";
         }
         EXPECT_TRUE(LettersIn(p, r)) << "its word";
+        Feed(p, touch);  // the kill that ended the round
         if (touch) ExpectClearOfTouch(TouchButtons(w), r, "the round's panel");
     }
 };

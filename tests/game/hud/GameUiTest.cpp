@@ -13,7 +13,9 @@
 #include "platform/net/Network.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/UiPointer.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/Text.h"
 
 using namespace vx;
@@ -139,6 +141,50 @@ TEST_F(GameUi, AJoinButtonTakesAPointerPressAtItsPlaceOnScreen) {
     EXPECT_EQ(LocalTeam(), "Team_2");
     EXPECT_NE(match->Player.Get(), nullptr);
     EXPECT_FALSE(hud->m_MainMenuTab->activeSelf());
+}
+
+// While touch controls are shown the menu spreads over the phone's width and its rows read at
+// 21 units; the desktop layout comes back when they go, for rows copied meanwhile too and for a
+// menu that was hidden at the change.
+TEST_F(GameUi, TheMenuTakesItsTouchLayoutWhileTouchControlsAreShown) {
+    Enter("TDM");
+    auto& ui = UiSystem::Of(*world);
+    auto* row = hud->m_Players.at(0).myContentItem.Get();
+    ASSERT_NE(row, nullptr);
+    auto panel = [&] { return hud->m_MainMenuTab->GetComponent<RectTransform>()->sizeDelta; };
+    auto cell = [&] { return hud->m_Team1ScoreContent->GetComponent<GridLayoutGroup>()->cellSize; };
+    auto rowSize = [&](r_PlayerListItem& r) { return r.GetComponent<RectTransform>()->sizeDelta; };
+    const Vector2 deskPanel = panel(), deskCell = cell();
+
+    ui.touchControlAreas = {{1315, 355, 90, 90}};
+    Run(1);
+    EXPECT_EQ(panel(), Vector2(1024, 368));
+    EXPECT_EQ(cell(), Vector2(330, 44));
+    EXPECT_EQ(rowSize(*row), Vector2(330, 44)) << "the list lays its rows out again at once";
+    for (const Ref<Text>& t : {row->m_PlayerNameText, row->m_KillsText, row->m_DeathsText,
+                               row->m_PingText})
+        EXPECT_EQ(t->fontSize, 21) << t->gameObject().name();
+    // A row made now takes the touch layout, and its desktop one is still the template's.
+    GameObject& copy = world->Instantiate(*hud->m_TeamContentItem, {}, {},
+                                          &hud->m_Team1ScoreContent->transform());
+    copy.SetActive(true);
+    auto* copied = copy.GetComponent<r_PlayerListItem>();
+    EXPECT_EQ(copied->m_PlayerNameText->fontSize, 21);
+
+    TapKey(KeyCode::Tab);  // the menu hides with the touch layout on
+    ASSERT_FALSE(hud->m_MainMenuTab->activeSelf());
+    ui.touchControlAreas.clear();
+    Run(1);
+    TapKey(KeyCode::Tab);
+    ASSERT_TRUE(hud->m_MainMenuTab->activeSelf());
+    EXPECT_EQ(panel(), deskPanel);
+    EXPECT_EQ(cell(), deskCell);
+    EXPECT_EQ(row->m_PlayerNameText->fontSize, 14);
+    EXPECT_EQ(row->m_KillsText->fontSize, 12);
+    EXPECT_EQ(copied->m_PlayerNameText->fontSize, 14);
+    EXPECT_EQ(copied->m_PingText->GetComponent<RectTransform>()->anchoredPosition,
+              hud->m_TeamContentItem->GetComponent<r_PlayerListItem>()
+                  ->m_PingText->GetComponent<RectTransform>()->anchoredPosition);
 }
 
 TEST_F(GameUi, TheFirstPauseKeyInAFreshRoomClosesTheMenu) {
