@@ -118,6 +118,19 @@ TEST_F(Rigidbodies, RideAMovingPlatformAndSleepUntilWoken) {
     EXPECT_LT(sleeper.transform().position().y, 4.5f);
 }
 
+TEST_F(Rigidbodies, AKinematicShelfMovedAfterRestingCatchesWhatFalls) {
+    GameObject& shelf = Box("Shelf", {5, 1, 0}, {2, 0.2f, 2});
+    shelf.AddComponent<Rigidbody>().isKinematic = true;
+    Run(1);  // long enough that the step has stopped hearing of it as new
+    GameObject& crate = Crate("Crate", {0, 3, 0});
+    shelf.transform().SetPosition({0, 1, 0});
+    Run(1.5f);
+    EXPECT_NEAR(crate.transform().position().y, 1.6f, 0.05f);
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject(), &crate);
+}
+
 TEST_F(Rigidbodies, ExplosionPushesNearBoxesHarderThanFarOnes) {
     LoadArena();
     auto* nearBox = world.Find("Crates/Crate2")->GetComponent<Rigidbody>();  // 3 units away
