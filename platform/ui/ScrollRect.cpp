@@ -103,30 +103,25 @@ int ScrollRect::LinesThatFit(float lineHeight) const {
 
 GridLayoutGroup* ScrollRect::Grid() const { return GetComponent<GridLayoutGroup>(); }
 
-int ScrollRect::RowsThatFit() const {
+ScrollRect::Rows ScrollRect::Measure() const {
     const GridLayoutGroup* grid = Grid();
-    if (!grid || !(Pitch(*grid) > 0)) return 0;
+    if (!grid) return {};
+    Rows r;
+    const int columns = Columns(*grid);
+    r.scrolled = std::max(0, (Cells(transform()) + columns - 1) / columns - std::max(pinnedRows, 0));
+    if (!(Pitch(*grid) > 0)) return r;
     // The last row needs its cell, not the gap after it.
     const float room = ViewportSize().y - grid->padding.y + grid->spacing.y;
-    return std::max(0, static_cast<int>(std::floor(room / Pitch(*grid))));
+    r.fit = std::max(0, static_cast<int>(std::floor(room / Pitch(*grid))));
+    r.shown = r.fit - std::clamp(pinnedRows, 0, r.fit);
+    return r;
 }
 
-int ScrollRect::RowsShown() const {
-    const int fit = RowsThatFit();
-    return fit - std::clamp(pinnedRows, 0, fit);
-}
-
-int ScrollRect::ScrolledRows() const {
-    const GridLayoutGroup* grid = Grid();
-    if (!grid) return 0;
-    const int columns = Columns(*grid);
-    const int rows = (Cells(transform()) + columns - 1) / columns;
-    return std::max(0, rows - std::max(pinnedRows, 0));
-}
+int ScrollRect::RowsShown() const { return Measure().shown; }
 
 void ScrollRect::SetFirstRow(int row) {
-    const int last = std::max(0, ScrolledRows() - RowsShown());
-    const int next = std::clamp(row, 0, last);
+    const Rows r = Measure();
+    const int next = std::clamp(row, 0, std::max(0, r.scrolled - r.shown));
     if (next == firstRow_) return;
     firstRow_ = next;
     if (rowWindow) ApplyRowWindow();
@@ -143,9 +138,8 @@ void ScrollRect::ApplyRowWindow() {
     if (!grid) return;
     grid->Arrange();
     // Rows may have left since the last pass: the window never runs past the end.
-    const int fit = RowsThatFit();
-    const int shown = RowsShown();
-    firstRow_ = std::clamp(firstRow_, 0, std::max(0, ScrolledRows() - shown));
+    const Rows r = Measure();
+    firstRow_ = std::clamp(firstRow_, 0, std::max(0, r.scrolled - r.shown));
     const int pinned = std::max(pinnedRows, 0);
     const int columns = Columns(*grid);
     const float lift = static_cast<float>(firstRow_) * Pitch(*grid);
@@ -155,15 +149,15 @@ void ScrollRect::ApplyRowWindow() {
         if (!rt) continue;
         const int row = k++ / columns;
         if (row < pinned) {
-            ShowRow(child->gameObject(), row < fit);  // a box too small for the header cuts it
+            ShowRow(child->gameObject(), row < r.fit);  // a box too small for the header cuts it
             continue;
         }
         const int s = row - pinned;
         rt->anchoredPosition.y -= lift;
-        ShowRow(child->gameObject(), s >= firstRow_ && s < firstRow_ + shown);
+        ShowRow(child->gameObject(), s >= firstRow_ && s < firstRow_ + r.shown);
     }
     ShowMark(moreAbove, firstRow_ > 0);
-    ShowMark(moreBelow, firstRow_ + shown < ScrolledRows());
+    ShowMark(moreBelow, firstRow_ + r.shown < r.scrolled);
 }
 
 void ScrollRect::Start() {

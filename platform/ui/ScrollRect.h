@@ -70,8 +70,12 @@ private:
     Vector2 ViewportSize() const;
     Vector2 ContentSize() const;
     GridLayoutGroup* Grid() const;
-    int RowsThatFit() const;   // grid rows whose whole cell the box holds, pinned ones too
-    int ScrolledRows() const;  // grid rows past the pinned ones
+    struct Rows {
+        int fit = 0;       // grid rows whose whole cell the box holds, pinned ones too
+        int shown = 0;     // of those, the scrolled ones
+        int scrolled = 0;  // grid rows past the pinned ones
+    };
+    Rows Measure() const;
     Vector2 position_{0, 0};
     int firstRow_ = 0;
     float wheelRest_ = 0;  // part of a wheel step not yet turned into a row
