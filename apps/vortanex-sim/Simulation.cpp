@@ -10,6 +10,7 @@
 #include "game/match/MatchLauncher.h"
 #include "game/match/RoomMultiplayerMenu.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/nav/NavMesh.h"
 #include "platform/net/Network.h"
 
 namespace vx::sim {
@@ -80,6 +81,7 @@ bool Simulation::Start(std::string& error) {
         }
         o.network.nickname = c.nickname;
         c.world = game::CreateGameWorld(o);
+        NavMesh::Of(*c.world).ShareBuilds(navMeshes_);
         if (!game::IsPlayableMap(*c.world, options_.map)) {
             error = "there is no map \"" + options_.map + "\" to play on";
             return false;

@@ -14,6 +14,7 @@
 #include "net/transport/InProcessEndpoint.h"
 #include "net/transport/InProcessNetwork.h"
 #include "platform/engine/World.h"
+#include "platform/nav/NavMeshCache.h"
 
 namespace vx::sim {
 
@@ -80,6 +81,8 @@ private:
     std::unique_ptr<net::InProcessEndpoint> serviceEndpoint_;
     std::unique_ptr<net::RoomService> service_;
     std::vector<SimClient> clients_;
+    // Every client loads the same map: its navigation mesh is built once, for all of them.
+    std::shared_ptr<NavMeshCache> navMeshes_ = std::make_shared<NavMeshCache>();
     std::mt19937_64 referee_;
     double now_ = 0;
 };

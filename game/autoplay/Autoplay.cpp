@@ -21,6 +21,10 @@ constexpr float kHeadway = 1.0f;      // units that count as getting somewhere
 constexpr double kGiveUpAfter = 3.0;  // seconds without headway before another way is tried
 constexpr float kStoreyDrop = 2.5f;   // units: a drop that counts as a fall
 constexpr float kTeleport = 5.0f;     // units in one frame: a respawn, not a walk
+// Seconds between looks ahead for something to jump over while nothing is near: a glance every
+// few frames sees an obstacle before a walker reaches it, and a ray each frame made the world's
+// colliders be brought up to date once more before every physics step.
+constexpr double kLookAheadEvery = 0.1;
 
 struct AutoplaySlot {
     std::unique_ptr<Autoplay> autoplay;
@@ -261,7 +265,15 @@ void Autoplay::MaybeJump(InputFrame& frame, Transform& body, const Vector3& feet
         return !blocked(1.6f, 4.0f) && !blocked(2.3f, 4.0f);
     };
     bool jump = false;
-    if (hasDestination()) jump = (blocked(0.4f, 1.0f) && !blocked(1.1f, 1.6f)) || stuckFor() > 1.5;
+    if (hasDestination()) {
+        // Once something is near, it keeps its eyes on it every frame.
+        if (now_ >= nextLookAhead_) {
+            const bool near = blocked(0.4f, 1.0f);
+            lowAhead_ = near && !blocked(1.1f, 1.6f);
+            nextLookAhead_ = near ? now_ : now_ + kLookAheadEvery;
+        }
+        jump = lowAhead_ || stuckFor() > 1.5;
+    }
     if (!jump && stance_ == Stance::Stand && now_ >= nextRandomJump_) {
         jump = nextRandomJump_ > 0 && !blocked(1.1f, 3.0f);
         nextRandomJump_ = now_ + Uniform(6, 20);
@@ -269,6 +281,7 @@ void Autoplay::MaybeJump(InputFrame& frame, Transform& body, const Vector3& feet
     if (!jump) return;
     Press(frame, KeyCode::Space);
     lastJumpPress_ = now_;
+    lowAhead_ = false;  // looked at afresh from where the jump lands
     holdJump_ = stuckFor() < 1.5 && Chance(0.6f) && openAround();
     jumpPending_ = stance_ == Stance::Stand;
     stance_ = Stance::Stand;  // a jump press stands a crouched or lying player up

@@ -107,6 +107,8 @@ private:
     bool jumpPending_ = false;
     bool holdJump_ = false;
     double nextRandomJump_ = 0;
+    bool lowAhead_ = false;  // the last look ahead found something to jump over
+    double nextLookAhead_ = 0;
     // Stance.
     Stance stance_ = Stance::Stand;
     double pauseUntil_ = 0, stanceUntil_ = 0, nextStanceChange_ = 0;

@@ -10,6 +10,16 @@ namespace vx::game {
 
 namespace {
 
+// Flushes the World's event log when a frame ends.
+class EventLogFrameEnd : public WorldSubsystem {
+public:
+    explicit EventLogFrameEnd(World& world) : world_(world) {}
+    void OnFrameEnd() override { MatchEventLog::Of(world_).Flush(); }
+
+private:
+    World& world_;
+};
+
 void AppendText(std::string& out, std::string_view s) {
     out += '"';
     for (unsigned char c : s) {
@@ -111,19 +121,30 @@ bool MatchEventLog::Open(const std::string& path) {
     }
     path_ = path;
     lines_ = 0;
+    if (world && !world->GetSubsystem<EventLogFrameEnd>()) world->AddSubsystem<EventLogFrameEnd>(*world);
     return true;
 }
 
 void MatchEventLog::Close() {
+    pending_ = false;
     if (file_.is_open()) file_.close();
     file_.clear();
+}
+
+void MatchEventLog::Flush() {
+    if (!pending_ || !file_.is_open()) return;
+    pending_ = false;
+    if (!file_.flush()) {
+        if (world) world->log().Errorf("Match events: writing '{}' failed; the log stops here", path_);
+        Close();
+    }
 }
 
 void MatchEventLog::Write(std::string_view type, int actor, const EventFields& fields) {
     if (!file_.is_open() || !world) return;
     const Time& time = world->time();
     file_ << FormatEvent(time.time, time.frameCount, actor, type, fields) << '\n';
-    file_.flush();
+    pending_ = true;
     if (!file_) {
         world->log().Errorf("Match events: writing '{}' failed; the log stops here", path_);
         Close();

@@ -62,13 +62,18 @@ public:
     static MatchEventLog& Of(World& world);
 
     // Starts (truncating) the file at `path`; false with a log line when it cannot be written.
+    // Called between frames, as it may give the World the step that flushes at each frame end.
     bool Open(const std::string& path);
     void Close();
     bool isOpen() const { return file_.is_open(); }
 
     // One line: "t" (game time, s), "frame", "actor" (0 where there is none), "type", then
-    // `fields` in the order given. Each line is flushed, so a killed run keeps what happened.
+    // `fields` in the order given. A frame's lines reach the file together when the frame ends
+    // (and when the log is closed), so a reader between frames sees all of them and a match is
+    // not a write call per shot.
     void Write(std::string_view type, int actor, const EventFields& fields = {});
+    // Hands the lines written since the last flush to the file.
+    void Flush();
 
     // How many lines were written since the log was opened.
     int64_t linesWritten() const { return lines_; }
@@ -80,6 +85,7 @@ private:
     std::ofstream file_;
     std::string path_;
     int64_t lines_ = 0;
+    bool pending_ = false;  // lines written since the last flush
 };
 
 // The text of one event line, without the newline (the log's own format, for tests and tools).

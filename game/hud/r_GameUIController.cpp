@@ -469,15 +469,19 @@ void r_GameUIController::RefreshTeamLists(RoomMultiplayerMenu& match) {
     if (!Network::Of(GetWorld()).inRoom()) return;
     const std::vector<NetworkPlayer>& all = RoomPlayers();
     auto& counts = RoomMultiplayerMenu::Statics(GetWorld());
+    const std::string teamKey(keys::player::TeamName);
     for (TeamTitles title : team_menu::RefreshedLists(mode_)) {
         std::string name = title == TeamTitles::Spectators
                                ? std::string(vocabulary::TeamName(TeamTitles::Spectators))
                                : TeamNameOf(match, title);
+        // The room's players of this team in their order, read in place rather than copied
+        // into a list of their own each frame.
         int count = 0;
-        for (const NetworkPlayer& p : GetPlayersInTeam(name, all)) {
-            ++count;
-            ControlContentItem(title, p, name);
-        }
+        for (const NetworkPlayer& p : all)
+            if (auto team = p.customProperties.Get<std::string>(teamKey); team && *team == name) {
+                ++count;
+                ControlContentItem(title, p, name);
+            }
         if (title == TeamTitles::Team1) counts.teamnumb1 = count;
         if (title == TeamTitles::Team2) counts.teamnumb2 = count;
         if (title == TeamTitles::TeamZombies) counts.teamnumb3 = count;
@@ -489,13 +493,20 @@ void r_GameUIController::RefreshJoinButtons(RoomMultiplayerMenu& match) {
     const auto& counts = RoomMultiplayerMenu::Statics(GetWorld());
     const Ref<Button>* buttons[] = {&m_JoinTeam1Button, &m_JoinTeam2Button, &m_JoinTeam3Button};
     const int numbers[] = {counts.teamnumb1, counts.teamnumb2, counts.teamnumb3};
-    const std::string names[] = {match.team_1.teamName, match.team_2.teamName,
-                                 match.team_3.teamName};
-    for (int i = 0; i < 3; ++i)
-        if (Button* b = buttons[i]->Get())
-            if (Text* label = b->gameObject().GetComponentInChildren<Text>(true); label)
-                if (std::string s = hud_text::JoinLabel(names[i], numbers[i]); label->text != s)
-                    label->text = std::move(s);
+    const std::string* names[] = {&match.team_1.teamName, &match.team_2.teamName,
+                                  &match.team_3.teamName};
+    for (int i = 0; i < 3; ++i) {
+        Button* b = buttons[i]->Get();
+        if (!b) continue;
+        Text* label = joinLabels_[i].Get();
+        if (!label || !label->transform().IsChildOf(b->transform())) {
+            label = b->gameObject().GetComponentInChildren<Text>(true);
+            joinLabels_[i] = label;
+        }
+        if (!label) continue;
+        if (std::string s = hud_text::JoinLabel(*names[i], numbers[i]); label->text != s)
+            label->text = std::move(s);
+    }
     std::string local = net.inRoom() ? TeamOf(net.player()) : "";
     team_menu::Balance balance{local, match.Player.Get() != nullptr, counts.teamnumb1,
                                counts.teamnumb2, counts.teamnumb3, !net.offlineMode()};

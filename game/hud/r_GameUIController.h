@@ -131,6 +131,8 @@ private:
     std::vector<NetworkPlayer> roomPlayers_;
     std::int64_t playersFrame_ = -1;
     double playersStep_ = -1;
+    // The label of each join button, found once rather than searched for every frame.
+    Ref<Text> joinLabels_[3];
 };
 
 }  // namespace vx::game

@@ -107,9 +107,10 @@ CharacterPose CharacterModel::Sample(const Animation& animation) const {
         if (!s->enabled || s->weight <= 0 || !UpperClipPose(s->name, s->SampleTime(), arms))
             continue;
         for (const Part& part : parts_) {
-            Transform* t = part.t.Get();
             const bool arm = part.joint == Joint::ShoulderL || part.joint == Joint::ShoulderR;
-            if (!arm || !t || !s->Affects(*t)) continue;
+            if (!arm) continue;  // before the handle, which costs a lookup
+            Transform* t = part.t.Get();
+            if (!t || !s->Affects(*t)) continue;
             Vector3& turn = body[part.joint];
             turn = turn + (arms[part.joint] - turn) * std::min(1.0f, s->weight);
         }

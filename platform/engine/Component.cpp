@@ -61,8 +61,7 @@ const ObjectTable& Object::Table() const {
 }
 
 Transform* detail::RefTraits<Transform>::FromObject(Object* o) {
-    auto* go = dynamic_cast<GameObject*>(o);
-    return go ? &go->transform() : nullptr;
+    return o->isSceneObject() ? &static_cast<GameObject*>(o)->transform() : nullptr;
 }
 Object* detail::RefTraits<Transform>::ToObject(Transform* t) {
     return &t->gameObject();

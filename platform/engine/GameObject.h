@@ -110,7 +110,9 @@ private:
     friend class World;
     friend class Transform;
     friend class Component;
-    GameObject(std::string name) : name_(std::move(name)), transform_(*this) {}
+    GameObject(std::string name) : name_(std::move(name)), transform_(*this) {
+        sceneObject_ = true;
+    }
 
     void Attach(std::unique_ptr<Component> c, const ComponentType& type);
     const ComponentType& TypeOf(std::type_index type, ComponentType (*make)()) const;

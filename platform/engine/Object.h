@@ -16,6 +16,8 @@ public:
     ObjectId Id() const { return id_; }
     World& GetWorld() const { return *world_; }
     const ObjectTable& Table() const;
+    // A scene object rather than a component: handles to transforms resolve through it.
+    bool isSceneObject() const { return sceneObject_; }
 
 protected:
     Object() = default;
@@ -25,6 +27,7 @@ private:
     friend class GameObject;
     ObjectId id_;
     World* world_ = nullptr;
+    bool sceneObject_ = false;
 };
 
 }  // namespace vx

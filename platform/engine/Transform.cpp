@@ -12,7 +12,12 @@
 namespace vx {
 
 Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    chainStamp();
+    if (!(cached_ & kPosition)) {
+        worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+        cached_ |= kPosition;
+    }
+    return worldPosition_;
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -21,7 +26,13 @@ void Transform::SetPosition(const Vector3& p) {
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    chainStamp();
+    if (!(cached_ & kRotation)) {
+        worldRotation_ =
+            parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+        cached_ |= kRotation;
+    }
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const Quaternion& q) {
@@ -31,7 +42,12 @@ void Transform::SetRotation(const Quaternion& q) {
 }
 
 Vector3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    chainStamp();
+    if (!(cached_ & kScale)) {
+        worldScale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+        cached_ |= kScale;
+    }
+    return worldScale_;
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
@@ -122,12 +138,22 @@ void Transform::DetachFromParent() {
 
 void Transform::Touch() {
     stamp_ = owner_->GetWorld().NextTransformStamp();
+    MarkChainChanged();
+}
+
+void Transform::MarkChainChanged() {
+    if (chainChanged_) return;
+    chainChanged_ = true;
+    for (Transform* child : children_) child->MarkChainChanged();
 }
 
 uint64_t Transform::chainStamp() const {
-    uint64_t newest = stamp_;
-    for (const Transform* t = parent_; t; t = t->parent_) newest = std::max(newest, t->stamp_);
-    return newest;
+    if (chainChanged_) {
+        chainStamp_ = parent_ ? std::max(stamp_, parent_->chainStamp()) : stamp_;
+        chainChanged_ = false;
+        cached_ = 0;
+    }
+    return chainStamp_;
 }
 
 Transform& Transform::root() {

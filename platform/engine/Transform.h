@@ -93,6 +93,12 @@ private:
     friend class World;
     void DetachFromParent();
     void Touch();  // the local pose, scale or parent changed
+    void MarkChainChanged();
+
+    // What the chain gives, kept until a change above or here: asking the world pose of a
+    // deep object every frame must not walk its parents every time. A changed transform marks
+    // its subtree; one already marked has a marked subtree, so the marking stops there.
+    enum CachedPose : uint8_t { kPosition = 1, kRotation = 2, kScale = 4 };
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -101,6 +107,12 @@ private:
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1};
     uint64_t stamp_ = 0;
+    mutable uint64_t chainStamp_ = 0;
+    mutable bool chainChanged_ = true;
+    mutable uint8_t cached_ = 0;
+    mutable Vector3 worldPosition_{0};
+    mutable Quaternion worldRotation_{1, 0, 0, 0};
+    mutable Vector3 worldScale_{1};
 };
 
 }  // namespace vx

@@ -50,6 +50,7 @@ World::~World() {
         std::vector<GameObject*> roots = s->GetRootGameObjects();
         for (GameObject* r : roots) FreeNow(*r);
     }
+    subsystemsByType_.clear();
     subsystems_.clear();
 }
 

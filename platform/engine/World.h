@@ -10,6 +10,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Component.h"
@@ -120,9 +121,15 @@ public:
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+        return FindObjectsOfType<T>(includeInactive, [](const T&) { return true; });
+    }
+    // Only those that pass `keep`, chosen before they are put in order: a pass that wants a
+    // few of many does not sort them all.
+    template <class T, class Keep>
+    std::vector<T*> FindObjectsOfType(bool includeInactive, Keep&& keep) {
         std::vector<std::pair<T*, const Component*>> hits;
         ForEachOfType<T>(includeInactive, [&](T* t, const Component& c) {
-            hits.push_back({t, &c});
+            if (keep(std::as_const(*t))) hits.push_back({t, &c});
         });
         std::sort(hits.begin(), hits.end(), [this](const auto& a, const auto& b) {
             return SceneOrderBefore(*a.second, *b.second);
@@ -182,8 +189,14 @@ public:
     }
     template <class S>
     S* GetSubsystem() const {
+        // Asked many times a frame: the answer found once is kept by type.
+        for (const auto& [type, found] : subsystemsByType_)
+            if (*type == typeid(S)) return static_cast<S*>(found);
         for (auto& s : subsystems_)
-            if (auto* t = dynamic_cast<S*>(s.get())) return t;
+            if (auto* t = dynamic_cast<S*>(s.get())) {
+                subsystemsByType_.emplace_back(&typeid(S), t);
+                return t;
+            }
         return nullptr;
     }
 
@@ -300,6 +313,7 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<ComponentType>> types_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> statics_;
     std::vector<std::unique_ptr<WorldSubsystem>> subsystems_;
+    mutable std::vector<std::pair<const std::type_info*, WorldSubsystem*>> subsystemsByType_;
 
     // Per callback, the components whose type overrides it, in the order they were added.
     std::array<std::vector<Component*>, kCallbackCount> listeners_;

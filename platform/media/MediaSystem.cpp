@@ -34,7 +34,11 @@ AudioMix MediaSystem::CurrentMix() {
     mix.listenerVolume = AudioListener::GetVolume(world_);
     if (AudioListener* l = AudioListener::Find(world_))
         mix.listenerPosition = l->transform().position();
-    for (auto* s : world_.FindObjectsOfType<AudioSource>()) s->CollectVoices(mix.voices);
+    // Most sources are silent at any moment; only the sounding ones are put in scene order.
+    for (auto* s : world_.FindObjectsOfType<AudioSource>(false, [](const AudioSource& a) {
+             return a.isPlaying() || a.oneShotCount() > 0;
+         }))
+        s->CollectVoices(mix.voices);
     return mix;
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "NavMeshAgent.h"
+#include "NavMeshCache.h"
 #include "detail/DetourMesh.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
@@ -101,7 +102,8 @@ bool NavMesh::Build(const std::vector<Collider*>& colliders, const NavMeshBuildS
             c->AppendWorldTriangles(vertices, triangles);
     settings_ = settings;
     std::string error;
-    mesh_ = detail::DetourMesh::Build(vertices, triangles, settings, error);
+    mesh_ = cache_ ? cache_->MeshFor(vertices, triangles, settings, error)
+                   : detail::DetourMesh::Build(vertices, triangles, settings, error);
     if (!mesh_) {
         // A menu scene has no geometry at all; a map without walkable ground is worth a warning.
         world_.log().Write(

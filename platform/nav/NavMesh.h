@@ -15,6 +15,7 @@ class World;
 class Scene;
 class Collider;
 class NavMeshAgent;
+class NavMeshCache;
 
 namespace detail {
 class DetourMesh;
@@ -34,6 +35,9 @@ public:
     bool Build(const std::vector<Collider*>& colliders, const NavMeshBuildSettings& settings,
                const std::string& what);
     void Clear();
+    // Later builds come from `cache`, shared with the other Worlds that use it; null builds
+    // afresh again.
+    void ShareBuilds(std::shared_ptr<NavMeshCache> cache) { cache_ = std::move(cache); }
     bool hasMesh() const { return mesh_ != nullptr; }
     const NavMeshBuildSettings& settings() const { return settings_; }
 
@@ -59,6 +63,7 @@ public:
 private:
     World& world_;
     std::unique_ptr<detail::DetourMesh> mesh_;
+    std::shared_ptr<NavMeshCache> cache_;
     NavMeshBuildSettings settings_;
     std::vector<Ref<NavMeshAgent>> agents_;
 };

@@ -34,7 +34,21 @@ constexpr unsigned short kWalkFlag = 1;
 
 DetourMesh::~DetourMesh() {
     dtFreeNavMeshQuery(query_);
-    dtFreeNavMesh(mesh_);
+}
+
+void DetourMesh::StartQuery() {
+    query_ = dtAllocNavMeshQuery();
+    query_->init(mesh_.get(), 4096);
+    filter_.setIncludeFlags(kWalkFlag);
+}
+
+std::unique_ptr<DetourMesh> DetourMesh::Share() const {
+    std::unique_ptr<DetourMesh> m(new DetourMesh());
+    m->settings_ = settings_;
+    m->polygons_ = polygons_;
+    m->mesh_ = mesh_;
+    m->StartQuery();
+    return m;
 }
 
 std::unique_ptr<DetourMesh> DetourMesh::Build(const std::vector<Vector3>& vertices,
@@ -129,15 +143,14 @@ std::unique_ptr<DetourMesh> DetourMesh::Build(const std::vector<Vector3>& vertic
     std::unique_ptr<DetourMesh> m(new DetourMesh());
     m->settings_ = s;
     m->polygons_ = r.poly->npolys;
-    m->mesh_ = dtAllocNavMesh();
-    if (dtStatusFailed(m->mesh_->init(data, size, DT_TILE_FREE_DATA))) {
+    std::shared_ptr<dtNavMesh> mesh(dtAllocNavMesh(), dtFreeNavMesh);
+    if (dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
         dtFree(data);
         error = "the mesh data was refused";
         return nullptr;
     }
-    m->query_ = dtAllocNavMeshQuery();
-    m->query_->init(m->mesh_, 4096);
-    m->filter_.setIncludeFlags(kWalkFlag);
+    m->mesh_ = std::move(mesh);
+    m->StartQuery();
     return m;
 }
 

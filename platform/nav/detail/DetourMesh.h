@@ -23,6 +23,10 @@ public:
                                              const NavMeshBuildSettings& settings,
                                              std::string& error);
 
+    // Another mesh over the same polygons, read-only, with a query of its own: Worlds that load
+    // the same geometry share one build, each with its own query state.
+    std::unique_ptr<DetourMesh> Share() const;
+
     dtNavMeshQuery& query() { return *query_; }
     const dtQueryFilter& filter() const { return filter_; }
     const NavMeshBuildSettings& settings() const { return settings_; }
@@ -32,7 +36,8 @@ public:
 
 private:
     DetourMesh() = default;
-    dtNavMesh* mesh_ = nullptr;
+    void StartQuery();
+    std::shared_ptr<const dtNavMesh> mesh_;
     dtNavMeshQuery* query_ = nullptr;
     dtQueryFilter filter_;
     NavMeshBuildSettings settings_;

@@ -82,6 +82,23 @@ TEST_F(EventLogFile, NothingIsWrittenUntilOpenedOrAfterClosing) {
     EXPECT_EQ(&MatchEventLog::Of(world), &log) << "one log per World";
 }
 
+// A reader of a running match (a test watching a client between its frames) sees every line of
+// the frames that ended, without the log being closed.
+TEST_F(EventLogFile, ARunningMatchShowsEachFramesLinesWhenTheFrameEnds) {
+    auto& log = MatchEventLog::Of(world);
+    ASSERT_TRUE(log.Open(path.string()));
+    log.Write("shot", 1);
+    log.Write("hit", 1);
+    world.Step(0.02f);
+    EXPECT_EQ(ReadLines(path).size(), 2u);
+    world.Step(0.02f);
+    log.Write("round_end", 0);
+    world.Step(0.02f);
+    auto lines = ReadLines(path);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2]["type"], "round_end");
+}
+
 TEST_F(EventLogFile, AnUnwritablePathIsRefusedWithALogLine) {
     auto& log = MatchEventLog::Of(world);
     EXPECT_FALSE(log.Open("/nonexistent-dir/x/events.jsonl"));

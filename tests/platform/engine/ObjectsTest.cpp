@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <type_traits>
 
 #include "platform/engine/World.h"
@@ -110,6 +111,49 @@ TEST(GameObjects, WorldPoseFollowsTheParentAndReparentingKeepsIt) {
     EXPECT_EQ(child.GetComponentInParent<Marker>(), nullptr);
 }
 
+
+// World poses are kept between reads: every change above a deep object, read or not since,
+// must still reach it, and its stamp must grow with each.
+TEST(GameObjects, KeptWorldPosesFollowEveryChangeAboveThem) {
+    World w{WorldOptions{.logToConsole = false}};
+    GameObject& root = w.CreateGameObject("root");
+    GameObject& mid = w.CreateGameObject("mid", &root.transform());
+    GameObject& leaf = w.CreateGameObject("leaf", &mid.transform());
+    GameObject& other = w.CreateGameObject("other", &root.transform());
+    mid.transform().SetLocalPosition({0, 1, 0});
+    leaf.transform().SetLocalPosition({0, 0, 2});
+    Transform& t = leaf.transform();
+    auto expectFresh = [&](const char* step) {
+        SCOPED_TRACE(step);
+        Vector3 want = Vector3(t.localToWorldMatrix() * glm::vec4(0, 0, 0, 1));
+        Vector3 got = t.position();
+        EXPECT_NEAR(glm::length(got - want), 0, 1e-4f);
+        Vector3 f = t.forward(), wantF = glm::normalize(
+                                     Vector3(t.localToWorldMatrix() * glm::vec4(0, 0, 1, 0)));
+        EXPECT_NEAR(glm::length(f - wantF), 0, 1e-4f);
+    };
+    expectFresh("as built");
+    uint64_t stamp = t.chainStamp();
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"root moved", [&] { root.transform().SetPosition({5, 0, -3}); }},
+        {"mid turned", [&] { mid.transform().SetLocalEulerAngles({0, 90, 0}); }},
+        {"root scaled", [&] { root.transform().SetLocalScale({2, 2, 2}); }},
+        {"root turned", [&] { root.transform().Rotate({30, 0, 0}); }},
+        {"leaf moved under a new parent",
+         [&] { leaf.transform().SetParent(&other.transform(), false); }},
+        {"its new parent moved", [&] { other.transform().SetLocalPosition({-1, 4, 0}); }},
+    };
+    for (const auto& [step, change] : changes) {
+        change();
+        EXPECT_GT(t.chainStamp(), stamp) << step;
+        stamp = t.chainStamp();
+        expectFresh(step);
+        EXPECT_EQ(t.chainStamp(), stamp) << "reading changes nothing: " << step;
+    }
+    EXPECT_NEAR(t.lossyScale().x, 2, 1e-5);
+    root.transform().SetLocalScale({1, 1, 1});
+    EXPECT_NEAR(t.lossyScale().x, 1, 1e-5);
+}
 TEST(GameObjects, CopiesRemapReferencesInsideTheTreeOnly) {
     World w{WorldOptions{.logToConsole = false}};
     struct Aim : Component {

@@ -6,6 +6,7 @@
 #include "platform/engine/World.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshCache.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderComponents.h"
 
@@ -182,6 +183,46 @@ TEST_F(Navigation, AgentsInAScenePlaceThemselvesAndAMapWithoutGroundIsLogged) {
         "Navigation: scene 'Pole' has no walkable area; agents stay off the mesh"));
     NavMeshHit hit;
     EXPECT_FALSE(nav->SamplePosition({0, 0, 0}, hit, 5));
+}
+
+// Clients of one map in one process build its mesh once; each still plans on its own, the same
+// walks as a mesh of its own would give, and keeps its mesh when the World that built it goes.
+TEST(SharedNavigation, WorldsOfOneMapShareOneBuildAndPlanAsIfAlone) {
+    auto makeWorld = [](std::shared_ptr<NavMeshCache> cache) {
+        auto w = std::make_unique<World>(Quiet());
+        InstallPhysics(*w);
+        InstallNavigation(*w);
+        RegisterPhysicsComponents(w->registry());
+        RegisterRenderComponents(w->registry());
+        RegisterNavComponents(w->registry());
+        NavMesh::Of(*w).ShareBuilds(std::move(cache));
+        EXPECT_TRUE(w->sceneManager().LoadSceneNow("Arena"));
+        return w;
+    };
+    auto cache = std::make_shared<NavMeshCache>();
+    auto alone = makeWorld(nullptr);
+    auto first = makeWorld(cache);
+    auto second = makeWorld(cache);
+    EXPECT_EQ(cache->builds(), 1u);
+    const Vector3 from{0, 0, -26}, to{0, 0, 24};
+    const std::vector<Vector3> path = NavMesh::Of(*alone).CalculatePath(from, to);
+    ASSERT_GE(path.size(), 3u) << "the walk goes around the obstacle";
+    EXPECT_EQ(NavMesh::Of(*first).CalculatePath(from, to), path);
+    first.reset();
+    EXPECT_EQ(NavMesh::Of(*second).CalculatePath(from, to), path);
+    NavMeshHit hit;
+    EXPECT_TRUE(NavMesh::Of(*second).Raycast(from, {0, 0, -14}, hit));
+
+    // Other geometry is another build, never the shared one.
+    nlohmann::json tiny = {{"name", "Tiny"},
+                           {"objects",
+                            {{{"name", "Floor"},
+                              {"position", {0, -0.5, 0}},
+                              {"components", {{{"type", "BoxCollider"}, {"size", {10, 1, 10}}}}}}}}};
+    ASSERT_TRUE(second->sceneManager().LoadSceneFromJson("Tiny", tiny, "Tiny.json"));
+    EXPECT_EQ(cache->builds(), 2u);
+    EXPECT_FALSE(NavMesh::Of(*second).SamplePosition({0, 0, 20}, hit, 2));
+    EXPECT_TRUE(NavMesh::Of(*second).SamplePosition({1, 0, 1}, hit, 2));
 }
 
 }  // namespace
