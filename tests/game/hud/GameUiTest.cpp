@@ -8,6 +8,7 @@
 #include "game/hud/r_GameUIController.h"
 #include "game/hud/r_PlayerListItem.h"
 #include "game/match/RoomMultiplayerMenu.h"
+#include "game/weapons/WhoKilledWho.h"
 #include "platform/engine/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/net/Network.h"
@@ -248,13 +249,19 @@ TEST_F(GameUi, ATeamListLongerThanItsBoxShowsWholeRowsAndScrolls) {
     }
 }
 
-TEST_F(GameUi, TheFirstPauseKeyInAFreshRoomClosesTheMenu) {
+TEST_F(GameUi, TheFirstPauseKeyInAFreshRoomClosesTheMenuAndTheFeedIsDrawnOnlyWithoutIt) {
     Enter("TDM");
+    auto* feed = match->GetComponent<WhoKilledWho>();
+    ASSERT_NE(feed, nullptr);
+    EXPECT_TRUE(feed->covered) << "the menu of a fresh room lies over the feed's place";
     TapKey(KeyCode::Tab);
     EXPECT_FALSE(hud->m_MainMenuTab->activeSelf());
     EXPECT_FALSE(match->isPaused);
+    EXPECT_FALSE(feed->covered);
     TapKey(KeyCode::Tab);
     EXPECT_TRUE(hud->m_MainMenuTab->activeSelf());
+    Run(1);
+    EXPECT_TRUE(feed->covered);
 }
 
 TEST_F(GameUi, EachModeShowsItsScoreLines) {
