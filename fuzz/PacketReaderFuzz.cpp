@@ -1,10 +1,11 @@
 // libFuzzer target: any bytes through the packet reader and back, through a client session
 // as a message from the service, through the room service as a packet from a player in a
-// room on another lane, through the handshake guard as a datagram, and over loopback into a
-// listening transport's batched read.
+// room on another lane, through the handshake guard as a datagram, over loopback into a
+// listening transport's batched read, and as a datagram sent past held acknowledgements.
 #include <enet/enet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -20,7 +21,9 @@
 #include "net/protocol/PacketReader.h"
 #include "net/protocol/PacketWriter.h"
 #include "net/server/RoomService.h"
+#include "net/transport/AckHold.h"
 #include "net/transport/EnetTransport.h"
+#include "net/transport/EnetWire.h"
 #include "net/transport/HandshakeGuard.h"
 
 namespace {
@@ -203,6 +206,55 @@ void DatagramReads(std::span<const std::uint8_t> bytes) {
     t.host->Flush();
 }
 
+// Acknowledgements held for the peer the input names, then the input sent as a datagram (it
+// may carry them), every datagram read back at a socket of ours: an ENet datagram that
+// left with acknowledgements joined must still read as one.
+struct HoldTarget {
+    int out = -1, in = -1;
+    ENetAddress to{};
+    AckHold hold{1000, ENET_HOST_DEFAULT_MTU};
+};
+
+HoldTarget& Holder() {
+    static HoldTarget t = [] {
+        HoldTarget made;
+        made.out = ::socket(AF_INET, SOCK_DGRAM, 0);
+        made.in = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(made.in, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t n = sizeof a;
+        ::getsockname(made.in, reinterpret_cast<sockaddr*>(&a), &n);
+        made.to.host = a.sin_addr.s_addr;
+        made.to.port = ntohs(a.sin_port);
+        return made;
+    }();
+    return t;
+}
+
+void HoldSends(std::span<const std::uint8_t> bytes) {
+    auto& t = Holder();
+    if (t.out < 0 || t.in < 0 || bytes.size() < 2) return;
+    {
+        AckHold::Scope scope(t.hold, t.out);
+        // One acknowledgement for the peer in the input's header.
+        std::uint8_t ack[2 + kAckCommandBytes] = {static_cast<std::uint8_t>(bytes[0] & 0x3F), bytes[1],
+                                                  ENET_PROTOCOL_COMMAND_ACKNOWLEDGE};
+        iovec a{ack, sizeof ack};
+        t.hold.Send(&t.to, &a, 1);
+        iovec v{const_cast<std::uint8_t*>(bytes.data()), bytes.size()};
+        t.hold.Send(&t.to, &v, 1);
+        t.hold.Release(0, true);
+    }
+    const bool enet = ReadWire(bytes).kind != WireKind::Foreign;
+    std::uint8_t got[4096];
+    for (ssize_t n; (n = ::recv(t.in, got, sizeof got, MSG_DONTWAIT)) > 0;)
+        if (enet && static_cast<std::size_t>(n) > bytes.size() &&
+            ReadWire({got, static_cast<std::size_t>(n)}).kind == WireKind::Foreign)
+            std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -212,5 +264,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ServiceReads(bytes);
     GuardReads(bytes);
     DatagramReads(bytes);
+    HoldSends(bytes);
     return 0;
 }

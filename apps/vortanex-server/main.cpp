@@ -53,6 +53,16 @@ void PrintStatus(const vx::net::ServiceStats& now, const vx::net::ServiceStats& 
         rate(now.messagesOut, before.messagesOut), loop.datagramsIn / seconds,
         loop.datagramsOut / seconds, loop.iterations / seconds, 100.0 * loop.busySeconds / seconds,
         loop.slowestUpdate * 1000.0, rate(now.shed, before.shed));
+    // Which datagrams the kernel carries, per second: what each kind costs shows here.
+    auto kinds = [&](const std::uint64_t* counts) {
+        std::string line;
+        for (std::size_t k = 0; k < vx::net::kWireKinds; ++k)
+            line += fmt::format("{}{} {:.0f}", k ? ", " : "",
+                                vx::net::WireKindName(static_cast<vx::net::WireKind>(k)),
+                                counts[k] / seconds);
+        return line;
+    };
+    spdlog::info("datagrams/s in: {}; out: {}", kinds(loop.kindsIn), kinds(loop.kindsOut));
 }
 
 // One line per room under the status line: who plays where. A busy service shows the first
@@ -154,8 +164,14 @@ int main(int argc, char** argv) {
             "all threads (fewer run on one)");
     Setting(app, "--rate", s.messagesPerSecond, "Messages per second per connection");
     Setting(app, "--status-interval", statusEvery, "Seconds between status lines");
+    double passMicrosPerPeer = options.passSecondsPerPeer * 1e6;
+    Setting(app, "--pass-us-per-peer", passMicrosPerPeer,
+            "Microseconds between passes per peer ENet walks, 1 to 3 ms in all (0: 1 ms)");
+    Setting(app, "--ack-hold-ms", options.ackHoldMs,
+            "Milliseconds acknowledgements wait to ride on the next datagram (below 0: one send tick)");
     AddProtectionOptions(app, s);
     CLI11_PARSE(app, argc, argv);
+    options.passSecondsPerPeer = passMicrosPerPeer * 1e-6;
 
     // Standard output: scripts and tests read the "listening on" line from it.
     spdlog::set_default_logger(vx::MakeConsoleLogger("vortanex-server", vx::LogStream::Stdout));

@@ -110,6 +110,8 @@ public:
         net::EnetOptions options;
         options.maxPeers = indices.size() + 4;
         options.socketBufferBytes = kDriverSocketBytes;
+        if (sh.opt.ackHoldMs >= 0) options.ackHoldMs = static_cast<std::uint32_t>(sh.opt.ackHoldMs);
+        if (sh.opt.pingMs >= 0) options.pingIntervalMs = static_cast<std::uint32_t>(sh.opt.pingMs);
         host_ = std::make_unique<SharedHost>(net::EnetTransport::Open(options, &error));
         for (int i : indices) {
             Actor a;
@@ -313,10 +315,12 @@ float Percentile(std::vector<float>& v, double p) {
 
 // Moves the driver off the server's cores, so the two do not share them.
 void KeepOff(const std::string& cpus) {
+    // Within the cores the driver was given, so it can run beside a job pinned elsewhere.
     cpu_set_t set;
     CPU_ZERO(&set);
-    for (int c = 0; c < CPU_SETSIZE && c < static_cast<int>(std::thread::hardware_concurrency()); ++c)
-        CPU_SET(c, &set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        for (int c = 0; c < CPU_SETSIZE && c < static_cast<int>(std::thread::hardware_concurrency()); ++c)
+            CPU_SET(c, &set);
     std::stringstream list(cpus);
     for (std::string part; std::getline(list, part, ',');) {
         const auto dash = part.find('-');
@@ -372,6 +376,9 @@ std::unique_ptr<ServerProcess> StartServer(const Options& o, bool bare, int acto
                 "--max-per-address", std::to_string(actors + 64), "--half-open-per-address",
                 std::to_string(actors + 64), "--max-half-open", std::to_string(actors + 64),
                 "--ports", std::to_string(o.ports), "--threads", std::to_string(o.serverThreads)};
+        if (o.passUsPerPeer >= 0)
+            args.insert(args.end(), {"--pass-us-per-peer", std::to_string(o.passUsPerPeer)});
+        if (o.ackHoldMs >= 0) args.insert(args.end(), {"--ack-hold-ms", std::to_string(o.ackHoldMs)});
         if (o.packetBytes > 0) args.insert(args.end(), {"--packet-bytes", std::to_string(o.packetBytes)});
         if (o.eventsPerUpdate > 0)
             args.insert(args.end(), {"--events-per-update", std::to_string(o.eventsPerUpdate)});
@@ -524,6 +531,9 @@ int main(int argc, char** argv) {
     CLI::App app{"Room service load driver (loopback only)"};
     Setting(app, "--actors", o.actors);
     app.add_option("--sweep", o.sweep, "Player counts to run one after the other")->delimiter(',');
+    app.add_option("--bare-sweep", o.bareSweep,
+                   "The bare relay's player counts, when they differ from --sweep")
+        ->delimiter(',');
     Setting(app, "--target", o.target, "ours, bare or both")
         ->check(CLI::IsMember({"ours", "bare", "both"}));
     Setting(app, "--room-size", o.roomSize);
@@ -544,6 +554,13 @@ int main(int argc, char** argv) {
     app.add_option("--events-per-update", o.eventsPerUpdate,
                    "Server: received packets handled between two flushes (0: its default)");
     app.add_option("--packet-bytes", o.packetBytes, "Server: packing target in bytes");
+    app.add_option("--ack-hold-ms", o.ackHoldMs,
+                   "Both sides: milliseconds acknowledgements wait for the next datagram "
+                   "(0: sent at once; default: a client's state period, the server's tick)");
+    app.add_option("--pass-us-per-peer", o.passUsPerPeer,
+                   "Server: microseconds between passes per peer ENet walks (0: one a millisecond)");
+    app.add_option("--enet-ping-ms", o.pingMs,
+                   "Actors: ENet's ping interval for a quiet peer (default: the transport's)");
     app.add_option("--server-cpus", o.serverCpus,
                    "Pin the server to these cores (taskset list); the driver keeps off them");
     app.add_option("--active", o.active, "Only the first N actors send (0: all)");
@@ -557,9 +574,12 @@ int main(int argc, char** argv) {
     enet_initialize();
     if (o.sweep.empty()) o.sweep = {o.actors};
     std::vector<Row> rows;
-    for (int players : o.sweep) {
-        if (o.target != "bare") rows.push_back(RunOnce(o, false, players));
-        if (o.target != "ours" && o.address.empty()) rows.push_back(RunOnce(o, true, players));
+    // The two take turns, so a change in the machine's load falls on both.
+    const auto& bareCounts = o.bareSweep.empty() ? o.sweep : o.bareSweep;
+    for (std::size_t i = 0; i < std::max(o.sweep.size(), bareCounts.size()); ++i) {
+        if (o.target != "bare" && i < o.sweep.size()) rows.push_back(RunOnce(o, false, o.sweep[i]));
+        if (o.target != "ours" && o.address.empty() && i < bareCounts.size())
+            rows.push_back(RunOnce(o, true, bareCounts[i]));
     }
     PrintTable(rows, o.tickHz);
     return 0;

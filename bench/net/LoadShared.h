@@ -18,6 +18,7 @@ inline constexpr int kDriverSocketBytes = 4 * 1024 * 1024;
 struct Options {
     int actors = 400;
     std::vector<int> sweep;  // player counts to run one after the other; empty: just actors
+    std::vector<int> bareSweep;  // the bare relay's counts when they differ; empty: sweep
     std::string target = "both";  // ours, bare or both (ours first, then the bare relay)
     int roomSize = 8;
     double seconds = 10;
@@ -35,6 +36,9 @@ struct Options {
     int packetBytes = 0;      // the server's packing target; 0: its default
     int ports = 1;            // the server's UDP ports; actors spread over them
     int serverThreads = 1;    // the server's --threads
+    int ackHoldMs = -1;       // both sides' acknowledgement hold; below 0: their defaults
+    double passUsPerPeer = -1;  // the server's --pass-us-per-peer; below 0: its default
+    int pingMs = -1;          // the actors' ENet ping interval; below 0: the transport's
     std::string serverCpus;   // taskset list the server is pinned to; empty: all cores
     bool nap = true;          // sleep half a millisecond between passes
     std::string address;      // empty: start the server binary

@@ -1,5 +1,6 @@
 // Physics and navigation speed: rays through our layer against the same rays straight on
-// Bullet, controller moves, the arena's navmesh build and a frame with 64 walking agents.
+// Bullet, steps with tumbling crates and with moving hit boxes, controller moves, the arena's
+// navmesh build and a frame with 64 walking agents.
 #include <benchmark/benchmark.h>
 
 #include <btBulletCollisionCommon.h>
@@ -177,6 +178,50 @@ void BM_PhysicsStep500Boxes(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PhysicsStep500Boxes)->Unit(benchmark::kMicrosecond);
+
+// A frame of a match as one client sees it, over the 500-box map: 8 characters walk in
+// circles, each with a trigger capsule and 7 hit boxes posed anew every frame, and each probes
+// ahead with a ray through everything it meets, as the simulated player does before jumping.
+void BM_FrameWithMovingHitBoxes(benchmark::State& state) {
+    World world(Quiet());
+    AddMapBoxes(world);
+    Physics& physics = Physics::Of(world);
+    std::vector<Transform*> roots, limbs;
+    for (int i = 0; i < 8; ++i) {
+        GameObject& body = world.CreateGameObject("Player");
+        body.AddComponent<CharacterController>().center = {0, 1, 0};
+        GameObject& capsule = world.CreateGameObject("Capsule");
+        capsule.transform().SetParent(&body.transform(), false);
+        auto& trigger = capsule.AddComponent<BoxCollider>();
+        trigger.size = {0.8f, 1.8f, 0.8f};
+        trigger.center = {0, 0.9f, 0};
+        trigger.isTrigger = true;
+        for (int k = 0; k < 7; ++k) {
+            GameObject& limb = world.CreateGameObject("HitBox");
+            limb.transform().SetParent(&capsule.transform(), false);
+            limb.transform().SetLocalPosition({0.2f * (k % 3) - 0.2f, 0.3f + 0.2f * k, 0});
+            limb.AddComponent<BoxCollider>().size = Vector3(0.2f);
+            limbs.push_back(&limb.transform());
+        }
+        roots.push_back(&body.transform());
+    }
+    float t = 0;
+    for (auto _ : state) {
+        t += 1.0f / 50;
+        for (size_t i = 0; i < roots.size(); ++i) {
+            float a = t * 0.3f + float(i);
+            roots[i]->SetPosition({std::cos(a) * (10 + float(i)), 0, std::sin(a) * (10 + float(i))});
+            Vector3 ahead(-std::sin(a), 0, std::cos(a));
+            benchmark::DoNotOptimize(
+                physics.RaycastAll(roots[i]->position() + Vector3(0, 0.4f, 0), ahead, 1.0f));
+        }
+        for (size_t k = 0; k < limbs.size(); ++k)
+            limbs[k]->SetLocalRotation(math::AngleAxis(30 * std::sin(t * 6 + float(k)), math::Right()));
+        world.Step(1.0f / 50);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FrameWithMovingHitBoxes)->Unit(benchmark::kMicrosecond);
 
 struct ArenaWorld {
     World world{Quiet()};

@@ -13,6 +13,7 @@
 #include "game/common/NetworkNames.h"
 #include "game/match/RoomMultiplayerMenu.h"
 #include "game/weapons/PlayerDamage.h"
+#include "game/weapons/WhoKilledWho.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/net/Network.h"
@@ -536,6 +537,10 @@ void r_GameUIController::Update() {
     Show(m_PlayerPanel, character != nullptr);
     FollowHealth(character);
     if (!match) return;
+    if (auto* feed = match->GetComponent<WhoKilledWho>()) {
+        const GameObject* menu = m_MainMenuTab.Get();
+        feed->covered = menu && menu->activeInHierarchy();
+    }
     RefreshTeamLists(*match);
     RefreshJoinButtons(*match);
 }

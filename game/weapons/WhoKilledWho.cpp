@@ -141,7 +141,7 @@ UiRect WhoKilledWho::FeedArea(World& world) {
 }
 
 void WhoKilledWho::OnGUI() {
-    if (whoKillWho.empty()) return;
+    if (whoKillWho.empty() || covered) return;
     World& world = GetWorld();
     // Sized like the HUD, which draws its 720-unit layout at the screen's height.
     const float s = static_cast<float>(world.screen().height) / kLayoutHeight;

@@ -37,6 +37,9 @@ public:
     Color team2Color{1, 0.69f, 0.627f, 1};
 
     std::vector<WhoKillWho> whoKillWho;
+    // Set while a panel lies over the feed's place (the in-room menu): the lines wait unseen
+    // and keep their time, rather than being drawn across the panel's lists.
+    bool covered = false;
 
     static void DescribeMessages(MessageTable& table);
     static void DescribeRpcs(RpcTable& table);

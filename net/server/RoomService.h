@@ -89,29 +89,31 @@ public:
 private:
     class Lane;
     struct Session {
+        // What queueing and flushing a relayed message touches comes first, in as few
+        // cache lines as it takes: a busy service does it for every recipient.
         PeerId peer = kNoPeer;
-        double openedAt = 0;
-        bool hello = false;
-        std::uint8_t region = 0;
-        std::string nickname;
-        bool inLobby = false;
-        Room* room = nullptr;
         std::int32_t actor = 0;
+        Room* room = nullptr;
+        // Which lane's encoder its outbox refers to; it moves only on entering a room.
+        std::size_t lane = 0;
+        std::vector<EncodedMessage> outbox[kChannelCount];
+        std::uint32_t outSeq[kChannelCount] = {0, 0};
+        bool urgent = false;  // holds a direct reply, sent without waiting for the tick
+        bool closing = false;
+        // Its traffic for the rest of this update waits for the caller's thread.
+        bool handedBack = false;
+        bool hello = false;
+        bool inLobby = false;
+        std::uint8_t region = 0;
+        double openedAt = 0;
+        std::string nickname;
         RateLimiter limiter{0, 0};
         RateLimiter bytes{0, 0};  // received bytes
         double lastByteRefusal = -1;
         double lastRoomList = -1e9;
         double lastRateRefusal = -1;
         std::uint32_t lastSeq[kChannelCount] = {0, 0};
-        std::uint32_t outSeq[kChannelCount] = {0, 0};
-        std::vector<EncodedMessage> outbox[kChannelCount];
-        bool urgent = false;  // holds a direct reply, sent without waiting for the tick
         std::size_t violations = 0;
-        bool closing = false;
-        // Which lane's encoder its outbox refers to; it moves only on entering a room.
-        std::size_t lane = 0;
-        // Its traffic for the rest of this update waits for the caller's thread.
-        bool handedBack = false;
     };
     // Work a lane hands back to the caller's thread, in arrival order per connection.
     struct HandBack {

@@ -16,6 +16,11 @@ std::unique_ptr<ServerHost> ServerHost::Start(const ServerHostOptions& options, 
     eo.bindHost = options.host;
     eo.port = options.port;
     eo.handshake = options.settings.handshake;
+    // The service sends to each connection in a room once a tick: its acknowledgements
+    // wait for that datagram rather than take one of their own.
+    eo.ackHoldMs = options.ackHoldMs >= 0
+                       ? static_cast<std::uint32_t>(options.ackHoldMs)
+                       : static_cast<std::uint32_t>(std::ceil(options.settings.flushInterval * 1000.0));
     const std::size_t hosts = std::max<std::size_t>(
         options.threads > 1 ? std::min(options.threads, EnetPortSet::kMaxPorts) : options.ports, 1);
     eo.reusePort = options.threads > 1;
@@ -39,6 +44,7 @@ std::unique_ptr<ServerHost> ServerHost::Start(const ServerHostOptions& options, 
         if (std::find(host->ports_.begin(), host->ports_.end(), port) == host->ports_.end())
             host->ports_.push_back(port);
     host->transport_ = std::move(transport);
+    host->passSecondsPerPeer_ = std::max(0.0, options.passSecondsPerPeer);
     // The rooms' lanes run on the threads that read and flush the port's hosts.
     host->service_ = std::make_unique<RoomService>(
         options.settings, *host->transport_, options.threads > 1 ? hosts : 1,
@@ -57,10 +63,12 @@ namespace {
 // wake-up costs ENet a walk over every peer, so idle hosts should not spin.
 constexpr std::uint32_t kWaitMs = 5;
 // Every pass costs ENet two or three walks over its peers (two in service, one in a flush
-// that has something to send), whatever it carries; at most one pass a millisecond while
-// nothing waits keeps a busy service's walks from outweighing its traffic, for at most a
-// millisecond.
+// that has something to send), whatever it carries: about half a millisecond a pass with
+// 3,000 peers. While nothing waits, passes are at least a millisecond apart, and half a
+// microsecond per peer walked (1.5 ms at 3,000), so a busy service's walks do not outweigh
+// its traffic; never more than kMaxPassSpacing, which every datagram may wait.
 constexpr double kMinPassSeconds = 0.001;
+constexpr double kMaxPassSpacing = 0.003;
 }  // namespace
 
 void ServerHost::Run() {
@@ -71,6 +79,7 @@ void ServerHost::Run() {
     while (!stop_.load(std::memory_order_relaxed)) {
         const double top = seconds();
         const TransportStats before = transport_->Stats();
+        const auto kindsBefore = transport_->BatchCounters();
         // Wakes for the send tick too, rounded up: a tick is never early.
         const double untilTick = std::max(0.0, service_->NextFlushAt() - top);
         transport_->Wait(std::min<std::uint32_t>(
@@ -79,6 +88,7 @@ void ServerHost::Run() {
         service_->Update(begin);
         const double spent = seconds() - begin;
         const TransportStats after = transport_->Stats();
+        const auto kindsAfter = transport_->BatchCounters();
         std::lock_guard lock(statsMutex_);
         // Counting rooms and actors walks them all; a few times a second is enough.
         if (begin - lastStats_ >= 0.1) {
@@ -88,11 +98,17 @@ void ServerHost::Run() {
         if (wantRooms_.exchange(false, std::memory_order_relaxed)) rooms_ = service_->RoomSummaries();
         ++loop_.iterations;
         loop_.busySeconds += seconds() - top - (after.waitSeconds - before.waitSeconds);
-        const double rest = kMinPassSeconds - (seconds() - top);
+        const double spacing = std::clamp(transport_->WalkedPeers() * passSecondsPerPeer_,
+                                          kMinPassSeconds, kMaxPassSpacing);
+        const double rest = spacing - (seconds() - top);
         if (rest > 0 && !transport_->HasPending())
             std::this_thread::sleep_for(std::chrono::duration<double>(rest));
         loop_.datagramsIn += after.datagramsReceived - before.datagramsReceived;
         loop_.datagramsOut += after.datagramsSent - before.datagramsSent;
+        for (std::size_t k = 0; k < kWireKinds; ++k) {
+            loop_.kindsIn[k] += kindsAfter.receivedKinds[k] - kindsBefore.receivedKinds[k];
+            loop_.kindsOut[k] += kindsAfter.sentKinds[k] - kindsBefore.sentKinds[k];
+        }
         loop_.slowestUpdate = std::max(loop_.slowestUpdate, spent);
     }
     service_->Shutdown();

@@ -11,6 +11,7 @@
 
 #include "net/server/RoomService.h"
 #include "net/server/ServiceSettings.h"
+#include "net/transport/EnetWire.h"
 
 namespace vx::net {
 
@@ -24,6 +25,12 @@ struct ServerHostOptions {
     // thread each while one thread runs the rooms, so every room and the lobby stay one
     // view and nothing is locked per message. Overrides ports.
     std::size_t threads = 1;
+    // Milliseconds a datagram of acknowledgements waits for the next datagram to its
+    // connection; below 0: one send tick.
+    int ackHoldMs = -1;
+    // While nothing waits, passes over the transport are at least this far apart per peer
+    // ENet walks on each one (at least a millisecond, at most three); 0: one a millisecond.
+    double passSecondsPerPeer = 0.5e-6;
     ServiceSettings settings;
 };
 
@@ -37,6 +44,9 @@ struct HostLoopStats {
     double slowestUpdate = 0;  // seconds inside one Update, since the last TakeLoopStats
     std::uint64_t datagramsIn = 0;
     std::uint64_t datagramsOut = 0;
+    // The same by what they carry (WireKind): acknowledgements, pings, states, calls.
+    std::uint64_t kindsIn[kWireKinds] = {};
+    std::uint64_t kindsOut[kWireKinds] = {};
 };
 
 class ServerHost {
@@ -61,6 +71,7 @@ public:
 private:
     ServerHost() = default;
     void Run();
+    double passSecondsPerPeer_ = 0;
 
     std::unique_ptr<EnetPortSet> transport_;
     std::unique_ptr<RoomService> service_;

@@ -115,6 +115,12 @@ std::vector<std::uint16_t> EnetPortSet::Ports() const {
     return out;
 }
 
+std::size_t EnetPortSet::WalkedPeers() const {
+    std::size_t most = 0;
+    for (const auto& h : hosts_) most = std::max(most, h->WalkedPeers());
+    return most;
+}
+
 std::size_t EnetPortSet::ActivePeers() const {
     std::size_t n = 0;
     for (const auto& h : hosts_) n += h->ActivePeers();
@@ -154,6 +160,21 @@ HandshakeStats EnetPortSet::Handshakes() const {
         sum.overLimit += s.overLimit;
         sum.malformed += s.malformed;
         sum.timedOut += s.timedOut;
+    }
+    return sum;
+}
+
+SocketBatch::Counters EnetPortSet::BatchCounters() const {
+    SocketBatch::Counters sum;
+    for (const auto& h : hosts_) {
+        const auto c = h->BatchCounters();
+        sum.sendCalls += c.sendCalls;
+        sum.receiveCalls += c.receiveCalls;
+        sum.dropped += c.dropped;
+        for (std::size_t k = 0; k < kWireKinds; ++k) {
+            sum.sentKinds[k] += c.sentKinds[k];
+            sum.receivedKinds[k] += c.receivedKinds[k];
+        }
     }
     return sum;
 }

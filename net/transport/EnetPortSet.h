@@ -37,6 +37,8 @@ public:
 
     std::vector<std::uint16_t> Ports() const;
     std::size_t ActivePeers() const;
+    // The most peer slots one of its hosts walks per pass (they walk side by side).
+    std::size_t WalkedPeers() const;
     // Events already read and not yet handed out, on any port.
     bool HasPending() const;
     // Where every port's handshake guard writes its summary of refused attempts.
@@ -44,6 +46,8 @@ public:
         for (auto& h : hosts_) h->SetLog(log);
     }
     HandshakeStats Handshakes() const;
+    // Every port's datagrams by kind, in and out.
+    SocketBatch::Counters BatchCounters() const;
     // Waits up to timeoutMs for a datagram on any port.
     void Wait(std::uint32_t timeoutMs);
     // The threads its hosts are read and flushed on (hosts sharing a port), or null; the

@@ -96,17 +96,18 @@ std::unique_ptr<EnetTransport> EnetTransport::Open(const EnetOptions& options, s
         host->maximumWaitingData = options.maxWaitingBytes;
     }
     host->intercept = &EnetTransport::Intercept;
-    return std::unique_ptr<EnetTransport>(
-        new EnetTransport(host, options.timeoutMs, listening, options.handshake));
+    return std::unique_ptr<EnetTransport>(new EnetTransport(host, options, listening));
 }
 
-EnetTransport::EnetTransport(ENetHost* host, std::uint32_t timeoutMs, bool listening,
-                             const HandshakeLimits& limits)
+EnetTransport::EnetTransport(ENetHost* host, const EnetOptions& options, bool listening)
     : host_(host),
-      timeoutMs_(timeoutMs),
+      timeoutMs_(options.timeoutMs),
+      pingIntervalMs_(options.pingIntervalMs),
       allocatedPeers_(host->peerCount),
       listening_(listening),
-      guard_(limits) {
+      guard_(options.handshake),
+      // Joining datagrams needs a host without checksums, which ours never set.
+      hold_(options.ackHoldMs, ENET_HOST_DEFAULT_MTU) {
     host_->peerCount = std::min(allocatedPeers_, kMinPeerWindow);
     // A service's sends and reads are many and small; a client's are few.
     if (listening_) batch_ = std::make_unique<SocketBatch>(static_cast<int>(host_->socket));
@@ -260,6 +261,7 @@ void EnetTransport::Drop(PeerId peer) {
 void EnetTransport::Service() {
     std::optional<SocketBatch::Scope> batched;
     if (batch_) batched.emplace(*batch_);
+    AckHold::Scope held(hold_, static_cast<int>(host_->socket));
     StartAnsweredConnects();
     ENetEvent ev;
     const std::uint32_t readBefore = host_->totalReceivedPackets;
@@ -286,6 +288,7 @@ void EnetTransport::Service() {
                     peers_.Insert(id, ev.peer);
                 }
                 OpenThrottle(ev.peer);
+                enet_peer_ping_interval(ev.peer, pingIntervalMs_);
                 queued_ = true;
                 connected = true;
                 events_.push_back({TransportEvent::Kind::Connected, id, Channel::Reliable, {}});
@@ -356,14 +359,22 @@ std::size_t EnetTransport::ActivePeers() const {
     return n;
 }
 
+std::size_t EnetTransport::WalkedPeers() const {
+    return host_->peerCount;
+}
+
 void EnetTransport::Flush() {
     // A flush walks every peer ENet has; a pass that queued nothing has nothing to send
-    // (acknowledgements and resends leave within the service call itself).
-    if (queued_) {
-        queued_ = false;
+    // (acknowledgements and resends leave within the service call itself), but
+    // acknowledgements held long enough leave now.
+    {
         std::optional<SocketBatch::Scope> batched;
-        if (batch_) batched.emplace(*batch_);
-        enet_host_flush(host_);
+        if (batch_ && (queued_ || hold_.Waiting() > 0)) batched.emplace(*batch_);
+        AckHold::Scope held(hold_, static_cast<int>(host_->socket));
+        if (queued_) {
+            queued_ = false;
+            enet_host_flush(host_);
+        }
     }
     CountDatagrams();
     servicedThisRound_ = false;
@@ -387,7 +398,8 @@ void EnetTransport::Wait(std::uint32_t timeoutMs) {
 
 TransportStats EnetTransport::Stats() const {
     TransportStats s = stats_;
-    s.datagramsSent += host_->totalSentPackets;
+    // ENet counts a held datagram as sent; one a later datagram carried never left.
+    s.datagramsSent += host_->totalSentPackets - (hold_.Stats().joined - joinedCounted_);
     s.datagramsReceived += host_->totalReceivedPackets;
     s.wireBytesReceived += host_->totalReceivedData;
     return s;
@@ -395,7 +407,8 @@ TransportStats EnetTransport::Stats() const {
 
 void EnetTransport::CountDatagrams() {
     // ENet's own counters are 32 bits; they are moved into ours before they wrap.
-    stats_.datagramsSent += host_->totalSentPackets;
+    stats_.datagramsSent += host_->totalSentPackets - (hold_.Stats().joined - joinedCounted_);
+    joinedCounted_ = hold_.Stats().joined;
     stats_.datagramsReceived += host_->totalReceivedPackets;
     stats_.wireBytesReceived += host_->totalReceivedData;
     host_->totalSentPackets = 0;

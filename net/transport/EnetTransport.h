@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "net/transport/AckHold.h"
 #include "net/transport/HandshakeGuard.h"
 #include "net/transport/IdIndex.h"
 #include "net/transport/SocketBatch.h"
@@ -39,6 +40,14 @@ struct EnetOptions {
     // waiting. ENet's own defaults are 32 MB each.
     std::size_t maxPacketBytes = 1024 * 1024;
     std::size_t maxWaitingBytes = 256 * 1024;
+    // Milliseconds a datagram of acknowledgements may wait for the next datagram to its
+    // peer to carry it (0: sent at once). A client streams its state ten times a second;
+    // a service sets its send tick.
+    std::uint32_t ackHoldMs = 100;
+    // ENet pings a peer whose acknowledgements have not come for this long, as a datagram
+    // of its own (ENet's default: 500 ms). The session's traffic both ways keeps a peer
+    // alive and timed out, so pings are only for a peer that has gone quiet.
+    std::uint32_t pingIntervalMs = 2000;
 };
 
 class EnetTransport final : public Transport {
@@ -66,6 +75,8 @@ public:
     int SocketFd() const;
     // Peers ENet still talks to, including those finishing a disconnect.
     std::size_t ActivePeers() const;
+    // The peer slots ENet walks on every service and flush (its window).
+    std::size_t WalkedPeers() const;
     // Where the handshake guard writes its summary of refused attempts.
     void SetLog(TransportLog log) { guard_.SetLog(std::move(log)); }
     const HandshakeStats& Handshakes() const { return guard_.Stats(); }
@@ -73,13 +84,13 @@ public:
     SocketBatch::Counters BatchCounters() const {
         return batch_ ? batch_->Stats() : SocketBatch::Counters{};
     }
+    const AckHold::Counters& HeldAcks() const { return hold_.Stats(); }
     // Waits up to timeoutMs for network activity; lets a service thread sleep.
     // Poll then hands out what arrived, without reading the socket again before Flush.
     void Wait(std::uint32_t timeoutMs);
 
 private:
-    EnetTransport(_ENetHost* host, std::uint32_t timeoutMs, bool listening,
-                  const HandshakeLimits& limits);
+    EnetTransport(_ENetHost* host, const EnetOptions& options, bool listening);
     void Service();
     // ENet's intercept hook, for the host being serviced on this thread.
     static int Intercept(_ENetHost* host, _ENetEvent* event);
@@ -91,6 +102,7 @@ private:
 
     _ENetHost* host_;
     std::uint32_t timeoutMs_;
+    std::uint32_t pingIntervalMs_;
     PeerId nextPeer_ = 1;
     IdIndex<_ENetPeer> peers_;  // looked up for every packet sent
     // An event read and not yet handed out; a received one still holds ENet's packet.
@@ -115,6 +127,8 @@ private:
     CookieConnector connector_;
     // A listening host's socket calls during a pass go through it (sendmmsg, recvmmsg).
     std::unique_ptr<SocketBatch> batch_;
+    AckHold hold_;
+    std::uint64_t joinedCounted_ = 0;  // held datagrams already taken off the sent count
     TransportStats stats_;
 };
 

@@ -1,6 +1,8 @@
 // Batched socket calls for ENet, and ENet's two socket calls defined so they can reach a batch.
 #include "net/transport/SocketBatch.h"
 
+#include "net/transport/AckHold.h"
+
 #include <enet/enet.h>
 
 #include <netinet/in.h>
@@ -69,6 +71,7 @@ int SocketBatch::Queue(const ENetAddress* address, const iovec* buffers, std::si
     }
     send_->addresses[k] = ToSockaddr(*address);
     send_->vectors[k] = {send_->bytes[k], total};
+    ++counters_.sentKinds[static_cast<int>(ReadWire({send_->bytes[k], total}).kind)];
     msghdr& h = send_->headers[k].msg_hdr;
     h = {};
     h.msg_name = &send_->addresses[k];
@@ -141,6 +144,7 @@ int SocketBatch::Receive(ENetAddress* address, const iovec* buffers, std::size_t
             length -= part;
         }
         if (address) FromSockaddr(receive_->addresses[k], *address);
+        ++counters_.receivedKinds[static_cast<int>(ReadWire({receive_->bytes[k], m.msg_len}).kind)];
         return static_cast<int>(m.msg_len);
     }
 }
@@ -148,27 +152,37 @@ int SocketBatch::Receive(ENetAddress* address, const iovec* buffers, std::size_t
 }  // namespace vx::net
 
 // ENet's socket layer calls, as ENet's Unix build defines them; they first offer the
-// datagram to the batch active for the socket on this thread. Every ENet host in the
+// datagram to the hold and the batch active for the socket on this thread. Every ENet host in the
 // process goes through them, so outside a batch they keep ENet's behaviour exactly.
-extern "C" int enet_socket_send(ENetSocket socket, const ENetAddress* address,
-                                const ENetBuffer* buffers, size_t bufferCount) {
-    if (auto* batch = vx::net::SocketBatch::Active(socket)) {
-        const int queued =
-            batch->Queue(address, reinterpret_cast<const iovec*>(buffers), bufferCount);
-        if (queued != vx::net::SocketBatch::kNotTaken) return queued;
+namespace vx::net {
+
+int SendDatagram(int socket, const ENetAddress* address, const iovec* buffers, std::size_t count) {
+    if (auto* batch = SocketBatch::Active(socket)) {
+        const int queued = batch->Queue(address, buffers, count);
+        if (queued != SocketBatch::kNotTaken) return queued;
     }
     msghdr header{};
     sockaddr_in sin{};
     if (address) {
-        sin = vx::net::ToSockaddr(*address);
+        sin = ToSockaddr(*address);
         header.msg_name = &sin;
         header.msg_namelen = sizeof sin;
     }
-    header.msg_iov = reinterpret_cast<iovec*>(const_cast<ENetBuffer*>(buffers));
-    header.msg_iovlen = bufferCount;
+    header.msg_iov = const_cast<iovec*>(buffers);
+    header.msg_iovlen = count;
     const ssize_t sent = ::sendmsg(socket, &header, MSG_NOSIGNAL);
     if (sent == -1) return errno == EWOULDBLOCK ? 0 : -1;
     return static_cast<int>(sent);
+}
+
+}  // namespace vx::net
+
+extern "C" int enet_socket_send(ENetSocket socket, const ENetAddress* address,
+                                const ENetBuffer* buffers, size_t bufferCount) {
+    const auto* vectors = reinterpret_cast<const iovec*>(buffers);
+    if (auto* hold = vx::net::AckHold::Active(socket))
+        return hold->Send(address, vectors, bufferCount);
+    return vx::net::SendDatagram(socket, address, vectors, bufferCount);
 }
 
 extern "C" int enet_socket_receive(ENetSocket socket, ENetAddress* address, ENetBuffer* buffers,

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "net/transport/EnetWire.h"
+
 struct _ENetAddress;
 struct iovec;  // ENet's buffers on Unix are iovecs
 
@@ -46,6 +48,9 @@ public:
         std::uint64_t sendCalls = 0;
         std::uint64_t receiveCalls = 0;
         std::uint64_t dropped = 0;  // refused by the kernel at Commit, or truncated on arrival
+        // Datagrams by what they carry (WireKind), as they left and as they were read.
+        std::uint64_t sentKinds[kWireKinds] = {};
+        std::uint64_t receivedKinds[kWireKinds] = {};
     };
     const Counters& Stats() const { return counters_; }
 
@@ -73,5 +78,9 @@ private:
     std::size_t next_ = 0;
     Counters counters_;
 };
+
+// What ENet's own send does with a datagram: through the batch active for the socket on
+// this thread, or straight to the kernel.
+int SendDatagram(int socket, const _ENetAddress* address, const iovec* buffers, std::size_t count);
 
 }  // namespace vx::net

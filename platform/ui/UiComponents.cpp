@@ -9,6 +9,7 @@
 #include "InputField.h"
 #include "RawImage.h"
 #include "RectTransform.h"
+#include "ScrollDrag.h"
 #include "ScrollRect.h"
 #include "Slider.h"
 #include "Text.h"
@@ -46,6 +47,10 @@ void RegisterLayout(ComponentRegistry& r) {
         .Field("horizontal", &ScrollRect::horizontal)
         .Field("vertical", &ScrollRect::vertical)
         .Field("scrollSensitivity", &ScrollRect::scrollSensitivity)
+        .Field("rowWindow", &ScrollRect::rowWindow)
+        .Field("pinnedRows", &ScrollRect::pinnedRows)
+        .Field("moreAbove", &ScrollRect::moreAbove)
+        .Field("moreBelow", &ScrollRect::moreBelow)
         .Property("normalizedPosition", &ScrollRect::normalizedPosition,
                   &ScrollRect::SetNormalizedPosition);
 }
@@ -70,6 +75,7 @@ void RegisterGraphics(ComponentRegistry& r) {
 }
 
 void RegisterControls(ComponentRegistry& r) {
+    r.Register<ScrollDrag>("ScrollDrag").Field("interactable", &ScrollDrag::interactable);
     r.Register<Button>("Button")
         .Field("interactable", &Button::interactable)
         .Field("onClick", &Button::onClickCalls);

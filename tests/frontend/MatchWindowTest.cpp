@@ -24,7 +24,10 @@
 #include "game/weapons/WhoKilledWho.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/UiPointer.h"
 #include "platform/ui/Text.h"
 #include "tests/game/autoplay/MatchClients.h"
 
@@ -226,6 +229,54 @@ struct Checks {
         for (const Ref<Button>& b : {hud.m_JoinTeam1Button, hud.m_JoinTeam2Button,
                                      hud.m_ResumeButton, hud.m_LeaveRoomButton})
             ExpectClearOfTouch(buttons, Rect(b->gameObject()), b->gameObject().name().c_str());
+    }
+
+    // A full room: each side's list draws whole rows only, inside its box, the panel and above
+    // the buttons, clear of the touch controls; the rows it cannot hold wait under its mark.
+    void FullMenu(const Png& p, bool touch) const {
+        ASSERT_TRUE(hud.m_MainMenuTab->activeSelf());
+        EXPECT_EQ(hud.m_Players.size(), 16u);
+        const UiRect panel = Rect(*hud.m_MainMenuTab);
+        const float bar = Rect(hud.m_JoinTeam1Button->gameObject()).y;
+        const auto buttons = touch ? TouchButtons(w) : std::vector<Circle>{};
+        for (const Ref<GameObject>& list : {hud.m_Team1ScoreContent, hud.m_Team2ScoreContent}) {
+            const auto* window = list->GetComponent<ScrollRect>();
+            ASSERT_NE(window, nullptr);
+            const UiRect box = Rect(*list);
+            int rows = 0, drawn = 0;
+            for (const game::Players& e : hud.m_Players) {
+                auto* row = e.myContentItem.Get();
+                if (!row || row->transform().parent() != &list->transform()) continue;
+                ++rows;
+                if (!row->GetComponent<Image>()->isActiveAndEnabled()) {
+                    EXPECT_FALSE(row->m_PlayerNameText->isActiveAndEnabled()) << e.pl.nickname;
+                    continue;
+                }
+                ++drawn;
+                const UiRect r = Rect(row->gameObject());
+                EXPECT_TRUE(r.y >= box.y && r.yMax() <= box.yMax() && r.yMax() <= panel.yMax())
+                    << e.pl.nickname << " out of its list";
+                EXPECT_LE(r.yMax(), bar) << e.pl.nickname << " over the buttons";
+                EXPECT_TRUE(LettersIn(p, Rect(row->m_PlayerNameText->gameObject())))
+                    << e.pl.nickname;
+                if (touch) ExpectClearOfTouch(buttons, r, "a player's row");
+            }
+            EXPECT_EQ(rows, 8) << list->name();
+            EXPECT_EQ(drawn, std::min(rows, window->RowsShown())) << list->name();
+            const bool more = rows > drawn + window->firstRow();
+            ASSERT_EQ(window->moreBelow->activeSelf(), more) << list->name();
+            ASSERT_EQ(window->moreAbove->activeSelf(), window->firstRow() > 0) << list->name();
+            for (const Ref<GameObject>& mark : {window->moreAbove, window->moreBelow}) {
+                if (!mark->activeSelf()) continue;
+                const UiRect m = Rect(*mark);
+                bool white = false;
+                for (int y = int(m.y); y < int(m.yMax()) && !white; ++y)
+                    for (int x = int(m.x); x < int(m.xMax()) && !white; ++x)
+                        white = Bright(p.At(x, y));
+                EXPECT_TRUE(white) << mark->name() << " of " << list->name();
+                if (touch) ExpectClearOfTouch(buttons, m, "a list's mark");
+            }
+        }
     }
 
     // The kill feed's place for its most lines, and the words of the lines it shows.
@@ -482,6 +533,72 @@ TEST_F(MatchWindow, ASpectatorJoinsThroughTheMenuFightsAndSeesTheRoundEndAtDeskA
         ASSERT_EQ(app.Run(), 0);
     }
     EXPECT_EQ(autoplay.teamMenu()->joinsPressed(), 1) << "resume is not a join";
+    you.input().RemoveSource(&hand);
+}
+
+// Sixteen in a team match, eight a side: the lists hold what fits and scroll the rest in.
+TEST_F(MatchWindow, AFullRoomsListsKeepTheirRowsInsideThePanelAtDeskAndPhoneShape) {
+    settings_.map = "Outpost";
+    settings_.mode = "TDM";
+    settings_.kills = kKills;
+    settings_.maxBots = 0;
+    World& you = room_.Connect("You");
+    ASSERT_TRUE(room_.Enter(you, settings_));
+    // Fifteen who only sit in the room on their sides: their rows are all this needs of them.
+    const std::string roomName = game::OnlineRoomName(settings_.map, settings_.mode);
+    for (int i = 0; i < 15; ++i) {
+        World& peer = room_.Connect("Peer" + std::to_string(i));
+        Network& net = Network::Of(peer);
+        ASSERT_TRUE(net.JoinRoom(roomName));
+        ASSERT_TRUE(room_.StepUntil([&] { return net.inRoom(); }, 5)) << i;
+        net.SetPlayerCustomProperty(std::string(game::keys::player::TeamName),
+                                    i < 8 ? "Team_1" : "Team_2");
+    }
+    auto* hud = game::r_GameUIController::instance(you);
+    auto* match = you.Instance<game::RoomMultiplayerMenu>().Get();
+    ASSERT_TRUE(hud && match);
+    ASSERT_TRUE(room_.StepUntil([&] { return hud->m_Players.size() == 16u; }, 5));
+    hud->m_JoinTeam2Button->Click();  // eight against seven: the smaller side
+    ASSERT_TRUE(room_.StepUntil([&] { return match->Player.Get() != nullptr; }, 5));
+    ScriptedInput hand;
+    you.input().AddSource(&hand);
+    hand.Tap(KeyCode::Tab);
+    ASSERT_TRUE(room_.StepUntil([&] { return hud->m_MainMenuTab->activeSelf(); }, 2));
+    const Checks check{you, *hud};
+
+    auto window = [&](int width, bool touch, const std::function<bool(FrontendApp&, long)>& at) {
+        FrontendOptions f;
+        f.window.width = width, f.window.height = 720;
+        f.touchControls = touch;
+        f.onFrame = [&](FrontendApp& app, long frame) {
+            room_.Step(vx::testing::MatchClients::kFrame, &you);
+            return frame < 3 || at(app, frame);
+        };
+        FrontendApp app(you);
+        std::string error;
+        ASSERT_TRUE(app.Open(f, error)) << error;
+        ASSERT_EQ(app.Run(), 0);
+    };
+    window(1280, false, [&](FrontendApp& app, long) {
+        check.FullMenu(Shoot(app, "menu-full-1280x720.png"), false);
+        return false;
+    });
+    // On a phone the list holds fewer rows: two taps on team 1's mark bring its last two in.
+    auto* team1 = hud->m_Team1ScoreContent->GetComponent<ScrollRect>();
+    bool scrolled = false;
+    window(1560, true, [&](FrontendApp& app, long) {
+        if (!scrolled) {
+            check.FullMenu(Shoot(app, "menu-full-phone.png"), true);
+            EXPECT_LT(team1->RowsShown(), 8) << "the phone's list holds every row";
+            const UiRect m = RectOf(*team1->moreBelow, {1560, 720});
+            for (int i = 0; i < 2; ++i) UiPointer(you).Tap({m.x + m.width / 2, m.y + m.height / 2});
+            scrolled = true;
+            return true;
+        }
+        EXPECT_EQ(team1->firstRow(), 8 - team1->RowsShown());
+        check.FullMenu(Shoot(app, "menu-full-phone-scrolled.png"), true);
+        return false;
+    });
     you.input().RemoveSource(&hand);
 }
 

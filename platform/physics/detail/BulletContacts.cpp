@@ -39,25 +39,41 @@ std::pair<uint64_t, uint64_t> Key(const ColliderEntry& a, const ColliderEntry& b
     return std::minmax(a.id, b.id);
 }
 
+template <class Pairs>
+bool Holds(const Pairs& sorted, const std::pair<uint64_t, uint64_t>& key) {
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), key,
+                               [](const auto& p, const auto& k) { return p.first < k; });
+    return it != sorted.end() && it->first == key;
+}
+
 Vector3 VelocityOf(const ColliderEntry& e) {
     return e.mode == BodyMode::Dynamic ? e.preStepVelocity : Vector3(0);
 }
 
 }  // namespace
 
+bool BulletWorld::TriggersHeard() {
+    bool heard = false;
+    for (Callback cb : {Callback::OnTriggerEnter, Callback::OnTriggerStay, Callback::OnTriggerExit})
+        if (!heard) world_.ForEachListener(cb, [&](Component&) { heard = true; });
+    return heard;
+}
+
 void BulletWorld::CollectTriggers() {
+    // Every trigger costs a narrow-phase query per step; with nobody to tell, the pairs are not
+    // looked for, and a listener that comes later hears Enter for what it finds already inside.
+    if (!TriggersHeard()) return;
     for (size_t i = 1; i < entries_.size(); ++i) {
         ColliderEntry& e = entries_[i];
         if (!e.collider || !e.trigger || !e.object || !e.object->getBroadphaseHandle()) continue;
         OverlapCollector cb(*this, e);
         dynamics_->contactTest(e.object.get(), cb);
         for (ColliderEntry* other : cb.found) {
-            auto key = Key(e, *other);
-            if (current_.count(key)) continue;  // two triggers find each other twice
-            ContactPair& p = current_[key];
+            ContactPair p;
             p.a = e.ref;
             p.b = other->ref;
             p.trigger = true;
+            current_.emplace_back(Key(e, *other), std::move(p));
         }
     }
 }
@@ -79,13 +95,39 @@ void BulletWorld::CollectManifolds() {
             points.push_back({(pa + pb) * 0.5f, FromBt(cp.m_normalWorldOnB), cp.getDistance()});
         }
         if (points.empty()) continue;
-        ContactPair& p = current_[Key(*a, *b)];
+        ContactPair p;
         p.a = a->ref;
         p.b = b->ref;
-        p.contacts.insert(p.contacts.end(), points.begin(), points.end());
+        p.contacts = std::move(points);
         p.velocityA = VelocityOf(*a);
         p.velocityB = VelocityOf(*b);
+        current_.emplace_back(Key(*a, *b), std::move(p));
     }
+}
+
+// Two triggers find each other twice: the first finding stands. A body of several shapes meets
+// another through one manifold per shape: their points add up, the last one's sides and speeds
+// stand.
+void BulletWorld::SortPairs() {
+    std::stable_sort(current_.begin(), current_.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    size_t kept = 0;
+    for (size_t i = 0; i < current_.size(); ++i) {
+        if (kept > 0 && current_[kept - 1].first == current_[i].first) {
+            ContactPair& into = current_[kept - 1].second;
+            ContactPair& more = current_[i].second;
+            if (into.trigger) continue;
+            into.contacts.insert(into.contacts.end(), more.contacts.begin(), more.contacts.end());
+            into.a = more.a;
+            into.b = more.b;
+            into.velocityA = more.velocityA;
+            into.velocityB = more.velocityB;
+        } else {
+            if (kept != i) current_[kept] = std::move(current_[i]);
+            ++kept;
+        }
+    }
+    current_.resize(kept);
 }
 
 void BulletWorld::CollectContacts() {
@@ -93,16 +135,16 @@ void BulletWorld::CollectContacts() {
     current_.clear();
     CollectTriggers();
     CollectManifolds();
+    SortPairs();
     for (auto& [key, pair] : current_) {
-        auto before = previous_.find(key);
+        bool before = Holds(previous_, key);
         if (pair.trigger)
-            events_.push_back(
-                {before == previous_.end() ? Event::TriggerEnter : Event::TriggerStay, pair});
-        else if (before == previous_.end())
+            events_.push_back({before ? Event::TriggerStay : Event::TriggerEnter, pair});
+        else if (!before)
             events_.push_back({Event::CollisionEnter, pair});
     }
     for (auto& [key, pair] : previous_) {
-        if (current_.count(key)) continue;
+        if (Holds(current_, key)) continue;
         // A pair whose collider left the world (disabled or destroyed) ends without an event,
         // for both sides alike.
         ColliderEntry* a = pair.a.Get() ? EntryOf(*pair.a.Get()) : nullptr;

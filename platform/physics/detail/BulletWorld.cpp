@@ -70,8 +70,8 @@ BulletWorld::BulletWorld(World& world) : world_(world) {
     dispatcher_ = std::make_unique<FilteringDispatcher>(config_.get(), *this);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                          solver_.get(), config_.get());
+    dynamics_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                solver_.get(), config_.get(), *this);
     dynamics_->setGravity(btVector3(0, -9.81f, 0));
     // Static boxes are re-bounded when they move (SyncEntry), not every step.
     dynamics_->setForceUpdateAllAabbs(false);
@@ -152,6 +152,7 @@ void BulletWorld::Drop(ColliderEntry& e) {
     else
         dynamics_->removeCollisionObject(e.object.get());
     e.object.reset();
+    e.bounded = false;
     e.shape.reset();
     e.childShape.reset();
     e.mesh.reset();
@@ -270,11 +271,11 @@ static BodyMode ModeFor(const ColliderEntry& e, bool trigger, Rigidbody*& body, 
 }
 
 bool BulletWorld::Unchanged(const ColliderEntry& e, const Collider& c, BodyMode mode,
-                            uint64_t stamp) const {
+                            uint64_t stamp, const ColliderShape& shape) const {
     // A body writes its pose back and takes its pushes every step, so it always syncs.
     return e.object && mode == e.mode && mode != BodyMode::Dynamic && e.stamp != 0 &&
            e.stamp == stamp && e.trigger == c.isTrigger && e.layer == c.gameObject().layer() &&
-           c.Shape() == e.rawShape;
+           shape == e.rawShape;
 }
 
 void BulletWorld::SyncEntry(ColliderEntry& e) {
@@ -288,9 +289,10 @@ void BulletWorld::SyncEntry(ColliderEntry& e) {
     BodyMode mode = ModeFor(e, c.isTrigger, body, moving);
     e.body = body;
     e.moving = moving;
-    if (Unchanged(e, c, mode, stamp)) return;
+    ColliderShape raw = c.Shape();
+    if (Unchanged(e, c, mode, stamp, raw)) return;
     e.stamp = 0;
-    e.rawShape = c.Shape();
+    e.rawShape = std::move(raw);
     // A controller keeps the size it is given; its sweeps do not scale either.
     ColliderShape shape = Scaled(e.rawShape, e.controller ? Vector3(1) : t.lossyScale());
     if (!e.object || mode != e.mode || e.trigger != c.isTrigger || shape != e.shapeKey) {
@@ -351,13 +353,14 @@ void BulletWorld::SyncEntry(ColliderEntry& e) {
             dynamics_->addRigidBody(rb);
         else
             dynamics_->addCollisionObject(e.object.get());
+        e.bounded = false;  // a new proxy's box leaves out the contact margin
     } else if (moved && e.mode != BodyMode::Dynamic) {
-        dynamics_->updateSingleAabb(e.object.get());
+        dynamics_->Rebound(e);
     }
     if (e.mode == BodyMode::Dynamic)
         ApplyBody(e);
     else
-        e.stamp = t.chainStamp();
+        e.stamp = stamp;  // nothing here writes a transform
 }
 
 void BulletWorld::ApplyBody(ColliderEntry& e) {
@@ -406,8 +409,18 @@ void BulletWorld::WriteBack(ColliderEntry& e) {
 }
 
 void BulletWorld::Sync() {
-    for (size_t i = 1; i < entries_.size(); ++i)
+    // Most entries stand still and are dismissed at their transform's stamp; the time goes in
+    // reaching the collider, its object and its transform, so those are fetched a few ahead.
+    const size_t n = entries_.size();
+    for (size_t i = 1; i < n; ++i) {
+        if (i + 4 < n && entries_[i + 4].collider) __builtin_prefetch(entries_[i + 4].collider);
+        if (i + 2 < n && entries_[i + 2].collider) {
+            GameObject& go = entries_[i + 2].collider->gameObject();
+            __builtin_prefetch(&go);
+            __builtin_prefetch(&go.transform());
+        }
         if (entries_[i].collider) SyncEntry(entries_[i]);
+    }
     syncedFrame_ = world_.time().frameCount;
     syncedStep_ = world_.time().physicsStepCount;
 }

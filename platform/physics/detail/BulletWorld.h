@@ -3,7 +3,6 @@
 // physics sources include this header.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/ColliderShape.h"
 #include "platform/physics/Collision.h"
+#include "DynamicsWorld.h"
 
 namespace vx {
 class World;
@@ -66,6 +66,8 @@ struct ColliderEntry {
     bool firstSolid = true;
     int layer = 0;
     bool broken = false;  // degenerate shape, left out of the world until it changes
+    bool bounded = false;  // the broadphase holds the box Bullet computes at `boundedAt`
+    btTransform boundedAt;
     bool badPose = false;
     Vector3 scaledCenter{0};
     Vector3 offset{0};  // from the posing Transform to the Bullet object, in its axes
@@ -121,11 +123,14 @@ private:
     void Drop(ColliderEntry& e);
     void SyncEntry(ColliderEntry& e);
     // Nothing the sync reads has changed since the entry last synced whole.
-    bool Unchanged(const ColliderEntry& e, const Collider& c, BodyMode mode, uint64_t stamp) const;
+    bool Unchanged(const ColliderEntry& e, const Collider& c, BodyMode mode, uint64_t stamp,
+                   const ColliderShape& shape) const;
     void RefreshAttachment(ColliderEntry& e);
     void ApplyBody(ColliderEntry& e);
     void WriteBack(ColliderEntry& e);
     void CollectTriggers();
+    // Some live component of an active object overrides a trigger callback.
+    bool TriggersHeard();
     void CollectManifolds();
 
     World& world_;
@@ -133,11 +138,14 @@ private:
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+    std::unique_ptr<DynamicsWorld> dynamics_;
     std::vector<ColliderEntry> entries_{1};  // slot 0 unused
     std::vector<uint32_t> free_;
     uint32_t matrix_[32];
-    std::map<std::pair<uint64_t, uint64_t>, ContactPair> current_, previous_;
+    using PairKey = std::pair<uint64_t, uint64_t>;
+    // A step's pairs, by key once SortPairs has run; the last step's stand beside them.
+    std::vector<std::pair<PairKey, ContactPair>> current_, previous_;
+    void SortPairs();
     struct Event {
         enum Kind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit } kind;
         ContactPair pair;

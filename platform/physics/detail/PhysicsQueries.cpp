@@ -1,7 +1,7 @@
 // PhysicsQueries: rays, line tests, sphere and capsule casts and overlap spheres.
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <functional>
 
 #include "BulletWorld.h"
 #include "platform/engine/GameObject.h"
@@ -40,12 +40,17 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
     }
 };
 
-// Nearest hit per collider along a ray.
+// Nearest hit per collider along a ray. A ray meets few colliders, so a flat list searched
+// in place beats a tree that allocates per hit.
 struct AllRays : btCollisionWorld::RayResultCallback {
+    struct Hit {
+        const btCollisionObject* object;
+        float fraction;
+        btVector3 normal;
+    };
     QueryFilter filter;
-    btVector3 from, to;
-    std::map<const btCollisionObject*, std::pair<float, btVector3>> hits;
-    AllRays(const btVector3& a, const btVector3& b, QueryFilter f) : filter(f), from(a), to(b) {}
+    std::vector<Hit> hits;
+    explicit AllRays(QueryFilter f) : filter(f) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
         return filter.Accept(static_cast<btCollisionObject*>(p->m_clientObject)) != nullptr;
     }
@@ -54,9 +59,12 @@ struct AllRays : btCollisionWorld::RayResultCallback {
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_collisionObject->getWorldTransform().getBasis() *
                                                r.m_hitNormalLocal;
-        auto it = hits.find(r.m_collisionObject);
-        if (it == hits.end() || r.m_hitFraction < it->second.first)
-            hits[r.m_collisionObject] = {r.m_hitFraction, n};
+        auto it = std::find_if(hits.begin(), hits.end(),
+                               [&](const Hit& h) { return h.object == r.m_collisionObject; });
+        if (it == hits.end())
+            hits.push_back({r.m_collisionObject, r.m_hitFraction, n});
+        else if (r.m_hitFraction < it->fraction)
+            *it = {r.m_collisionObject, r.m_hitFraction, n};
         m_collisionObject = r.m_collisionObject;
         return m_closestHitFraction;  // keep going: every hit is wanted
     }
@@ -157,17 +165,25 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3
     float range = Range(maxDistance);
     Vector3 dir = glm::normalize(direction);
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * range);
-    AllRays cb(from, to, {*impl_, layerMask, UseTriggers(triggers)});
+    AllRays cb({*impl_, layerMask, UseTriggers(triggers)});
     impl_->dynamics().rayTest(from, to, cb);
-    for (auto& [object, h] : cb.hits) {
+    // Equal distances keep the order of the colliders' Bullet objects, as they always have.
+    std::vector<std::pair<const btCollisionObject*, RaycastHit>> found;
+    found.reserve(cb.hits.size());
+    for (const AllRays::Hit& h : cb.hits) {
         RaycastHit r;
-        r.collider = impl_->EntryOf(object)->collider;
-        r.distance = h.first * range;
+        r.collider = impl_->EntryOf(h.object)->collider;
+        r.distance = h.fraction * range;
         r.point = origin + dir * r.distance;
-        r.normal = glm::normalize(FromBt(h.second));
-        out.push_back(r);
+        r.normal = glm::normalize(FromBt(h.normal));
+        found.emplace_back(h.object, r);
     }
-    std::sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.distance < b.distance; });
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        if (a.second.distance != b.second.distance) return a.second.distance < b.second.distance;
+        return std::less<const btCollisionObject*>()(a.first, b.first);
+    });
+    out.reserve(found.size());
+    for (auto& f : found) out.push_back(f.second);
     return out;
 }
 

@@ -8,12 +8,15 @@
 #include "game/hud/r_GameUIController.h"
 #include "game/hud/r_PlayerListItem.h"
 #include "game/match/RoomMultiplayerMenu.h"
+#include "game/weapons/WhoKilledWho.h"
 #include "platform/engine/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/net/Network.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/UiPointer.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Text.h"
@@ -187,13 +190,78 @@ TEST_F(GameUi, TheMenuTakesItsTouchLayoutWhileTouchControlsAreShown) {
                   ->m_PingText->GetComponent<RectTransform>()->anchoredPosition);
 }
 
-TEST_F(GameUi, TheFirstPauseKeyInAFreshRoomClosesTheMenu) {
+// Nine rows in team 1's list: the desk shows eight, the phone six; the rest wait behind the
+// header's arrow, and the wheel or the arrow bring them in. No drawn row leaves the list's box
+// or reaches the buttons.
+TEST_F(GameUi, ATeamListLongerThanItsBoxShowsWholeRowsAndScrolls) {
     Enter("TDM");
+    auto& ui = UiSystem::Of(*world);
+    GameObject& list = *hud->m_Team1ScoreContent;
+    for (int i = 0; i < 9; ++i)
+        world->Instantiate(*hud->m_TeamContentItem, {}, {}, &list.transform()).SetActive(true);
+    auto* window = list.GetComponent<ScrollRect>();
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        const char* shape;
+        Vector2 screen;
+        bool touch;
+        int shown;
+    };
+    for (Case c : {Case{"desk", {1280, 720}, false, 8}, Case{"phone", {1560, 720}, true, 6}}) {
+        SCOPED_TRACE(c.shape);
+        world->screen().width = int(c.screen.x), world->screen().height = int(c.screen.y);
+        ui.touchControlAreas.clear();
+        if (c.touch) ui.touchControlAreas = {{1315, 355, 90, 90}};
+        window->SetFirstRow(0);
+        Run(1);
+        auto drawn = [&] {
+            std::vector<GameObject*> out;
+            const UiRect box = list.GetComponent<RectTransform>()->ScreenRect(c.screen);
+            const float bar =
+                hud->m_JoinTeam1Button->GetComponent<RectTransform>()->ScreenRect(c.screen).y;
+            for (Transform* child : list.transform().children()) {
+                GameObject& row = child->gameObject();
+                if (!row.GetComponent<r_PlayerListItem>()) continue;
+                if (!row.GetComponent<Image>()->isActiveAndEnabled()) continue;
+                const UiRect r = row.GetComponent<RectTransform>()->ScreenRect(c.screen);
+                EXPECT_TRUE(r.y >= box.y && r.yMax() <= box.yMax() && r.yMax() <= bar)
+                    << row.name() << " at " << r.y;
+                out.push_back(&row);
+            }
+            return out;
+        };
+        const auto top = drawn();
+        ASSERT_EQ(int(top.size()), c.shown);
+        EXPECT_TRUE(window->moreBelow->activeSelf());
+        EXPECT_FALSE(window->moreAbove->activeSelf());
+        const UiRect box = list.GetComponent<RectTransform>()->ScreenRect(c.screen);
+        UiPointer(*world).ScrollWheel({box.x + 20, box.y + box.height / 2}, {0, -1});
+        Run(1);
+        EXPECT_EQ(window->firstRow(), 1);
+        EXPECT_EQ(drawn().front(), top.at(1));
+        const UiRect mark = window->moreBelow->GetComponent<RectTransform>()->ScreenRect(c.screen);
+        for (int i = 0; i < 5; ++i)
+            UiPointer(*world).Tap({mark.x + mark.width / 2, mark.y + mark.height / 2});
+        Run(1);
+        EXPECT_EQ(window->firstRow(), 9 - c.shown) << "the last row at the box's foot";
+        EXPECT_FALSE(window->moreBelow->activeSelf());
+        EXPECT_TRUE(window->moreAbove->activeSelf());
+    }
+}
+
+TEST_F(GameUi, TheFirstPauseKeyInAFreshRoomClosesTheMenuAndTheFeedIsDrawnOnlyWithoutIt) {
+    Enter("TDM");
+    auto* feed = match->GetComponent<WhoKilledWho>();
+    ASSERT_NE(feed, nullptr);
+    EXPECT_TRUE(feed->covered) << "the menu of a fresh room lies over the feed's place";
     TapKey(KeyCode::Tab);
     EXPECT_FALSE(hud->m_MainMenuTab->activeSelf());
     EXPECT_FALSE(match->isPaused);
+    EXPECT_FALSE(feed->covered);
     TapKey(KeyCode::Tab);
     EXPECT_TRUE(hud->m_MainMenuTab->activeSelf());
+    Run(1);
+    EXPECT_TRUE(feed->covered);
 }
 
 TEST_F(GameUi, EachModeShowsItsScoreLines) {

@@ -89,6 +89,20 @@ TEST_F(PhysicsQueries, RaysHonourRangeLayerMaskAndTriggerChoice) {
     EXPECT_EQ(all[1].gameObject()->name(), "Wall");
     EXPECT_NEAR(all[1].distance, 9.5f, 0.02f);
 
+    // A mesh crossed twice by the ray is one hit, at its nearest face.
+    GameObject& panes = world.CreateGameObject("Panes");
+    auto& mesh = panes.AddComponent<MeshCollider>();
+    mesh.SetShapeName("triangles");
+    mesh.vertices = {{-1, -1, 6}, {1, -1, 6}, {0, 1, 6}, {-1, -1, 7}, {1, -1, 7}, {0, 1, 7}};
+    mesh.triangles = {0, 1, 2, 3, 4, 5};
+    physics->SyncTransforms();
+    all = physics->RaycastAll({0, 0, 0}, {0, 0, 1});
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[1].gameObject(), &panes);
+    EXPECT_NEAR(all[1].distance, 6, 0.02f);
+    EXPECT_EQ(all[2].gameObject()->name(), "Wall");
+    panes.GetComponent<Collider>()->SetEnabled(false);
+
     ASSERT_TRUE(physics->Linecast({0, 0, 0}, {0, 0, 20}, hit, kDefaultRaycastLayers,
                                   QueryTriggerInteraction::Ignore));
     EXPECT_NEAR(hit.point.z, 9.5f, 0.02f);

@@ -118,6 +118,19 @@ TEST_F(Rigidbodies, RideAMovingPlatformAndSleepUntilWoken) {
     EXPECT_LT(sleeper.transform().position().y, 4.5f);
 }
 
+TEST_F(Rigidbodies, AKinematicShelfMovedAfterRestingCatchesWhatFalls) {
+    GameObject& shelf = Box("Shelf", {5, 1, 0}, {2, 0.2f, 2});
+    shelf.AddComponent<Rigidbody>().isKinematic = true;
+    Run(1);  // long enough that the step has stopped hearing of it as new
+    GameObject& crate = Crate("Crate", {0, 3, 0});
+    shelf.transform().SetPosition({0, 1, 0});
+    Run(1.5f);
+    EXPECT_NEAR(crate.transform().position().y, 1.6f, 0.05f);
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject(), &crate);
+}
+
 TEST_F(Rigidbodies, ExplosionPushesNearBoxesHarderThanFarOnes) {
     LoadArena();
     auto* nearBox = world.Find("Crates/Crate2")->GetComponent<Rigidbody>();  // 3 units away
@@ -194,6 +207,39 @@ TEST_F(Contacts, TriggersFireEnterAndExitOnceEachForAControllerPassingThrough) {
     EXPECT_GT(zone.stay, 10);
     EXPECT_EQ(own.enter, 1);
     EXPECT_EQ(own.exit, 1);
+}
+
+TEST_F(Contacts, AHitBoxCarriedByACharacterEntersAndLeavesATrigger) {
+    LoadArena();
+    auto& cc = Player({20, 0, -12});
+    GameObject& torso = Box("Torso", {20, 1.5f, -12}, Vector3(0.4f));
+    torso.transform().SetParent(&cc.transform());
+    auto& heard = torso.AddComponent<Listener>();
+    Walker w{cc};
+    w.Walk(world, {0, 0, 2}, 4);  // through the zone at z -8, the box at its height
+    EXPECT_EQ(heard.enter, 1);
+    EXPECT_EQ(heard.exit, 1);
+    EXPECT_GT(heard.stay, 10);
+}
+
+TEST_F(Contacts, ALateListenerHearsEnterAndADisabledColliderEndsItsPairsSilently) {
+    GameObject& zone = Box("Zone", {0, 0, 0}, {4, 4, 4}, true);
+    GameObject& crate = Crate("Crate", {0, 0, 0});
+    physics->SetGravity({0, 0, 0});
+    Run(0.1f);  // nobody listens yet
+    auto& heard = zone.AddComponent<Listener>();
+    Run(0.1f);
+    EXPECT_EQ(heard.enter, 1);  // the crate was already inside
+    EXPECT_GT(heard.stay, 0);
+    crate.GetComponent<Collider>()->SetEnabled(false);
+    Run(0.1f);
+    EXPECT_EQ(heard.exit, 0);
+    crate.GetComponent<Collider>()->SetEnabled(true);
+    Run(0.1f);
+    EXPECT_EQ(heard.enter, 2);
+    crate.transform().SetPosition({0, 10, 0});
+    Run(0.1f);
+    EXPECT_EQ(heard.exit, 1);
 }
 
 TEST_F(Contacts, CollisionEnterNamesTheOtherWithNormalsTowardTheReceiverThenExits) {
