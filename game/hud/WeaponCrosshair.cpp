@@ -109,9 +109,8 @@ bool WeaponCrosshair::Bars(int w, int h, std::array<UiRect, 4>& out) const {
 void WeaponCrosshair::OnGUI() {
     World& world = GetWorld();
     // The in-room menu lies over the middle of the screen; bars drawn over it cut its lists.
-    if (const r_GameUIController* hud = r_GameUIController::instance(world))
-        if (const GameObject* menu = hud->m_MainMenuTab.Get(); menu && menu->activeInHierarchy())
-            return;
+    if (const r_GameUIController* hud = r_GameUIController::instance(world); hud && hud->MenuOpen())
+        return;
     Gui gui(world);
     WeaponScript* weapon = weaponScript.Get();
     // The GUI colour carries over from whoever drew before: set it, never inherit it.

@@ -249,6 +249,11 @@ void r_GameUIController::ResetWinLose() { Show(m_WinLoseParent, false); }
 
 void r_GameUIController::HideMainMenuTab() { Show(m_MainMenuTab, false); }
 
+bool r_GameUIController::MenuOpen() const {
+    const GameObject* menu = m_MainMenuTab.Get();
+    return menu && menu->activeInHierarchy();
+}
+
 void r_GameUIController::CheckIfMenuOpenOnRestartOrDie() {
     RoomMultiplayerMenu* match = Match();
     if (!match || !match->isPaused) return;
@@ -537,10 +542,7 @@ void r_GameUIController::Update() {
     Show(m_PlayerPanel, character != nullptr);
     FollowHealth(character);
     if (!match) return;
-    if (auto* feed = match->GetComponent<WhoKilledWho>()) {
-        const GameObject* menu = m_MainMenuTab.Get();
-        feed->covered = menu && menu->activeInHierarchy();
-    }
+    if (auto* feed = match->GetComponent<WhoKilledWho>()) feed->covered = MenuOpen();
     RefreshTeamLists(*match);
     RefreshJoinButtons(*match);
 }

@@ -63,6 +63,8 @@ public:
     void SetupGameMode(const std::string& mode) override;
     void RemovePlayerFromList(const NetworkPlayer* player) override;
     void HideMainMenuTab() override;
+    // Whether the in-room menu is on screen, lying over the middle and the feed's corner.
+    bool MenuOpen() const;
 
     // IRoundHud.
     void SetTeamScoreText(int team, int currentScore, int maxScore,
