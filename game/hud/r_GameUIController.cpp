@@ -406,13 +406,11 @@ void r_GameUIController::RemovePlayerFromList(const NetworkPlayer* player) {
 }
 
 const std::vector<NetworkPlayer>& r_GameUIController::RoomPlayers() {
-    World& world = GetWorld();
-    const Time& time = world.time();
-    if (time.frameCount != playersFrame_ || time.fixedTime != playersStep_) {
-        Network& net = Network::Of(world);
+    Network& net = Network::Of(GetWorld());
+    // Copied again only once the room has changed: every row asks for it.
+    if (!playersRevision_ || *playersRevision_ != net.roomRevision()) {
         roomPlayers_ = net.inRoom() ? net.playerList() : std::vector<NetworkPlayer>{};
-        playersFrame_ = time.frameCount;
-        playersStep_ = time.fixedTime;
+        playersRevision_ = net.roomRevision();
     }
     return roomPlayers_;
 }
@@ -471,8 +469,22 @@ void r_GameUIController::AnnounceJoin(RoomMultiplayerMenu& match, TeamTitles tea
 
 // --- every frame ---
 
+// What the lists were last built from: while it stays the same, so do the rows and the counts.
+r_GameUIController::ListsSource r_GameUIController::ListsNow(const RoomMultiplayerMenu& match) {
+    return {Network::Of(GetWorld()).roomRevision(), mode_, match.team_1.teamName,
+            match.team_2.teamName, match.team_3.teamName, m_Players.size()};
+}
+
+bool r_GameUIController::ListsCurrent(const RoomMultiplayerMenu& match) {
+    // Shown, the lists are walked every frame as they always were.
+    if (MenuOpen() || !listsBuiltFrom_ || !(*listsBuiltFrom_ == ListsNow(match))) return false;
+    return std::all_of(m_Players.begin(), m_Players.end(),
+                       [](const Players& e) { return e.myContentItem.Get() != nullptr; });
+}
+
 void r_GameUIController::RefreshTeamLists(RoomMultiplayerMenu& match) {
     if (!Network::Of(GetWorld()).inRoom()) return;
+    if (ListsCurrent(match)) return;
     const std::vector<NetworkPlayer>& all = RoomPlayers();
     auto& counts = RoomMultiplayerMenu::Statics(GetWorld());
     const std::string teamKey(keys::player::TeamName);
@@ -492,6 +504,7 @@ void r_GameUIController::RefreshTeamLists(RoomMultiplayerMenu& match) {
         if (title == TeamTitles::Team2) counts.teamnumb2 = count;
         if (title == TeamTitles::TeamZombies) counts.teamnumb3 = count;
     }
+    listsBuiltFrom_ = ListsNow(match);
 }
 
 void r_GameUIController::RefreshJoinButtons(RoomMultiplayerMenu& match) {
@@ -513,7 +526,8 @@ void r_GameUIController::RefreshJoinButtons(RoomMultiplayerMenu& match) {
         if (std::string s = hud_text::JoinLabel(*names[i], numbers[i]); label->text != s)
             label->text = std::move(s);
     }
-    std::string local = net.inRoom() ? TeamOf(net.player()) : "";
+    std::string local =
+        net.LocalPlayerProperty<std::string>(std::string(keys::player::TeamName)).value_or("");
     team_menu::Balance balance{local, match.Player.Get() != nullptr, counts.teamnumb1,
                                counts.teamnumb2, counts.teamnumb3, !net.offlineMode()};
     team_menu::ButtonStates on = team_menu::Interactable(mode_, balance);

@@ -120,6 +120,14 @@ private:
     void MoveRow(Players& entry, TeamTitles list, const std::string& team);
     void WireButtons();
     void PressJoin(Ref<Button> button, TeamTitles team);
+    struct ListsSource {
+        std::uint64_t roomRevision = 0;
+        std::string mode, team1, team2, team3;
+        std::size_t rows = 0;
+        bool operator==(const ListsSource&) const = default;
+    };
+    ListsSource ListsNow(const RoomMultiplayerMenu& match);
+    bool ListsCurrent(const RoomMultiplayerMenu& match);
     void RefreshTeamLists(RoomMultiplayerMenu& match);
     void RefreshJoinButtons(RoomMultiplayerMenu& match);
     void AnnounceJoin(RoomMultiplayerMenu& match, TeamTitles team);
@@ -131,8 +139,8 @@ private:
     Ref<Component> watchedHealth_;
     float lastHealth_ = 0;
     std::vector<NetworkPlayer> roomPlayers_;
-    std::int64_t playersFrame_ = -1;
-    double playersStep_ = -1;
+    std::optional<std::uint64_t> playersRevision_;  // of the room when roomPlayers_ was taken
+    std::optional<ListsSource> listsBuiltFrom_;
     // The label of each join button, found once rather than searched for every frame.
     Ref<Text> joinLabels_[3];
 };

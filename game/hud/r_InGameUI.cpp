@@ -17,12 +17,11 @@ std::string r_InGameUI::KillsLine(std::optional<int> kills, const std::string& r
 void r_InGameUI::FixedUpdate() {
     Text* text = m_KillsTargetText.Get();
     Network& net = Network::Of(GetWorld());
-    auto room = net.room();
+    const net::PropertyTable* room = net.roomProperties();
     if (!text || !room) return;
-    const NetValue* limit = room->customProperties.Find(std::string(keys::room::RoundKills));
+    const NetValue* limit = net::FindProperty(*room, std::string(keys::room::RoundKills));
     std::string target = limit ? hud_text::ValueText(*limit) : "0";
-    std::optional<int> kills;
-    if (net.inRoom()) kills = net.player().customProperties.Get<int>(std::string(keys::player::Kills));
+    std::optional<int> kills = net.LocalPlayerProperty<int>(std::string(keys::player::Kills));
     text->supportRichText = false;
     std::string s = KillsLine(kills, target);
     if (text->text != s) text->text = std::move(s);

@@ -136,6 +136,8 @@ private:
     bool LocalPlayerQualifies(Network& net) const;
     void GiveVerdict(bool mine);
     void CopyTeamScores(Network& net);
+    // The local player's kills as the room holds them; 0 outside a room.
+    static int LocalKills(const Network& net);
     void UpdateScoreLines(Network& net);
     void LogRoundEnd(Network& net, const char* verdict, EventValue winner);
     void CompleteMission();

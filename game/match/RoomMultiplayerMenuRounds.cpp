@@ -77,7 +77,7 @@ void RoomMultiplayerMenu::RunWinTests(Network& net) {
         TestTeams(net, team_1, team1Score, team_2, team2Score);
     else if (gameMode == "Zombies")
         TestTeams(net, team_1, team1Score, team_3, team3Score);
-    else if (FreeForAll(gameMode) && round_rules::KillsOf(net.player()) >= limit)
+    else if (FreeForAll(gameMode) && LocalKills(net) >= limit)
         AnnounceFreeForAllWinners(net);
 }
 
@@ -107,7 +107,7 @@ void RoomMultiplayerMenu::TestTeams(Network& net, const AllTeams& a, int scoreA,
 
 void RoomMultiplayerMenu::AnnounceFreeForAllWinners(Network& net) {
     // Once per round: the calls take a trip through the service before anyone acts on them.
-    if (announced_ || round_rules::KillsOf(net.player()) < KillLimit()) return;
+    if (announced_ || LocalKills(net) < KillLimit()) return;
     auto* view = GetComponent<NetworkView>();
     if (!view) return;
     // Read afresh: the winners are named from the very tables that passed the limit.
@@ -248,11 +248,16 @@ void RoomMultiplayerMenu::StartNextRound(Network& net) {
 }
 
 void RoomMultiplayerMenu::CopyTeamScores(Network& net) {
-    auto room = net.room();
+    // Read in place every physics step; copying the room's table each time showed in profiles.
+    const net::PropertyTable* room = net.roomProperties();
     if (!room) return;
     int* copies[] = {&team1Score, &team2Score, &team3Score};
     for (int i = 0; i < 3; ++i)
-        if (auto v = room->customProperties.Get<int>(kTeamScoreKeys[i])) *copies[i] = *v;
+        if (auto v = PropertyTable::GetFrom<int>(*room, kTeamScoreKeys[i])) *copies[i] = *v;
+}
+
+int RoomMultiplayerMenu::LocalKills(const Network& net) {
+    return net.LocalPlayerProperty<int>(std::string(keys::player::Kills)).value_or(0);
 }
 
 void RoomMultiplayerMenu::UpdateScoreLines(Network& net) {
@@ -268,7 +273,7 @@ void RoomMultiplayerMenu::UpdateScoreLines(Network& net) {
         hud->SetTeamScoreText(3, team3Score, limit, team_3.teamName);
     } else if (FreeForAll(gameMode)) {
         if (!offline_) hud->SetLeadingPlayer(leadingPlayer);
-        hud->SetTeamScoreText(3, round_rules::KillsOf(net.player()), limit, "Score");
+        hud->SetTeamScoreText(3, LocalKills(net), limit, "Score");
     }
 }
 

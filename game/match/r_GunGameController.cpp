@@ -40,16 +40,15 @@ void r_GunGameController::OnDestroy() {
 
 bool r_GunGameController::HasKey() const {
     Network* net = Network::Find(GetWorld());
-    return net && net->inRoom() &&
-           net->player().customProperties.Has(std::string(keys::player::Kills));
+    const net::PropertyTable* mine = net ? net->playerProperties(net->localActor()) : nullptr;
+    return mine && net::FindProperty(*mine, std::string(keys::player::Kills));
 }
 
 int r_GunGameController::GetCurrentKillIndex() const {
     Network* net = Network::Find(GetWorld());
     if (!net || !net->inRoom()) return 0;
     // A negative count would index before the list: it counts as no kills.
-    const int kills =
-        net->player().customProperties.Get<int>(std::string(keys::player::Kills)).value_or(0);
+    const int kills = net->LocalPlayerProperty<int>(std::string(keys::player::Kills)).value_or(0);
     return kills > 0 ? kills : 0;
 }
 

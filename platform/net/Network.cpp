@@ -42,6 +42,7 @@ Network& Network::Of(World& world) {
 // ---------------------------------------------------------------- connection
 
 void Network::SetOfflineMode(bool on) {
+    ++roomRevision_;  // a local write shows in the room view at once
     if (on == offline_) return;
     if (session_ && session_->IsConnected()) {
         world_.log().Warningf("Switching {} offline mode: the current connection is dropped",
@@ -119,6 +120,7 @@ bool Network::ConnectToRegion(int code) {
 }
 
 void Network::Disconnect() {
+    ++roomRevision_;  // a local write shows in the room view at once
     if (!session_ || connectionState() == ConnectionState::Disconnected) return;
     disconnectAsked_ = true;
     session_->Disconnect();
@@ -170,6 +172,7 @@ bool Network::insideLobby() const {
 // ---------------------------------------------------------------- rooms
 
 bool Network::CreateRoom(const std::string& name, const RoomOptions& options) {
+    ++roomRevision_;  // a local write shows in the room view at once
     if (!session_ || !session_->CreateRoom(name, ToWireOptions(options))) {
         world_.log().Warning("CreateRoom: not connected, or already in a room");
         return false;
@@ -178,10 +181,12 @@ bool Network::CreateRoom(const std::string& name, const RoomOptions& options) {
 }
 
 bool Network::JoinRoom(const std::string& name, const std::string& password) {
+    ++roomRevision_;  // a local write shows in the room view at once
     return session_ && session_->JoinRoom(name, password);
 }
 
 bool Network::JoinOrCreateRoom(const std::string& name, const RoomOptions& options) {
+    ++roomRevision_;  // a local write shows in the room view at once
     // Offline no room exists to join: it is made.
     if (offline_) return CreateRoom(name, options);
     // Join first; a room that does not exist is then created (see the join failure).
@@ -191,10 +196,12 @@ bool Network::JoinOrCreateRoom(const std::string& name, const RoomOptions& optio
 }
 
 bool Network::RejoinRoom(const std::string& name) {
+    ++roomRevision_;  // a local write shows in the room view at once
     return session_ && session_->RejoinRoom(name);
 }
 
 bool Network::LeaveRoom(bool becomeInactive) {
+    ++roomRevision_;  // a local write shows in the room view at once
     return session_ && session_->LeaveRoom(becomeInactive);
 }
 
@@ -220,33 +227,40 @@ std::optional<NetworkRoom> Network::room() const {
 }
 
 bool Network::SetRoomCustomProperty(const std::string& key, NetValue value) {
+    ++roomRevision_;  // a local write shows in the room view at once
     return session_ && session_->SetRoomProperty(key, std::move(value));
 }
 
 bool Network::SetRoomCustomProperties(const PropertyTable& changes) {
+    ++roomRevision_;  // a local write shows in the room view at once
     bool ok = true;
     for (const auto& p : changes) ok = SetRoomCustomProperty(p.key, p.value) && ok;
     return ok;
 }
 
 bool Network::AddToRoomCustomProperty(const std::string& key, int delta) {
+    ++roomRevision_;  // a local write shows in the room view at once
     return session_ && session_->AddToRoomProperty(key, delta);
 }
 
 bool Network::SetRoomCustomPropertyIfEqual(const std::string& key, NetValue value,
                                            NetValue expected) {
+    ++roomRevision_;  // a local write shows in the room view at once
     return session_ && session_->SetRoomPropertyIfEqual(key, std::move(value), std::move(expected));
 }
 
 bool Network::SetRoomOpen(bool open) {
+    ++roomRevision_;  // a local write shows in the room view at once
     return session_ && session_->SetRoomFlags(open, std::nullopt);
 }
 
 bool Network::SetRoomVisible(bool visible) {
+    ++roomRevision_;  // a local write shows in the room view at once
     return session_ && session_->SetRoomFlags(std::nullopt, visible);
 }
 
 bool Network::SetRoomMaxPlayers(int maxPlayers) {
+    ++roomRevision_;  // a local write shows in the room view at once
     const auto m = static_cast<std::uint8_t>(std::clamp(maxPlayers, 0, 255));
     return session_ && session_->SetRoomFlags(std::nullopt, std::nullopt, m);
 }
@@ -255,6 +269,18 @@ bool Network::SetRoomMaxPlayers(int maxPlayers) {
 
 int Network::LocalActor() const {
     return session_ ? session_->LocalActor() : 0;
+}
+
+const net::PropertyTable* Network::roomProperties() const {
+    const net::RoomView* r = OnlineRoom();
+    return r ? &r->properties : nullptr;
+}
+
+const net::PropertyTable* Network::playerProperties(int actor) const {
+    const net::RoomView* r = OnlineRoom();
+    if (!r) return nullptr;
+    auto it = r->players.find(actor);
+    return it != r->players.end() ? &it->second.properties : nullptr;
 }
 
 NetworkPlayer Network::PlayerById(int actor) const {
@@ -305,6 +331,7 @@ bool Network::isMasterClient() const {
 }
 
 bool Network::SetMasterClient(const NetworkPlayer& next) {
+    ++roomRevision_;  // a local write shows in the room view at once
     if (!isMasterClient()) {
         world_.log().Warning("SetMasterClient: only the master client hands the role on");
         return false;
@@ -313,21 +340,25 @@ bool Network::SetMasterClient(const NetworkPlayer& next) {
 }
 
 void Network::SetNickname(const std::string& nickname) {
+    ++roomRevision_;  // a local write shows in the room view at once
     nickname_ = nickname;
     if (session_) session_->SetNickname(nickname);
 }
 
 bool Network::SetPlayerCustomProperty(const std::string& key, NetValue value) {
+    ++roomRevision_;  // a local write shows in the room view at once
     return session_ && session_->SetPlayerProperty(key, std::move(value));
 }
 
 bool Network::SetPlayerCustomProperties(const PropertyTable& changes) {
+    ++roomRevision_;  // a local write shows in the room view at once
     bool ok = true;
     for (const auto& p : changes) ok = SetPlayerCustomProperty(p.key, p.value) && ok;
     return ok;
 }
 
 bool Network::AddToPlayerCustomProperty(const std::string& key, int delta) {
+    ++roomRevision_;  // a local write shows in the room view at once
     return session_ && session_->AddToPlayerProperty(key, delta);
 }
 

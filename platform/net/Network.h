@@ -3,6 +3,7 @@
 // remote calls and state streams. Callbacks reach the components whose type overrides them.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -106,6 +107,32 @@ public:
     std::vector<NetworkPlayer> otherPlayers() const;
     NetworkPlayer PlayerById(int actor) const;
     NetworkPlayer masterClient() const;
+    // Read in place, for what is looked at every frame or step: the copying calls above build
+    // whole tables. The pointers hold until the room next changes (see roomRevision).
+    // The room's properties; null outside a room.
+    const net::PropertyTable* roomProperties() const;
+    // An actor's properties; null when it is not in the room.
+    const net::PropertyTable* playerProperties(int actor) const;
+    // The local player's actor number; 0 outside a room.
+    int localActor() const { return inRoom() ? LocalActor() : 0; }
+    template <class T>
+    std::optional<T> RoomProperty(const std::string& key) const {
+        const net::PropertyTable* t = roomProperties();
+        return t ? PropertyTable::GetFrom<T>(*t, key) : std::nullopt;
+    }
+    template <class T>
+    std::optional<T> PlayerProperty(int actor, const std::string& key) const {
+        const net::PropertyTable* t = playerProperties(actor);
+        return t ? PropertyTable::GetFrom<T>(*t, key) : std::nullopt;
+    }
+    template <class T>
+    std::optional<T> LocalPlayerProperty(const std::string& key) const {
+        return inRoom() ? PlayerProperty<T>(LocalActor(), key) : std::nullopt;
+    }
+    // Moves on whenever the room as this client sees it may have changed: its players, their
+    // names, properties or the master, the room's own properties and flags, joining and leaving.
+    // Whoever derives something from the room may keep it while the number stays the same.
+    std::uint64_t roomRevision() const { return roomRevision_; }
     bool isMasterClient() const;
     // Only the master client hands the role on.
     bool SetMasterClient(const NetworkPlayer& next);
@@ -228,6 +255,7 @@ private:
     std::map<int, Ref<NetworkView>> views_;
     std::map<int, NetObject> objects_;  // by the first view id
     int serializationOverride_ = 0;
+    std::uint64_t roomRevision_ = 0;
     double nextSerialize_ = 0;
 };
 

@@ -27,7 +27,12 @@ public:
     // The value under key when it has exactly type T; nothing when absent or of another type.
     template <class T>
     std::optional<T> Get(const std::string& key) const {
-        const NetValue* v = Find(key);
+        return GetFrom<T>(entries_, key);
+    }
+    // The same over a wire table read in place, without wrapping (copying) it first.
+    template <class T>
+    static std::optional<T> GetFrom(const net::PropertyTable& entries, const std::string& key) {
+        const NetValue* v = net::FindProperty(entries, key);
         T out{};
         if (!v || !NetCodec<T>::From(*v, out, nullptr)) return std::nullopt;
         return out;
