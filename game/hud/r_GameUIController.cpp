@@ -3,6 +3,7 @@
 #include "r_GameUIController.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "HudText.h"
@@ -47,6 +48,19 @@ void ShowSelf(const Ref<Text>& t, bool on) {
 
 void Write(const Ref<Text>& t, std::string s) {
     if (Text* text = t.Get(); text && text->text != s) text->text = std::move(s);
+}
+
+// A line set every frame is formatted again only when what it shows changed (or someone else
+// wrote over it).
+template <class Key, class Format>
+void WriteCached(const Ref<Text>& t, r_GameUIController::LineCache<Key>& cache, const Key& key,
+                 Format format) {
+    Text* text = t.Get();
+    if (!text) return;
+    if (cache.key && *cache.key == key && text->text == cache.text) return;
+    cache.key = key;
+    cache.text = format();
+    if (text->text != cache.text) text->text = cache.text;
 }
 
 // A text that carries what another player chose is never read as markup.
@@ -191,7 +205,9 @@ void r_GameUIController::SetTeamScoreText(int team, int currentScore, int maxSco
                                           const std::string& teamName) {
     const Ref<Text>* lines[] = {&m_Team1ScoreText, &m_Team2ScoreText, &m_Team3ScoreText};
     if (team < 1 || team > 3) return;
-    Write(*lines[team - 1], hud_text::ScoreLine(teamName, currentScore, maxScore));
+    WriteCached(*lines[team - 1], scoreLines_[team - 1],
+                std::tuple(currentScore, maxScore, teamName),
+                [&] { return hud_text::ScoreLine(teamName, currentScore, maxScore); });
 }
 
 void r_GameUIController::SetLeadingPlayer(const std::string& leadingPlayer) {
@@ -200,7 +216,9 @@ void r_GameUIController::SetLeadingPlayer(const std::string& leadingPlayer) {
     bool wasShown = parent && parent->gameObject().activeSelf();
     ShowParent(m_LeadingPlayerText, true);
     if (!wasShown) StackScoreLines();
-    WritePlain(m_LeadingPlayerText, "Leading Player : " + hud_text::Bounded(leadingPlayer));
+    if (Text* text = m_LeadingPlayerText.Get()) text->supportRichText = false;
+    WriteCached(m_LeadingPlayerText, leadingLine_, leadingPlayer,
+                [&] { return "Leading Player : " + hud_text::Bounded(leadingPlayer); });
 }
 
 void r_GameUIController::SetWeaponSelection(const std::string& weaponName) {
@@ -209,11 +227,14 @@ void r_GameUIController::SetWeaponSelection(const std::string& weaponName) {
 }
 
 void r_GameUIController::SetPlayerHealth(float current) {
-    Write(m_PlayerHealthText, network_names::GeneralFormat(current));
+    // By bits: -0 and 0 compare equal but are written differently.
+    WriteCached(m_PlayerHealthText, healthLine_, std::bit_cast<std::uint32_t>(current),
+                [&] { return network_names::GeneralFormat(current); });
 }
 
 void r_GameUIController::SetPlayerAmmo(bool unlimited, int bulletsLeft, float clips) {
-    Write(m_PlayerAmmoText, hud_text::AmmoLine(unlimited, bulletsLeft, clips));
+    WriteCached(m_PlayerAmmoText, ammoLine_, std::tuple(unlimited, bulletsLeft, std::bit_cast<std::uint32_t>(clips)),
+                [&] { return hud_text::AmmoLine(unlimited, bulletsLeft, clips); });
 }
 
 void r_GameUIController::OnLocalPlayerHit() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/common/GameVocabulary.h"
@@ -108,6 +109,13 @@ public:
     // The list a team's rows go in, or null when the scene has none.
     GameObject* ListOf(TeamTitles team) const;
 
+    // What a line every frame sets was last formatted from, and the text it gave.
+    template <class Key>
+    struct LineCache {
+        std::optional<Key> key;
+        std::string text;
+    };
+
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -141,6 +149,10 @@ private:
     std::vector<NetworkPlayer> roomPlayers_;
     std::optional<std::uint64_t> playersRevision_;  // of the room when roomPlayers_ was taken
     std::optional<ListsSource> listsBuiltFrom_;
+    LineCache<std::tuple<int, int, std::string>> scoreLines_[3];
+    LineCache<std::string> leadingLine_;
+    LineCache<std::uint32_t> healthLine_;                            // the value's bits
+    LineCache<std::tuple<bool, int, std::uint32_t>> ammoLine_;
     // The label of each join button, found once rather than searched for every frame.
     Ref<Text> joinLabels_[3];
 };
