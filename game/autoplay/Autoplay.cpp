@@ -7,9 +7,9 @@
 
 #include <fmt/format.h>
 
+#include "AfterUpdateHook.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
-#include "platform/engine/WorldSubsystem.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/Physics.h"
 
@@ -29,18 +29,6 @@ constexpr double kLookAheadEvery = 0.1;
 
 struct AutoplaySlot {
     std::unique_ptr<Autoplay> autoplay;
-};
-
-// Lets the World's simulated player look ahead after the frame's update.
-class AutoplayAfterUpdate final : public WorldSubsystem {
-public:
-    explicit AutoplayAfterUpdate(World& world) : world_(world) {}
-    void OnUpdate(float) override {
-        if (Autoplay* autoplay = Autoplay::Find(world_)) autoplay->LookAhead();
-    }
-
-private:
-    World& world_;
 };
 
 Vector3 Flat(const Vector3& v) {
@@ -77,7 +65,7 @@ Autoplay& Autoplay::Attach(World& world, uint64_t seed, bool armed) {
     auto& slot = world.Statics<AutoplaySlot>();
     slot.autoplay = std::make_unique<Autoplay>(world, seed);
     world.input().AddSource(slot.autoplay.get());
-    if (!world.GetSubsystem<AutoplayAfterUpdate>()) world.AddSubsystem<AutoplayAfterUpdate>(world);
+    AfterUpdateHook<Autoplay>::Install(world);
     // Sampled after the walker, so its look wins while it has a target.
     if (armed) AutoplayGunner::Attach(world, seed);
     return *slot.autoplay;
@@ -272,10 +260,9 @@ void Autoplay::MaybeJump(InputFrame& frame) {
     pauseUntil_ = std::min(pauseUntil_, now_);
 }
 
-// The looks ahead that the next sample's jump is decided on, taken after the frame's update:
-// the frame's own queries have brought the physics world up to date by then, while a ray from
-// the input phase brought every collider up to date once more each frame for its sake.
-void Autoplay::LookAhead() {
+// The looks ahead that the next sample's jump is decided on, taken after the frame's update
+// (see AfterUpdateHook).
+void Autoplay::AfterUpdate() {
     GameObject* owner = body_.Get();
     if (!owner || !owner->activeInHierarchy() || pausing()) return;
     const double now = world_.time().time;

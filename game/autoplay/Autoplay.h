@@ -56,8 +56,8 @@ public:
     const AutoplayTeamMenu* teamMenu() const { return teamMenu_.get(); }
 
     void Sample(InputFrame& frame) override;
-    // After the frame's update: the looks ahead for something to jump over (see the source).
-    void LookAhead();
+    // After the frame's update: the looks ahead for something to jump over.
+    void AfterUpdate();
     AutoplaySummary summary() const;
 
     // What it is doing now, for tests and logs.

@@ -243,6 +243,50 @@ TEST_F(Room, EachPropertyKeyIsItsOwnUpdateAndReachesEveryone) {
     }
 }
 
+// What keeps something derived from the room must see every change: a missed one leaves a
+// list or a score line stale, while calls and streams must leave the number alone.
+TEST_F(Room, RoomRevisionMovesWithEveryChangeOfTheRoomViewAndReadsInPlaceAgree) {
+    World& a = Join("Ann");
+    World& b = Join("Bob");
+    Network& net = Network::Of(a);
+    auto movesOn = [&](const char* what, const std::function<void()>& change) {
+        const std::uint64_t before = net.roomRevision();
+        change();
+        EXPECT_NE(net.roomRevision(), before) << what;
+    };
+    movesOn("own property", [&] { net.SetPlayerCustomProperty("TeamName", std::string("Team_1")); });
+    movesOn("another's property", [&] {
+        Network::Of(b).SetPlayerCustomProperty("Kills", 4);
+        Step(3);
+    });
+    movesOn("room property", [&] {
+        Network::Of(b).SetRoomCustomProperty("Team2Score", 6);
+        Step(3);
+    });
+    movesOn("a newcomer", [&] { Join("Cid"); });
+    const int bob = Network::Of(b).localActor();
+    EXPECT_EQ(net.PlayerProperty<int>(bob, "Kills"), 4);
+    EXPECT_EQ(net.PlayerProperty<int>(bob, "Kills"),
+              net.PlayerById(bob).customProperties.Get<int>("Kills"));
+    EXPECT_EQ(net.RoomProperty<int>("Team2Score"), 6);
+    EXPECT_EQ(net.LocalPlayerProperty<std::string>("TeamName"), "Team_1");
+    EXPECT_EQ(net.localActor(), net.player().ID);
+    EXPECT_EQ(net.PlayerProperty<int>(999, "Kills"), std::nullopt) << "no such actor";
+    movesOn("a leaver", [&] {
+        Network::Of(b).LeaveRoom();
+        Step(5);
+    });
+    EXPECT_EQ(net.playerProperties(bob), nullptr);
+    const std::uint64_t quiet = net.roomRevision();
+    Step(10);
+    EXPECT_EQ(net.roomRevision(), quiet) << "nothing changed, nothing moved";
+    net.LeaveRoom();
+    Step(5);
+    EXPECT_EQ(net.roomProperties(), nullptr);
+    EXPECT_EQ(net.localActor(), 0);
+    EXPECT_EQ(net.LocalPlayerProperty<std::string>("TeamName"), std::nullopt);
+}
+
 TEST_F(Room, AtomicCountersFromTwoWorldsInOneStepLoseNothing) {
     World& a = Join("Ann");
     World& b = Join("Bob");
