@@ -7,7 +7,6 @@
 
 #include <fmt/format.h>
 
-#include "AfterUpdateHook.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/nav/NavMesh.h"
@@ -65,7 +64,6 @@ Autoplay& Autoplay::Attach(World& world, uint64_t seed, bool armed) {
     auto& slot = world.Statics<AutoplaySlot>();
     slot.autoplay = std::make_unique<Autoplay>(world, seed);
     world.input().AddSource(slot.autoplay.get());
-    AfterUpdateHook<Autoplay>::Install(world);
     // Sampled after the walker, so its look wins while it has a target.
     if (armed) AutoplayGunner::Attach(world, seed);
     return *slot.autoplay;
@@ -139,7 +137,7 @@ void Autoplay::Sample(InputFrame& frame) {
     }
     if (!hasDestination()) PlanWalk(feet);
     if (hasDestination()) Steer(frame, *body, feet);
-    MaybeJump(frame);
+    MaybeJump(frame, *body, feet);
     MaybeChangeStance(frame);
 }
 
@@ -238,44 +236,17 @@ void Autoplay::Look(InputFrame& frame, Transform& body, float yawTo) {
 
 // Jumps when a look ahead finds a low obstacle, when stuck, and now and then for the fun of it;
 // the button is held for a fuller jump only where nothing tall is ahead to land on.
-void Autoplay::MaybeJump(InputFrame& frame) {
+void Autoplay::MaybeJump(InputFrame& frame, Transform& body, const Vector3& feet) {
     if (now_ - lastJumpPress_ < 0.25 && holdJump_) {
         Press(frame, KeyCode::Space);
         return;
     }
     if (now_ - lastJumpPress_ < 0.9) return;
-    bool jump = false;
-    if (hasDestination()) jump = lowAhead_ || stuckFor() > 1.5;
-    if (!jump && stance_ == Stance::Stand && now_ >= nextRandomJump_) {
-        jump = nextRandomJump_ > 0 && clearAhead_;
-        nextRandomJump_ = now_ + Uniform(6, 20);
-    }
-    if (!jump) return;
-    Press(frame, KeyCode::Space);
-    lastJumpPress_ = now_;
-    holdJump_ = stuckFor() < 1.5 && Chance(0.6f) && openAround_;
-    lowAhead_ = clearAhead_ = openAround_ = false;  // looked at afresh from where the jump lands
-    jumpPending_ = stance_ == Stance::Stand;
-    stance_ = Stance::Stand;  // a jump press stands a crouched or lying player up
-    pauseUntil_ = std::min(pauseUntil_, now_);
-}
-
-// The looks ahead that the next sample's jump is decided on, taken after the frame's update
-// (see AfterUpdateHook).
-void Autoplay::AfterUpdate() {
-    GameObject* owner = body_.Get();
-    if (!owner || !owner->activeInHierarchy() || pausing()) return;
-    const double now = world_.time().time;
-    // Nothing is looked at while a jump is under way; the first sample after it may jump again.
-    if (now - lastJumpPress_ < 0.9 - kLookAheadEvery) return;
     Physics* physics = world_.GetSubsystem<Physics>();
-    if (!physics) return;
-    Transform& body = owner->transform();
-    const Vector3 feet = body.position();
     Vector3 ahead =
         hasDestination() ? math::Normalized(Flat(corners_[corner_] - feet)) : Flat(body.forward());
     auto blockedToward = [&](Vector3 dir, float height, float reach) {
-        if (glm::length(dir) == 0) return false;
+        if (!physics || glm::length(dir) == 0) return false;
         for (const RaycastHit& hit :
              physics->RaycastAll(feet + Vector3(0, height, 0), dir, reach, kDefaultRaycastLayers,
                                  QueryTriggerInteraction::Ignore)) {
@@ -293,18 +264,28 @@ void Autoplay::AfterUpdate() {
         }
         return !blocked(1.6f, 4.0f) && !blocked(2.3f, 4.0f);
     };
-    if (hasDestination() && now >= nextLookAhead_) {
+    bool jump = false;
+    if (hasDestination()) {
         // Once something is near, it keeps its eyes on it every frame.
-        const bool near = blocked(0.4f, 1.0f);
-        lowAhead_ = near && !blocked(1.1f, 1.6f);
-        nextLookAhead_ = near ? now : now + kLookAheadEvery;
+        if (now_ >= nextLookAhead_) {
+            const bool near = blocked(0.4f, 1.0f);
+            lowAhead_ = near && !blocked(1.1f, 1.6f);
+            nextLookAhead_ = near ? now_ : now_ + kLookAheadEvery;
+        }
+        jump = lowAhead_ || stuckFor() > 1.5;
     }
-    // A jump for the fun of it is near: is there room ahead for it?
-    const bool randomDue = stance_ == Stance::Stand && nextRandomJump_ > 0 &&
-                           now >= nextRandomJump_ - kLookAheadEvery;
-    if (randomDue) clearAhead_ = !blocked(1.1f, 3.0f);
-    // Only a jump about to be pressed needs the look all around (one when stuck is never held).
-    if (lowAhead_ || (randomDue && clearAhead_)) openAround_ = openAround();
+    if (!jump && stance_ == Stance::Stand && now_ >= nextRandomJump_) {
+        jump = nextRandomJump_ > 0 && !blocked(1.1f, 3.0f);
+        nextRandomJump_ = now_ + Uniform(6, 20);
+    }
+    if (!jump) return;
+    Press(frame, KeyCode::Space);
+    lastJumpPress_ = now_;
+    lowAhead_ = false;  // looked at afresh from where the jump lands
+    holdJump_ = stuckFor() < 1.5 && Chance(0.6f) && openAround();
+    jumpPending_ = stance_ == Stance::Stand;
+    stance_ = Stance::Stand;  // a jump press stands a crouched or lying player up
+    pauseUntil_ = std::min(pauseUntil_, now_);
 }
 
 void Autoplay::MaybeChangeStance(InputFrame& frame) {

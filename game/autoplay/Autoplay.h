@@ -56,8 +56,6 @@ public:
     const AutoplayTeamMenu* teamMenu() const { return teamMenu_.get(); }
 
     void Sample(InputFrame& frame) override;
-    // After the frame's update: the looks ahead for something to jump over.
-    void AfterUpdate();
     AutoplaySummary summary() const;
 
     // What it is doing now, for tests and logs.
@@ -76,7 +74,7 @@ private:
     bool PlanWalk(const Vector3& feet);
     void Steer(InputFrame& frame, Transform& body, const Vector3& feet);
     void Look(InputFrame& frame, Transform& body, float yawTo);
-    void MaybeJump(InputFrame& frame);
+    void MaybeJump(InputFrame& frame, Transform& body, const Vector3& feet);
     void MaybeChangeStance(InputFrame& frame);
     void Press(InputFrame& frame, KeyCode key);
     float Uniform(float lo, float hi);
@@ -109,9 +107,7 @@ private:
     bool jumpPending_ = false;
     bool holdJump_ = false;
     double nextRandomJump_ = 0;
-    bool lowAhead_ = false;    // the last look ahead found something to jump over
-    bool clearAhead_ = false;  // nothing ahead in the way of a jump for the fun of it
-    bool openAround_ = false;  // nothing tall around to land on: room to hold the jump
+    bool lowAhead_ = false;  // the last look ahead found something to jump over
     double nextLookAhead_ = 0;
     // Stance.
     Stance stance_ = Stance::Stand;

@@ -7,7 +7,6 @@
 #include <memory>
 
 #include <fmt/format.h>
-#include "AfterUpdateHook.h"
 #include "HeldWeaponReadout.h"
 
 #include "platform/engine/GameObject.h"
@@ -51,7 +50,6 @@ AutoplayGunner& AutoplayGunner::Attach(World& world, uint64_t seed) {
     auto& slot = world.Statics<GunnerSlot>();
     slot.gunner = std::make_unique<AutoplayGunner>(world, seed);
     world.input().AddSource(slot.gunner.get());
-    AfterUpdateHook<AutoplayGunner>::Install(world);
     return *slot.gunner;
 }
 
@@ -95,6 +93,10 @@ void AutoplayGunner::Sample(InputFrame& frame) {
     now_ = world_.time().time;
     Transform* view = View();
     if (!view) return;
+    if (now_ >= nextLookAround_) {
+        nextLookAround_ = now_ + kLookAroundEvery;
+        ChooseTarget(*view);
+    }
     const HeldWeaponReadout* weapons = Weapons(*view);
     if (weapons)
         if (auto held = weapons->SlotKind(weapons->HeldSlot())) kindLastHeld_[int(*held)] = now_;
@@ -109,16 +111,6 @@ void AutoplayGunner::Sample(InputFrame& frame) {
     float error = 180;
     Aim(frame, *view, at, error);
     Trigger(frame, error, weapons);
-}
-
-// The look around for a target, after the frame's update (see AfterUpdateHook); the next
-// sample aims at what it found.
-void AutoplayGunner::AfterUpdate() {
-    now_ = world_.time().time;
-    Transform* view = view_.Get();
-    if (now_ < nextLookAround_ || !view || !view->gameObject().activeInHierarchy()) return;
-    nextLookAround_ = now_ + kLookAroundEvery;
-    ChooseTarget(*view);
 }
 
 const HeldWeaponReadout* AutoplayGunner::Weapons(Transform& view) const {

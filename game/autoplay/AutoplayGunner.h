@@ -43,8 +43,6 @@ public:
     static void Detach(World& world);
 
     void Sample(InputFrame& frame) override;
-    // After the frame's update: the look around for a target.
-    void AfterUpdate();
     const GunnerSummary& summary() const { return summary_; }
     bool hasTarget() const { return static_cast<bool>(target_); }
 
