@@ -448,9 +448,14 @@ void BulletWorld::SyncIfStale() {
 
 void BulletWorld::Step(float dt) {
     Sync();
-    for (size_t i = 1; i < entries_.size(); ++i)
-        if (auto* rb = entries_[i].object ? btRigidBody::upcast(entries_[i].object.get()) : nullptr)
-            entries_[i].preStepVelocity = FromBt(rb->getLinearVelocity());
+    // Only a body's speed goes into collision reports; the entry says which are bodies, so the
+    // map's objects are not fetched for it.
+    for (size_t i = 1; i < entries_.size(); ++i) {
+        ColliderEntry& e = entries_[i];
+        if (e.mode != BodyMode::Dynamic || !e.object) continue;
+        if (auto* rb = btRigidBody::upcast(e.object.get()))
+            e.preStepVelocity = FromBt(rb->getLinearVelocity());
+    }
     stepping = true;
     dynamics_->stepSimulation(dt, 0, dt);
     for (size_t i = 1; i < entries_.size(); ++i) {

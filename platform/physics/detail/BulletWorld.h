@@ -61,6 +61,9 @@ struct ColliderEntry {
     bool moving = false;  // has a body or is a controller: may fire trigger events
     bool controller = false;
     bool firstSolid = true;
+    // Read by the step's refresh of boxes.
+    bool bounded = false;  // the broadphase holds the box Bullet computes at `boundedAt`
+    btTransform boundedAt;
     ColliderShape rawShape;  // the collider's own shape at the last full sync
     // The scale `shapeKey` was made with; never equal before the first sync.
     Vector3 scaleUsed{std::numeric_limits<float>::quiet_NaN()};
@@ -74,8 +77,6 @@ struct ColliderEntry {
     uint64_t owner = 0;      // the body or character this collider is part of; 0 for none
     Transform* rootSeen = nullptr;
     bool broken = false;   // degenerate shape, left out of the world until it changes
-    bool bounded = false;  // the broadphase holds the box Bullet computes at `boundedAt`
-    btTransform boundedAt;
     bool badPose = false;
     Vector3 scaledCenter{0};
     Vector3 offset{0};  // from the posing Transform to the Bullet object, in its axes
