@@ -14,8 +14,8 @@ ColliderShape CapsuleCollider::Shape() const {
 }
 
 bool CapsuleCollider::ShapeIs(const ColliderShape& s) const {
-    return s.kind == ColliderShape::Kind::Capsule && s.center == center && s.radius == radius && s.height == height && s.direction == direction &&
-           s.UnusedAtDefaults();
+    return s.kind == ColliderShape::Kind::Capsule && s.center == center && s.radius == radius &&
+           s.height == height && s.direction == direction && s.UnusedAtDefaults();
 }
 
 }  // namespace vx

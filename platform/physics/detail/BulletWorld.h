@@ -48,7 +48,7 @@ struct ColliderEntry {
     // What every sync reads comes first: most entries are dismissed on these lines alone.
     Collider* collider = nullptr;  // valid while registered: colliders leave on OnDisable
     GameObject* go = nullptr;      // the collider's object, reached without the collider
-    uint64_t stamp = 0;            // its transform's chain stamp when it last synced whole; 0: never
+    uint64_t stamp = 0;  // its transform's chain stamp when it last synced whole; 0: never
     // What the collider hangs on, looked up again only when bodies, colliders or its root change.
     uint64_t structureSeen = ~0ull;
     Rigidbody* attached = nullptr;
