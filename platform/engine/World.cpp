@@ -46,9 +46,12 @@ World::World(WorldOptions options)
 
 World::~World() {
     // Tear everything down with callbacks, so components release what they hold in order.
-    for (Scene* s : {activeScene_.get(), persistentScene_.get()}) {
-        std::vector<GameObject*> roots = s->GetRootGameObjects();
-        for (GameObject* r : roots) FreeNow(*r);
+    {
+        BurialBatch batch(*this);
+        for (Scene* s : {activeScene_.get(), persistentScene_.get()}) {
+            std::vector<GameObject*> roots = s->GetRootGameObjects();
+            for (GameObject* r : roots) FreeNow(*r);
+        }
     }
     subsystemsByType_.clear();
     subsystems_.clear();
@@ -321,17 +324,10 @@ void World::FreeTree(std::vector<GameObject*>& tree) {
             Disable(c);
             if (c.awoken_) Invoke(c, &Component::OnDestroy, "OnDestroy");
         }
-    uint64_t kinds = 0;
     for (GameObject* go : tree) {
         go->freeing_ = true;
-        for (auto& c : go->components_) kinds |= c->type_->callbacks;
+        for (auto& c : go->components_) buriedCallbacks_ |= c->type_->callbacks;
     }
-    auto dying = [](Component* c) {
-        return c->gameObject_->destroying_ && c->gameObject_->freeing_;
-    };
-    for (size_t i = 0; i < kCallbackCount; ++i)
-        if (kinds & CallbackBit(static_cast<Callback>(i))) std::erase_if(listeners_[i], dying);
-    std::erase_if(pendingStart_, dying);
     for (GameObject* go : tree)
         for (auto& c : go->components_) {
             objects_.Remove(c->id_);
@@ -342,18 +338,38 @@ void World::FreeTree(std::vector<GameObject*>& tree) {
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
         GameObject* go = *it;
         go->transform_.children_.clear();
+        Retag(*go, kUntagged);
         objects_.Remove(go->id_);
         for (auto& slot : go->scene_->objects_)
             if (slot.get() == go) {
-                slot.reset();  // deletes the object and its components
+                graveyard_.push_back(std::move(slot));
                 break;
             }
     }
+    if (burials_ == 0) Bury();
+}
+
+void World::Bury() {
+    // One sweep of the callback lists for every tree freed since the last: a tear-down or a
+    // busy frame does not sweep them once per tree. Until then the freed objects are out of
+    // every table, so no handle reaches them; only these lists still point at them.
+    auto dying = [](Component* c) {
+        return c->gameObject_->destroying_ && c->gameObject_->freeing_;
+    };
+    for (size_t i = 0; i < kCallbackCount; ++i)
+        if (buriedCallbacks_ & CallbackBit(static_cast<Callback>(i)))
+            std::erase_if(listeners_[i], dying);
+    if (!graveyard_.empty()) std::erase_if(pendingStart_, dying);
+    buriedCallbacks_ = 0;
+    auto dead = std::move(graveyard_);
+    graveyard_.clear();
+    for (auto& go : dead) go.reset();  // in the order they were freed: children first
 }
 
 void World::FlushDestroys() {
     // OnDestroy may destroy more; a few rounds settle any sane cascade.
     for (int round = 0; round < 16; ++round) {
+        BurialBatch batch(*this);
         auto comps = std::move(pendingDestroyComponents_);
         auto objs = std::move(pendingDestroyObjects_);
         pendingDestroyComponents_.clear();
@@ -419,19 +435,50 @@ GameObject* World::Find(std::string_view path) {
     return found;
 }
 
+const std::vector<GameObject*>* World::Tagged(std::string_view tag) const {
+    auto it = tagged_.find(tag);
+    return it == tagged_.end() ? nullptr : &it->second;
+}
+
+void World::Retag(GameObject& go, std::string_view to) {
+    if (go.tag_ == to) return;
+    if (go.tag_ != kUntagged) {
+        auto it = tagged_.find(go.tag_);
+        std::erase(it->second, &go);
+        if (it->second.empty()) tagged_.erase(it);
+    }
+    if (to != kUntagged) tagged_[std::string(to)].push_back(&go);
+}
+
 GameObject* World::FindWithTag(std::string_view tag) {
     GameObject* found = nullptr;
-    ForEachObject([&](GameObject& o) {
-        if (!found && o.activeInHierarchy() && o.CompareTag(tag)) found = &o;
-    });
+    if (tag == kUntagged) {
+        ForEachObject([&](GameObject& o) {
+            if (!found && o.activeInHierarchy() && o.CompareTag(tag)) found = &o;
+        });
+        return found;
+    }
+    if (const auto* tagged = Tagged(tag))
+        for (GameObject* o : *tagged)
+            if (o->activeInHierarchy() && InLoadedScene(*o) &&
+                (!found || SceneOrderBefore(*o, *found)))
+                found = o;
     return found;
 }
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
-    ForEachObject([&](GameObject& o) {
-        if (o.activeInHierarchy() && o.CompareTag(tag)) out.push_back(&o);
-    });
+    if (tag == kUntagged) {
+        ForEachObject([&](GameObject& o) {
+            if (o.activeInHierarchy() && o.CompareTag(tag)) out.push_back(&o);
+        });
+        return out;
+    }
+    if (const auto* tagged = Tagged(tag))
+        for (GameObject* o : *tagged)
+            if (o->activeInHierarchy() && InLoadedScene(*o)) out.push_back(o);
+    std::sort(out.begin(), out.end(),
+              [this](GameObject* a, GameObject* b) { return SceneOrderBefore(*a, *b); });
     return out;
 }
 
@@ -453,8 +500,11 @@ std::vector<Ref<Component>> World::ListenersOf(Callback callback) const {
 
 void World::InstallScene(BuildKey, std::unique_ptr<Scene> scene) {
     for (auto& s : subsystems_) s->OnSceneUnloading(*activeScene_);
-    std::vector<GameObject*> roots = activeScene_->GetRootGameObjects();
-    for (GameObject* r : roots) FreeNow(*r);
+    {
+        BurialBatch batch(*this);
+        std::vector<GameObject*> roots = activeScene_->GetRootGameObjects();
+        for (GameObject* r : roots) FreeNow(*r);
+    }
     activeScene_ = std::move(scene);
 }
 
