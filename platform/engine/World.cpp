@@ -53,6 +53,7 @@ World::~World() {
             for (GameObject* r : roots) FreeNow(*r);
         }
     }
+    Bury(true);
     subsystemsByType_.clear();
     subsystems_.clear();
 }
@@ -346,13 +347,15 @@ void World::FreeTree(std::vector<GameObject*>& tree) {
                 break;
             }
     }
-    if (burials_ == 0) Bury();
+    if (burials_ == 0) Bury(false);
 }
 
-void World::Bury() {
-    // One sweep of the callback lists for every tree freed since the last: a tear-down or a
-    // busy frame does not sweep them once per tree. Until then the freed objects are out of
-    // every table, so no handle reaches them; only these lists still point at them.
+void World::Bury(bool now) {
+    // One sweep of the callback lists for many freed trees, not one per tree. Until then the
+    // freed objects are out of every table, so no handle reaches them; only these lists still
+    // point at them, and their walks pass over the ones being freed.
+    constexpr size_t kSweepAt = 256;
+    if (!now && graveyard_.size() < kSweepAt) return;
     auto dying = [](Component* c) {
         return c->gameObject_->destroying_ && c->gameObject_->freeing_;
     };
@@ -492,8 +495,10 @@ void World::ForEachComponent(const std::function<void(Component&)>& f) {
 }
 
 std::vector<Ref<Component>> World::ListenersOf(Callback callback) const {
-    const auto& list = listeners_[static_cast<size_t>(callback)];
-    return std::vector<Ref<Component>>(list.begin(), list.end());
+    std::vector<Ref<Component>> out;
+    for (Component* c : listeners_[static_cast<size_t>(callback)])
+        if (!c->gameObject_->freeing_) out.emplace_back(c);
+    return out;
 }
 
 // ---------------------------------------------------------------- scenes
@@ -523,7 +528,7 @@ void World::RunStarts() {
     std::vector<Component*> waiting;
     for (size_t i = 0; i < pending.size(); ++i) {
         Component* c = pending[i];
-        if (c->started_) continue;
+        if (c->started_ || c->gameObject_->freeing_) continue;
         if (!c->enabled_ || !c->gameObject_->activeInHierarchy_ || !c->gameObject_->built_) {
             waiting.push_back(c);  // starts when it first runs
             continue;
@@ -539,7 +544,9 @@ void World::RunPass(std::vector<Component*>& list, void (Component::*callback)()
                     const char* what) {
     for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
-        if (!c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
+        if (!c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_ ||
+            c->gameObject_->freeing_)
+            continue;
         Invoke(*c, callback, what);
     }
 }

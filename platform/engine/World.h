@@ -280,13 +280,15 @@ private:
     void MarkDestroying(GameObject& go);
     void FlushDestroys();
     void FreeTree(std::vector<GameObject*>& tree);
-    void Bury();
-    // Frees trees together: the callback lists are swept once when the last batch ends.
+    // Deletes the freed trees and sweeps them from the callback lists; unless `now`, only once
+    // enough have gathered.
+    void Bury(bool now);
+    // Frees trees together: the callback lists are looked at once when the last batch ends.
     struct BurialBatch {
         World& w;
         explicit BurialBatch(World& world) : w(world) { ++w.burials_; }
         ~BurialBatch() {
-            if (--w.burials_ == 0) w.Bury();
+            if (--w.burials_ == 0) w.Bury(false);
         }
         BurialBatch(const BurialBatch&) = delete;
         BurialBatch& operator=(const BurialBatch&) = delete;
