@@ -139,8 +139,6 @@ void World::AttachComponent(GameObject& go, std::unique_ptr<Component> c,
     AddToKind(comp);
     for (size_t i = 0; i < kCallbackCount; ++i)
         if (type.Overrides(static_cast<Callback>(i))) listeners_[i].push_back(&comp);
-    pendingStart_.push_back(&comp);
-    startsDue_ = true;
     if (go.built_ && go.activeInHierarchy_) AwakeAndEnable(comp);
 }
 
@@ -185,7 +183,8 @@ void World::Invoke(Component& c, void (Component::*callback)(), const char* what
 }
 
 void World::AwakeAndEnable(Component& c) {
-    startsDue_ = true;  // every way to becoming startable passes through here
+    // Every way to becoming startable passes through here, so RunStarts looks at these only.
+    if (!c.started_) startCandidates_.push_back(&c);
     if (!c.awoken_) {
         c.awoken_ = true;
         Invoke(c, &Component::Awake, "Awake");
@@ -362,7 +361,7 @@ void World::Bury(bool now) {
     for (size_t i = 0; i < kCallbackCount; ++i)
         if (buriedCallbacks_ & CallbackBit(static_cast<Callback>(i)))
             std::erase_if(listeners_[i], dying);
-    if (!graveyard_.empty()) std::erase_if(pendingStart_, dying);
+    if (!graveyard_.empty()) std::erase_if(startCandidates_, dying);
     buriedCallbacks_ = 0;
     auto dead = std::move(graveyard_);
     graveyard_.clear();
@@ -407,7 +406,7 @@ void World::FlushDestroys() {
 void World::Forget(Component& c) {
     for (size_t i = 0; i < kCallbackCount; ++i)
         if (c.type_->Overrides(static_cast<Callback>(i))) std::erase(listeners_[i], &c);
-    std::erase(pendingStart_, &c);
+    std::erase(startCandidates_, &c);
     objects_.Remove(c.id_);
     RemoveFromKind(c);
     auto& owned = c.gameObject_->components_;
@@ -520,24 +519,33 @@ void World::NotifySceneLoaded(BuildKey) {
 // ---------------------------------------------------------------- the frame
 
 void World::RunStarts() {
-    // The waiting ones can only become startable by being enabled; until then the scan is moot.
-    if (!startsDue_) return;
-    startsDue_ = false;
-    auto pending = std::move(pendingStart_);
-    pendingStart_.clear();
-    std::vector<Component*> waiting;
-    for (size_t i = 0; i < pending.size(); ++i) {
-        Component* c = pending[i];
-        if (c->started_ || c->gameObject_->freeing_) continue;
-        if (!c->enabled_ || !c->gameObject_->activeInHierarchy_ || !c->gameObject_->built_) {
-            waiting.push_back(c);  // starts when it first runs
-            continue;
-        }
+    // Starts, in the order they were added, the components that became startable since the
+    // last pass. One that a Start enables starts in this pass if it comes later in that order
+    // and was added before the pass; else it waits for the next, as do those added meanwhile.
+    if (startCandidates_.empty()) return;
+    BurialBatch burials(*this);  // nothing in `due` is deleted under the pass
+    const uint64_t addedBefore = attachOrders_;
+    auto later = [](Component* a, Component* b) { return a->attachOrder_ > b->attachOrder_; };
+    std::vector<Component*> due = std::move(startCandidates_);
+    startCandidates_.clear();
+    std::make_heap(due.begin(), due.end(), later);
+    while (!due.empty()) {
+        std::pop_heap(due.begin(), due.end(), later);
+        Component* c = due.back();
+        due.pop_back();
+        const uint64_t at = c->attachOrder_;
+        if (c->started_ || c->gameObject_->freeing_ || !c->enabled_ ||
+            !c->gameObject_->activeInHierarchy_ || !c->gameObject_->built_)
+            continue;  // comes back through AwakeAndEnable when it can start
         c->started_ = true;
         Invoke(*c, &Component::Start, "Start");
+        std::erase_if(startCandidates_, [&](Component* n) {
+            if (n->attachOrder_ <= at || n->attachOrder_ > addedBefore) return false;
+            due.push_back(n);
+            std::push_heap(due.begin(), due.end(), later);
+            return true;
+        });
     }
-    waiting.insert(waiting.end(), pendingStart_.begin(), pendingStart_.end());
-    pendingStart_ = std::move(waiting);
 }
 
 void World::RunPass(std::vector<Component*>& list, void (Component::*callback)(),
@@ -569,6 +577,8 @@ void World::PhysicsPhase() {
 }
 
 void World::Step(float frameTime) {
+    // Trees freed during the frame are deleted at its end, never under a walk of it.
+    BurialBatch burials(*this);
     // Immediate loads and destructions asked for from here on wait for phase 9.
     struct Lock {
         bool& flag;

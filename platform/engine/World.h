@@ -350,8 +350,8 @@ private:
 
     // Per callback, the components whose type overrides it, in the order they were added.
     std::array<std::vector<Component*>, kCallbackCount> listeners_;
-    std::vector<Component*> pendingStart_;
-    bool startsDue_ = false;  // something was added or enabled since RunStarts last looked
+    // Not yet started, awoken or enabled since RunStarts last looked (repeats allowed).
+    std::vector<Component*> startCandidates_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;  // freed, not yet deleted (Bury)
     uint64_t buriedCallbacks_ = 0;                        // callbacks the graveyard listens to
     int burials_ = 0;                                     // open BurialBatch scopes

@@ -266,3 +266,35 @@ TEST(Listeners, FreedObjectsGetNoCallbackWhateverTheBatchSize) {
         EXPECT_EQ(heard, (std::vector<Component*>{&keeper}));
     }
 }
+
+TEST(FrameOrder, AStartThatEnablesOthersStartsTheLaterOnesInTheSamePass) {
+    struct Step : Component {
+        std::vector<Component*> wakes;
+        void Start() override {
+            Note("Start");
+            for (Component* c : wakes) c->SetEnabled(true);
+        }
+        void Update() override { Note("Update"); }
+        void Note(const std::string& what) {
+            GetWorld().Statics<Trace>().events.push_back(what + " " + gameObject().name());
+        }
+    };
+    World world(WorldOptions{.logToConsole = false});
+    auto add = [&](const char* name, bool on) -> Step& {
+        auto& s = world.CreateGameObject(name).AddComponent<Step>();
+        s.SetEnabled(on);
+        return s;
+    };
+    Step& before = add("before", false);
+    Step& waker = add("waker", true);
+    Step& after = add("after", false);
+    waker.wakes = {&before, &after};
+    auto& trace = world.Statics<Trace>().events;
+    world.Step(0.005f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"Start waker", "Start after", "Update waker",
+                                               "Update after"}));
+    trace.clear();
+    world.Step(0.005f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"Start before", "Update before", "Update waker",
+                                               "Update after"}));
+}
