@@ -5,6 +5,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +31,9 @@ PeerId IdOf(ENetPeer* peer) {
 // them all has left more behind in the socket.
 constexpr std::uint32_t kEnetReadBatch = 256;
 constexpr std::size_t kMinPeerWindow = 64;
+// ENet's channels: the transport's two, and one of its own for the direct path's offers.
+constexpr std::uint8_t kOfferChannel = kChannelCount;
+constexpr std::size_t kEnetChannels = kChannelCount + 1;
 // The socket not empty for this long: the service is behind, not merely busy or
 // briefly off its core (a shared machine takes it away for tens of milliseconds).
 constexpr std::uint32_t kBehindMs = 100;
@@ -78,7 +82,7 @@ std::unique_ptr<EnetTransport> EnetTransport::Open(const EnetOptions& options, s
     // A shared port is bound here rather than by ENet, once SO_REUSEPORT is on.
     const bool shared = bind && options.reusePort;
     ENetHost* host =
-        enet_host_create(shared ? nullptr : bind, options.maxPeers, kChannelCount, 0, 0);
+        enet_host_create(shared ? nullptr : bind, options.maxPeers, kEnetChannels, 0, 0);
     if (host && shared && !BindShared(host, *bind)) {
         enet_host_destroy(host);
         host = nullptr;
@@ -115,7 +119,62 @@ EnetTransport::EnetTransport(ENetHost* host, const EnetOptions& options, bool li
 
 int EnetTransport::Intercept(ENetHost* host, ENetEvent*) {
     EnetTransport* self = t_servicing;
-    return self && self->host_ == host && self->OnDatagram(host) ? 1 : 0;
+    if (!self || self->host_ != host) return 0;
+    if (DirectPath::Claims({host->receivedData, host->receivedDataLength}))
+        return self->OnDirect(host) ? 1 : 0;
+    return self->OnDatagram(host) ? 1 : 0;
+}
+
+bool EnetTransport::OnDirect(ENetHost* host) {
+    DirectPath::Opened got;
+    const auto verdict = direct_.Receive({host->receivedData, host->receivedDataLength},
+                                         host->receivedAddress.host, host->receivedAddress.port, got);
+    if (verdict != DirectPath::Verdict::Accepted) return true;  // dropped, ENet never sees it
+    ENetPeer* peer = Find(got.peer);
+    if (!peer || peer->state != ENET_PEER_STATE_CONNECTED) return true;
+    // The peer is heard from, as by any datagram of ENet's: no ping needed while states flow.
+    peer->lastReceiveTime = host->serviceTime;
+    const auto offset = static_cast<std::uint32_t>(directIn_.size());
+    directIn_.insert(directIn_.end(), got.payload.begin(), got.payload.end());
+    events_.push_back({TransportEvent::Kind::Received, got.peer, Channel::Unreliable, nullptr, offset,
+                       static_cast<std::uint32_t>(got.payload.size())});
+    ++stats_.packetsReceived;
+    stats_.bytesReceived += got.payload.size();
+    if (got.tail.empty()) return true;
+    // Held acknowledgements rode along: ENet reads them as the datagram they were.
+    host->receivedData = const_cast<std::uint8_t*>(got.tail.data());
+    host->receivedDataLength = got.tail.size();
+    return false;
+}
+
+void EnetTransport::OfferDirect(ENetPeer& peer, PeerId id) {
+    const auto offer = direct_.Open(id, peer.address.host, peer.address.port);
+    // A peer that opened fewer channels never gets one and stays on ENet's path.
+    if (peer.channelCount <= kOfferChannel) return;
+    ENetPacket* packet = enet_packet_create(offer.data(), offer.size(), ENET_PACKET_FLAG_RELIABLE);
+    if (packet && enet_peer_send(&peer, kOfferChannel, packet) != 0) enet_packet_destroy(packet);
+}
+
+bool EnetTransport::SendDirect(ENetPeer& peer, PeerId id, std::span<const std::uint8_t> data) {
+    if (!direct_.CanSend(id) || data.size() + DirectPath::kOverhead > kDirectBytes) return false;
+    // Acknowledgements waiting for this peer ride at the end, as on ENet's own datagrams.
+    std::array<std::uint8_t, kDirectBytes> tail;
+    const auto key = static_cast<std::uint16_t>(
+        peer.outgoingPeerID | peer.outgoingSessionID << ENET_PROTOCOL_HEADER_SESSION_SHIFT);
+    const std::size_t room = kDirectBytes - DirectPath::kOverhead - data.size();
+    const std::size_t tailSize =
+        hold_.Take(peer.address.host, peer.address.port, key, std::span(tail).first(room));
+    const auto out = batch_ ? batch_->NextSlot().first(kDirectBytes) : std::span(directOut_);
+    const std::size_t size = direct_.Seal(id, data, std::span(tail).first(tailSize), out);
+    if (size == 0) return false;
+    if (batch_) {
+        batch_->QueueSlot(peer.address, size);
+    } else {
+        iovec v{out.data(), size};
+        SendDatagram(static_cast<int>(host_->socket), &peer.address, &v, 1);
+    }
+    ++stats_.datagramsSent;
+    return true;
 }
 
 bool EnetTransport::OnDatagram(ENetHost* host) {
@@ -188,7 +247,7 @@ void EnetTransport::StartAnsweredConnects() {
     for (const auto& r : ready) {
         ENetAddress a{r.host, r.port};
         FitPeerWindow(true);  // a connect finds no slot outside the window
-        ENetPeer* peer = enet_host_connect(host_, &a, kChannelCount, r.cookie);
+        ENetPeer* peer = enet_host_connect(host_, &a, kEnetChannels, r.cookie);
         queued_ = true;
         if (!peer) {
             failed.push_back(r.id);
@@ -209,6 +268,11 @@ ENetPeer* EnetTransport::Find(PeerId peer) const {
 void EnetTransport::Send(PeerId peer, Channel channel, std::span<const std::uint8_t> data) {
     ENetPeer* p = Find(peer);
     if (!p || p->state != ENET_PEER_STATE_CONNECTED) return;
+    if (channel == Channel::Unreliable && SendDirect(*p, peer, data)) {
+        ++stats_.packetsSent;
+        stats_.bytesSent += data.size();
+        return;
+    }
     const enet_uint32 flags = channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
     ENetPacket* packet = enet_packet_create(data.data(), data.size(), flags);
     if (!packet) return;
@@ -230,6 +294,7 @@ void EnetTransport::Disconnect(PeerId peer) {
     if (!p) return;
     // Queued packets still leave; the peer is forgotten here at once.
     enet_peer_disconnect_later(p, 0);
+    direct_.Forget(peer);
     queued_ = true;
     p->data = nullptr;
     peers_.Erase(peer);
@@ -252,6 +317,7 @@ void EnetTransport::Drop(PeerId peer) {
     if (!p) return;
     // Unlike Disconnect, nothing queued is kept: it is what the peer could not take.
     enet_peer_disconnect(p, 0);
+    direct_.Forget(peer);
     queued_ = true;
     p->data = nullptr;
     peers_.Erase(peer);
@@ -288,6 +354,7 @@ void EnetTransport::Service() {
                     peers_.Insert(id, ev.peer);
                 }
                 OpenThrottle(ev.peer);
+                OfferDirect(*ev.peer, id);
                 enet_peer_ping_interval(ev.peer, pingIntervalMs_);
                 queued_ = true;
                 connected = true;
@@ -296,6 +363,7 @@ void EnetTransport::Service() {
             }
             case ENET_EVENT_TYPE_DISCONNECT: {
                 const PeerId id = IdOf(ev.peer);
+                if (id != kNoPeer) direct_.Forget(id);
                 if (id != kNoPeer && peers_.Erase(id))
                     events_.push_back(
                         {TransportEvent::Kind::Disconnected, id, Channel::Reliable, {}});
@@ -304,7 +372,8 @@ void EnetTransport::Service() {
             }
             case ENET_EVENT_TYPE_RECEIVE: {
                 const PeerId id = IdOf(ev.peer);
-                if (id == kNoPeer) {
+                if (id == kNoPeer || ev.channelID == kOfferChannel) {
+                    if (id != kNoPeer) direct_.Accept(id, {ev.packet->data, ev.packet->dataLength});
                     enet_packet_destroy(ev.packet);
                     break;
                 }
@@ -344,7 +413,10 @@ bool EnetTransport::Poll(TransportEvent& out) {
     if (p.packet) {
         out.data.assign(p.packet->data, p.packet->data + p.packet->dataLength);
         enet_packet_destroy(p.packet);
+    } else if (p.size > 0) {
+        out.data.assign(directIn_.begin() + p.offset, directIn_.begin() + p.offset + p.size);
     }
+    if (events_.empty()) directIn_.clear();
     return true;
 }
 
@@ -376,6 +448,7 @@ void EnetTransport::Flush() {
             enet_host_flush(host_);
         }
     }
+    if (batch_) batch_->Commit();  // direct datagrams, when ENet had nothing to send
     CountDatagrams();
     servicedThisRound_ = false;
 }

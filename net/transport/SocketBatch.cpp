@@ -61,24 +61,32 @@ int SocketBatch::Queue(const ENetAddress* address, const iovec* buffers, std::si
     std::size_t total = 0;
     for (std::size_t i = 0; i < count; ++i) total += buffers[i].iov_len;
     if (total > kSlotBytes || !address) return kNotTaken;  // ENet's datagrams fit its MTU
-    if (!send_) send_ = std::make_unique<Slots>();
-    if (queued_ == kDepth) Commit();
-    const std::size_t k = queued_++;
-    std::uint8_t* out = send_->bytes[k];
+    std::uint8_t* out = NextSlot().data();
     for (std::size_t i = 0; i < count; ++i) {
         std::memcpy(out, buffers[i].iov_base, buffers[i].iov_len);
         out += buffers[i].iov_len;
     }
-    send_->addresses[k] = ToSockaddr(*address);
-    send_->vectors[k] = {send_->bytes[k], total};
-    ++counters_.sentKinds[static_cast<int>(ReadWire({send_->bytes[k], total}).kind)];
+    QueueSlot(*address, total);
+    return static_cast<int>(total);
+}
+
+std::span<std::uint8_t> SocketBatch::NextSlot() {
+    if (!send_) send_ = std::make_unique<Slots>();
+    if (queued_ == kDepth) Commit();
+    return {send_->bytes[queued_], kSlotBytes};
+}
+
+void SocketBatch::QueueSlot(const ENetAddress& address, std::size_t length) {
+    const std::size_t k = queued_++;
+    send_->addresses[k] = ToSockaddr(address);
+    send_->vectors[k] = {send_->bytes[k], length};
+    ++counters_.sentKinds[static_cast<int>(ReadWire({send_->bytes[k], length}).kind)];
     msghdr& h = send_->headers[k].msg_hdr;
     h = {};
     h.msg_name = &send_->addresses[k];
     h.msg_namelen = sizeof(sockaddr_in);
     h.msg_iov = &send_->vectors[k];
     h.msg_iovlen = 1;
-    return static_cast<int>(total);
 }
 
 void SocketBatch::Commit() {

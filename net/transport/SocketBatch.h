@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "net/transport/EnetWire.h"
 
@@ -61,6 +62,10 @@ public:
     static constexpr int kNotTaken = -2;
     int Queue(const _ENetAddress* address, const iovec* buffers, std::size_t count);
     int Receive(_ENetAddress* address, const iovec* buffers, std::size_t count);
+    // The next send slot, for a datagram written in place (no copy); QueueSlot sends it
+    // with the batch.
+    std::span<std::uint8_t> NextSlot();
+    void QueueSlot(const _ENetAddress& address, std::size_t length);
 
     // Room for this many datagrams of ENet's largest size in each direction.
     static constexpr std::size_t kDepth = 64;
