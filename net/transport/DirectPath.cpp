@@ -33,6 +33,7 @@ bool DirectPath::Claims(std::span<const std::uint8_t> d) {
 DirectPath::Offer DirectPath::Open(PeerId peer, std::uint32_t host, std::uint16_t port) {
     Route& r = routes_[peer];
     r = Route{};
+    r.peer = peer;
     r.host = host;
     r.port = port;
     SecureRandomBytes({reinterpret_cast<std::uint8_t*>(r.inKey), sizeof r.inKey});
@@ -49,6 +50,8 @@ bool DirectPath::Accept(PeerId peer, std::span<const std::uint8_t> offer) {
     if (!r || offer.size() != kOfferBytes || std::memcmp(offer.data(), kOfferMagic, 4) != 0)
         return false;
     const auto route = Read<std::uint32_t>(offer.data() + 4);
+    // A repeated offer would restart the numbering the peer has already passed.
+    if (r->canSend) return false;
     if (route == kNoPeer) return false;
     r->outRoute = route;
     std::memcpy(r->outKey, offer.data() + 8, sizeof r->outKey);
@@ -64,24 +67,53 @@ void DirectPath::Forget(PeerId peer) {
 }
 
 bool DirectPath::CanSend(PeerId peer) const {
-    const Route* r = index_.Find(peer);
-    return r && r->canSend;
+    return SendRoute(peer) != nullptr;
+}
+
+DirectPath::Route* DirectPath::SendRoute(PeerId peer) const {
+    Route* r = index_.Find(peer);
+    return r && r->canSend ? r : nullptr;
+}
+
+std::uint32_t DirectPath::NextSequence(PeerId peer) {
+    Route* r = SendRoute(peer);
+    return r ? NextSequence(*r) : 0;
+}
+
+bool DirectPath::TakeSequence(PeerId peer, std::uint32_t seq) {
+    Route* r = index_.Find(peer);
+    return r && TakeSequence(*r, seq);
+}
+
+bool DirectPath::TakeSequence(Route& r, std::uint32_t seq) {
+    // Past the last one taken, by serial number arithmetic: the count may wrap.
+    if (static_cast<std::int32_t>(seq - r.lastIn) <= 0) {
+        ++counters_.stale;
+        return false;
+    }
+    r.lastIn = seq;
+    return true;
 }
 
 std::size_t DirectPath::Seal(PeerId peer, std::span<const std::uint8_t> payload,
                              std::span<const std::uint8_t> tail, std::span<std::uint8_t> out) {
-    Route* r = index_.Find(peer);
+    Route* r = SendRoute(peer);
+    return r ? Seal(*r, payload, tail, out) : 0;
+}
+
+std::size_t DirectPath::Seal(Route& route, std::span<const std::uint8_t> payload,
+                             std::span<const std::uint8_t> tail, std::span<std::uint8_t> out) {
     const std::size_t size = kOverhead + payload.size() + tail.size();
-    if (!r || !r->canSend || size > out.size() || payload.size() > 0xFFFF) return 0;
+    if (!route.canSend || size > out.size() || payload.size() > 0xFFFF) return 0;
     std::uint8_t* p = out.data();
     std::memcpy(p, kDatagramMagic, 4);
-    Write<std::uint32_t>(p + 4, r->outRoute);
-    Write<std::uint32_t>(p + 8, r->nextOut++);
+    Write<std::uint32_t>(p + 4, route.outRoute);
+    Write<std::uint32_t>(p + 8, route.nextOut++);
     Write<std::uint16_t>(p + 12, static_cast<std::uint16_t>(payload.size()));
     if (!payload.empty()) std::memcpy(p + kHeaderBytes, payload.data(), payload.size());
     if (!tail.empty()) std::memcpy(p + kHeaderBytes + payload.size(), tail.data(), tail.size());
     const std::size_t body = size - kTagBytes;
-    Write<std::uint64_t>(p + body, SipHash(r->outKey, {p, body}));
+    Write<std::uint64_t>(p + body, SipHash(route.outKey, {p, body}));
     ++counters_.sent;
     return size;
 }
@@ -101,11 +133,8 @@ DirectPath::Verdict DirectPath::Receive(std::span<const std::uint8_t> d, std::ui
     const std::size_t body = d.size() - kTagBytes;
     if (SipHash(r->inKey, d.first(body)) != Read<std::uint64_t>(p + body))
         return refuse(counters_.forged, Verdict::Forged);
-    const auto seq = Read<std::uint32_t>(p + 8);
-    // Past the last one taken, by serial number arithmetic: the count may wrap.
-    if (static_cast<std::int32_t>(seq - r->lastIn) <= 0) return refuse(counters_.stale, Verdict::Stale);
-    r->lastIn = seq;
-    out.peer = Read<std::uint32_t>(p + 4);
+    if (!TakeSequence(*r, Read<std::uint32_t>(p + 8))) return Verdict::Stale;
+    out.peer = r->peer;
     out.payload = d.subspan(kHeaderBytes, payload);
     out.tail = d.subspan(kHeaderBytes + payload, body - kHeaderBytes - payload);
     ++counters_.accepted;

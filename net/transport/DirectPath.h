@@ -33,6 +33,19 @@ public:
     static constexpr std::size_t kOfferBytes = 4 + 4 + 16;
     using Offer = std::array<std::uint8_t, kOfferBytes>;
 
+    // One peer's keys and sequence numbers both ways; found once per packet sent.
+    struct Route {
+        PeerId peer = kNoPeer;
+        std::uint32_t host = 0;
+        std::uint16_t port = 0;
+        std::uint64_t inKey[2] = {};
+        std::uint32_t lastIn = 0;  // the newest sequence number taken
+        bool canSend = false;
+        std::uint32_t outRoute = 0;
+        std::uint64_t outKey[2] = {};
+        std::uint32_t nextOut = 1;
+    };
+
     // True when the datagram claims to be a direct one (it may still be refused).
     static bool Claims(std::span<const std::uint8_t> datagram);
 
@@ -44,11 +57,23 @@ public:
     bool Accept(PeerId peer, std::span<const std::uint8_t> offer);
     void Forget(PeerId peer);
     bool CanSend(PeerId peer) const;
+    // The route to send to peer on, or null while it has none (no offer taken yet).
+    Route* SendRoute(PeerId peer) const;
 
     // Writes a datagram for peer into out (payload, then tail); its size, or 0 when the peer
     // has no route yet or it does not fit.
     std::size_t Seal(PeerId peer, std::span<const std::uint8_t> payload,
                      std::span<const std::uint8_t> tail, std::span<std::uint8_t> out);
+    std::size_t Seal(Route& route, std::span<const std::uint8_t> payload,
+                     std::span<const std::uint8_t> tail, std::span<std::uint8_t> out);
+
+    // A state that rides in ENet's datagram to the peer (one with reliable data leaves
+    // anyway) carries the next sequence number of the direct path, so the two paths
+    // together stay sequenced: the number for it, and whether one that arrived is newer
+    // than the last taken (counted as stale when not). 0: no route.
+    std::uint32_t NextSequence(PeerId peer);
+    static std::uint32_t NextSequence(Route& route) { return route.nextOut++; }
+    bool TakeSequence(PeerId peer, std::uint32_t seq);
 
     enum class Verdict : std::uint8_t {
         Accepted,
@@ -77,16 +102,7 @@ public:
     const Counters& Stats() const { return counters_; }
 
 private:
-    struct Route {
-        std::uint32_t host = 0;
-        std::uint16_t port = 0;
-        std::uint64_t inKey[2] = {};
-        std::uint32_t lastIn = 0;  // the newest sequence number taken
-        bool canSend = false;
-        std::uint32_t outRoute = 0;
-        std::uint64_t outKey[2] = {};
-        std::uint32_t nextOut = 1;
-    };
+    bool TakeSequence(Route& route, std::uint32_t seq);
 
     std::unordered_map<PeerId, Route> routes_;  // nodes stay put, so the index may point in
     IdIndex<Route> index_;                      // looked up for every datagram

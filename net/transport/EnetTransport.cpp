@@ -31,9 +31,12 @@ PeerId IdOf(ENetPeer* peer) {
 // them all has left more behind in the socket.
 constexpr std::uint32_t kEnetReadBatch = 256;
 constexpr std::size_t kMinPeerWindow = 64;
-// ENet's channels: the transport's two, and one of its own for the direct path's offers.
+// ENet's channels: the transport's two, one for the direct path's offers, and one for
+// states that ride in ENet's datagrams numbered in the direct path's sequence.
 constexpr std::uint8_t kOfferChannel = kChannelCount;
-constexpr std::size_t kEnetChannels = kChannelCount + 1;
+constexpr std::uint8_t kNumberedChannel = kChannelCount + 1;
+constexpr std::size_t kEnetChannels = kChannelCount + 2;
+constexpr std::size_t kNumberBytes = 4;
 // The socket not empty for this long: the service is behind, not merely busy or
 // briefly off its core (a shared machine takes it away for tens of milliseconds).
 constexpr std::uint32_t kBehindMs = 100;
@@ -150,13 +153,34 @@ bool EnetTransport::OnDirect(ENetHost* host) {
 void EnetTransport::OfferDirect(ENetPeer& peer, PeerId id) {
     const auto offer = direct_.Open(id, peer.address.host, peer.address.port);
     // A peer that opened fewer channels never gets one and stays on ENet's path.
-    if (peer.channelCount <= kOfferChannel) return;
+    if (peer.channelCount < kEnetChannels) return;
     ENetPacket* packet = enet_packet_create(offer.data(), offer.size(), ENET_PACKET_FLAG_RELIABLE);
     if (packet && enet_peer_send(&peer, kOfferChannel, packet) != 0) enet_packet_destroy(packet);
 }
 
+bool EnetTransport::SendNumbered(ENetPeer& peer, DirectPath::Route& route,
+                                 std::span<const std::uint8_t> data) {
+    const std::uint32_t seq = DirectPath::NextSequence(route);
+    ENetPacket* packet = enet_packet_create(nullptr, data.size() + kNumberBytes, 0);
+    if (!packet) return false;
+    for (std::size_t i = 0; i < kNumberBytes; ++i) packet->data[i] = static_cast<std::uint8_t>(seq >> (8 * i));
+    if (!data.empty()) std::memcpy(packet->data + kNumberBytes, data.data(), data.size());
+    if (enet_peer_send(&peer, kNumberedChannel, packet) != 0) {
+        enet_packet_destroy(packet);
+        return false;
+    }
+    queued_ = true;
+    return true;
+}
+
 bool EnetTransport::SendDirect(ENetPeer& peer, PeerId id, std::span<const std::uint8_t> data) {
-    if (!direct_.CanSend(id) || data.size() + DirectPath::kOverhead > kDirectBytes) return false;
+    DirectPath::Route* route = direct_.SendRoute(id);
+    if (!route) return false;
+    // ENet sends this peer a datagram at the flush anyway (reliable data waits): the state
+    // rides in it, numbered, rather than costing a datagram of its own. So does one too
+    // large for a single datagram, which ENet fragments.
+    if (!enet_list_empty(&peer.outgoingCommands) || data.size() + DirectPath::kOverhead > kDirectBytes)
+        return SendNumbered(peer, *route, data);
     // Acknowledgements waiting for this peer ride at the end, as on ENet's own datagrams.
     std::array<std::uint8_t, kDirectBytes> tail;
     const auto key = static_cast<std::uint16_t>(
@@ -165,7 +189,7 @@ bool EnetTransport::SendDirect(ENetPeer& peer, PeerId id, std::span<const std::u
     const std::size_t tailSize =
         hold_.Take(peer.address.host, peer.address.port, key, std::span(tail).first(room));
     const auto out = batch_ ? batch_->NextSlot().first(kDirectBytes) : std::span(directOut_);
-    const std::size_t size = direct_.Seal(id, data, std::span(tail).first(tailSize), out);
+    const std::size_t size = direct_.Seal(*route, data, std::span(tail).first(tailSize), out);
     if (size == 0) return false;
     if (batch_) {
         batch_->QueueSlot(peer.address, size);
@@ -377,13 +401,25 @@ void EnetTransport::Service() {
                     enet_packet_destroy(ev.packet);
                     break;
                 }
+                std::uint32_t skip = 0;
+                if (ev.channelID == kNumberedChannel) {
+                    // In the direct path's sequence: older than a state already taken, dropped.
+                    std::uint32_t seq = 0;
+                    for (std::size_t i = kNumberBytes; i-- > 0 && ev.packet->dataLength >= kNumberBytes;)
+                        seq = seq << 8 | ev.packet->data[i];
+                    if (ev.packet->dataLength < kNumberBytes || !direct_.TakeSequence(id, seq)) {
+                        enet_packet_destroy(ev.packet);
+                        break;
+                    }
+                    skip = kNumberBytes;
+                }
                 // Kept as ENet's packet until handed out, so Poll copies it into the
                 // caller's buffer, whose memory is reused from packet to packet.
                 ++stats_.packetsReceived;
-                stats_.bytesReceived += ev.packet->dataLength;
+                stats_.bytesReceived += ev.packet->dataLength - skip;
                 events_.push_back({TransportEvent::Kind::Received, id,
                                    ev.channelID == 0 ? Channel::Reliable : Channel::Unreliable,
-                                   ev.packet});
+                                   ev.packet, skip});
                 break;
             }
             case ENET_EVENT_TYPE_NONE:
@@ -411,7 +447,7 @@ bool EnetTransport::Poll(TransportEvent& out) {
     out.channel = p.channel;
     out.data.clear();
     if (p.packet) {
-        out.data.assign(p.packet->data, p.packet->data + p.packet->dataLength);
+        out.data.assign(p.packet->data + p.offset, p.packet->data + p.packet->dataLength);
         enet_packet_destroy(p.packet);
     } else if (p.size > 0) {
         out.data.assign(directIn_.begin() + p.offset, directIn_.begin() + p.offset + p.size);

@@ -102,6 +102,7 @@ private:
     bool OnDatagram(_ENetHost* host);
     bool OnDirect(_ENetHost* host);
     bool SendDirect(_ENetPeer& peer, PeerId id, std::span<const std::uint8_t> data);
+    bool SendNumbered(_ENetPeer& peer, DirectPath::Route& route, std::span<const std::uint8_t> data);
     void OfferDirect(_ENetPeer& peer, PeerId id);
     void StartAnsweredConnects();
     void CountDatagrams();
@@ -113,8 +114,8 @@ private:
     std::uint32_t pingIntervalMs_;
     PeerId nextPeer_ = 1;
     IdIndex<_ENetPeer> peers_;  // looked up for every packet sent
-    // An event read and not yet handed out; a received one still holds ENet's packet, or
-    // its place in directIn_ when it came by the direct path.
+    // An event read and not yet handed out; a received one still holds ENet's packet (its
+    // data from offset on), or its place in directIn_ when it came by the direct path.
     struct Pending {
         TransportEvent::Kind kind = TransportEvent::Kind::Received;
         PeerId peer = kNoPeer;

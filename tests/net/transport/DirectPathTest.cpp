@@ -105,7 +105,7 @@ TEST(DirectPath, TamperedMisaddressedAndMalformedDatagramsAreRefusedAndChangeNot
     EXPECT_EQ(n.accepted, cases.size());
 }
 
-TEST(DirectPath, LateDoubledAndReplayedDatagramsAreDropped) {
+TEST(DirectPath, LateDoubledAndReplayedStatesAreDroppedOnEitherPath) {
     Sides p;
     const Bytes d1 = p.Seal({1}), d2 = p.Seal({2}), d3 = p.Seal({3});
     EXPECT_EQ(p.Take(d2), Verdict::Accepted);
@@ -114,7 +114,14 @@ TEST(DirectPath, LateDoubledAndReplayedDatagramsAreDropped) {
     EXPECT_EQ(p.Take(d3), Verdict::Accepted);
     EXPECT_EQ(p.payload, Bytes{3});
     EXPECT_EQ(p.Take(d3), Verdict::Stale);  // replayed
-    EXPECT_EQ(p.b.Stats().stale, 3u);
+    // States that rode in ENet's datagrams share the numbering: overtaken across paths too.
+    const std::uint32_t viaEnet = p.a.NextSequence(kBatA);
+    const Bytes d5 = p.Seal({5});
+    EXPECT_EQ(p.Take(d5), Verdict::Accepted);
+    EXPECT_FALSE(p.b.TakeSequence(kAatB, viaEnet));
+    EXPECT_TRUE(p.b.TakeSequence(kAatB, p.a.NextSequence(kBatA)));
+    EXPECT_EQ(p.Take(p.Seal({6})), Verdict::Accepted);
+    EXPECT_EQ(p.b.Stats().stale, 4u);
 }
 
 TEST(DirectPath, ANewSessionRefusesTheOldOnesDatagramsAndOffersAreChecked) {
