@@ -30,10 +30,11 @@ bool DirectPath::Claims(std::span<const std::uint8_t> d) {
     return d.size() >= 4 && std::memcmp(d.data(), kDatagramMagic, 4) == 0;
 }
 
-DirectPath::Offer DirectPath::Open(PeerId peer, std::uint32_t host, std::uint16_t port) {
+DirectPath::Offer DirectPath::Open(PeerId peer, std::uint32_t host, std::uint16_t port, void* link) {
     Route& r = routes_[peer];
     r = Route{};
     r.peer = peer;
+    r.link = link;
     r.host = host;
     r.port = port;
     SecureRandomBytes({reinterpret_cast<std::uint8_t*>(r.inKey), sizeof r.inKey});
@@ -135,6 +136,7 @@ DirectPath::Verdict DirectPath::Receive(std::span<const std::uint8_t> d, std::ui
         return refuse(counters_.forged, Verdict::Forged);
     if (!TakeSequence(*r, Read<std::uint32_t>(p + 8))) return Verdict::Stale;
     out.peer = r->peer;
+    out.link = r->link;
     out.payload = d.subspan(kHeaderBytes, payload);
     out.tail = d.subspan(kHeaderBytes + payload, body - kHeaderBytes - payload);
     ++counters_.accepted;

@@ -44,6 +44,7 @@ public:
         std::uint32_t outRoute = 0;
         std::uint64_t outKey[2] = {};
         std::uint32_t nextOut = 1;
+        void* link = nullptr;  // the transport's own object for the peer, set by it
     };
 
     // True when the datagram claims to be a direct one (it may still be refused).
@@ -51,7 +52,7 @@ public:
 
     // A connected peer at an address (IPv4 and port as ENet holds them): the offer to send
     // it, with a fresh key for what it sends here. A second call starts over.
-    Offer Open(PeerId peer, std::uint32_t host, std::uint16_t port);
+    Offer Open(PeerId peer, std::uint32_t host, std::uint16_t port, void* link = nullptr);
     // The peer's offer: from now on unreliable packets to it may go direct. False for a
     // malformed one or an unknown peer (it then goes on through ENet).
     bool Accept(PeerId peer, std::span<const std::uint8_t> offer);
@@ -84,6 +85,7 @@ public:
     };
     struct Opened {
         PeerId peer = kNoPeer;
+        void* link = nullptr;
         std::span<const std::uint8_t> payload;
         std::span<const std::uint8_t> tail;
     };

@@ -133,7 +133,7 @@ bool EnetTransport::OnDirect(ENetHost* host) {
     const auto verdict = direct_.Receive({host->receivedData, host->receivedDataLength},
                                          host->receivedAddress.host, host->receivedAddress.port, got);
     if (verdict != DirectPath::Verdict::Accepted) return true;  // dropped, ENet never sees it
-    ENetPeer* peer = Find(got.peer);
+    auto* peer = static_cast<ENetPeer*>(got.link);
     if (!peer || peer->state != ENET_PEER_STATE_CONNECTED) return true;
     // The peer is heard from, as by any datagram of ENet's: no ping needed while states flow.
     peer->lastReceiveTime = host->serviceTime;
@@ -151,7 +151,7 @@ bool EnetTransport::OnDirect(ENetHost* host) {
 }
 
 void EnetTransport::OfferDirect(ENetPeer& peer, PeerId id) {
-    const auto offer = direct_.Open(id, peer.address.host, peer.address.port);
+    const auto offer = direct_.Open(id, peer.address.host, peer.address.port, &peer);
     // A peer that opened fewer channels never gets one and stays on ENet's path.
     if (peer.channelCount < kEnetChannels) return;
     ENetPacket* packet = enet_packet_create(offer.data(), offer.size(), ENET_PACKET_FLAG_RELIABLE);
@@ -173,9 +173,12 @@ bool EnetTransport::SendNumbered(ENetPeer& peer, DirectPath::Route& route,
     return true;
 }
 
-bool EnetTransport::SendDirect(ENetPeer& peer, PeerId id, std::span<const std::uint8_t> data) {
+bool EnetTransport::SendDirect(PeerId id, std::span<const std::uint8_t> data) {
+    // One lookup: the route knows the peer (it is forgotten with it).
     DirectPath::Route* route = direct_.SendRoute(id);
     if (!route) return false;
+    ENetPeer& peer = *static_cast<ENetPeer*>(route->link);
+    if (peer.state != ENET_PEER_STATE_CONNECTED) return false;
     // ENet sends this peer a datagram at the flush anyway (reliable data waits): the state
     // rides in it, numbered, rather than costing a datagram of its own. So does one too
     // large for a single datagram, which ENet fragments.
@@ -290,13 +293,13 @@ ENetPeer* EnetTransport::Find(PeerId peer) const {
 }
 
 void EnetTransport::Send(PeerId peer, Channel channel, std::span<const std::uint8_t> data) {
-    ENetPeer* p = Find(peer);
-    if (!p || p->state != ENET_PEER_STATE_CONNECTED) return;
-    if (channel == Channel::Unreliable && SendDirect(*p, peer, data)) {
+    if (channel == Channel::Unreliable && SendDirect(peer, data)) {
         ++stats_.packetsSent;
         stats_.bytesSent += data.size();
         return;
     }
+    ENetPeer* p = Find(peer);
+    if (!p || p->state != ENET_PEER_STATE_CONNECTED) return;
     const enet_uint32 flags = channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
     ENetPacket* packet = enet_packet_create(data.data(), data.size(), flags);
     if (!packet) return;

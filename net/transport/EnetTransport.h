@@ -101,7 +101,7 @@ private:
     static int Intercept(_ENetHost* host, _ENetEvent* event);
     bool OnDatagram(_ENetHost* host);
     bool OnDirect(_ENetHost* host);
-    bool SendDirect(_ENetPeer& peer, PeerId id, std::span<const std::uint8_t> data);
+    bool SendDirect(PeerId id, std::span<const std::uint8_t> data);
     bool SendNumbered(_ENetPeer& peer, DirectPath::Route& route, std::span<const std::uint8_t> data);
     void OfferDirect(_ENetPeer& peer, PeerId id);
     void StartAnsweredConnects();

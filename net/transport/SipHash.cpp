@@ -1,6 +1,7 @@
 // SipHash-2-4 over a byte string, little-endian words as the reference defines them.
 #include "net/transport/SipHash.h"
 
+#include <bit>
 #include <cstring>
 
 namespace vx::net {
@@ -8,6 +9,15 @@ namespace {
 
 std::uint64_t Rotl(std::uint64_t x, int b) {
     return (x << b) | (x >> (64 - b));
+}
+
+// A little-endian word, whatever the machine's order: every state and datagram tag goes
+// through here, so it is one load where the machine allows.
+std::uint64_t Load(const std::uint8_t* p) {
+    std::uint64_t m;
+    std::memcpy(&m, p, 8);
+    if constexpr (std::endian::native == std::endian::big) m = __builtin_bswap64(m);
+    return m;
 }
 
 }  // namespace
@@ -23,8 +33,7 @@ std::uint64_t SipHash(const std::uint64_t key[2], std::span<const std::uint8_t> 
     };
     const std::size_t whole = bytes.size() / 8 * 8;
     for (std::size_t i = 0; i < whole; i += 8) {
-        std::uint64_t m = 0;
-        for (int k = 7; k >= 0; --k) m = m << 8 | bytes[i + static_cast<std::size_t>(k)];
+        const std::uint64_t m = Load(bytes.data() + i);
         v3 ^= m;
         round(), round();
         v0 ^= m;
