@@ -190,7 +190,9 @@ bool EnetTransport::SendDirect(PeerId id, std::span<const std::uint8_t> data) {
         peer.outgoingPeerID | peer.outgoingSessionID << ENET_PROTOCOL_HEADER_SESSION_SHIFT);
     const std::size_t room = kDirectBytes - DirectPath::kOverhead - data.size();
     const std::size_t tailSize =
-        hold_.Take(peer.address.host, peer.address.port, key, std::span(tail).first(room));
+        hold_.Waiting() == 0 ? 0
+                             : hold_.Take(peer.address.host, peer.address.port, key,
+                                          std::span(tail).first(room));
     const auto out = batch_ ? batch_->NextSlot().first(kDirectBytes) : std::span(directOut_);
     const std::size_t size = direct_.Seal(*route, data, std::span(tail).first(tailSize), out);
     if (size == 0) return false;
