@@ -193,11 +193,12 @@ bool EnetTransport::SendDirect(PeerId id, std::span<const std::uint8_t> data) {
         hold_.Waiting() == 0 ? 0
                              : hold_.Take(peer.address.host, peer.address.port, key,
                                           std::span(tail).first(room));
-    const auto out = batch_ ? batch_->NextSlot().first(kDirectBytes) : std::span(directOut_);
+    const std::size_t most = DirectPath::kOverhead + data.size() + tailSize;
+    const auto out = batch_ ? batch_->Reserve(most) : std::span(directOut_).first(most);
     const std::size_t size = direct_.Seal(*route, data, std::span(tail).first(tailSize), out);
     if (size == 0) return false;
     if (batch_) {
-        batch_->QueueSlot(peer.address, size);
+        batch_->Keep(peer.address, size);
     } else {
         iovec v{out.data(), size};
         SendDatagram(static_cast<int>(host_->socket), &peer.address, &v, 1);
