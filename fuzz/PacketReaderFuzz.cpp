@@ -1,13 +1,15 @@
 // libFuzzer target: any bytes through the packet reader and back, through a client session
 // as a message from the service, through the room service as a packet from a player in a
 // room on another lane, through the handshake guard as a datagram, over loopback into a
-// listening transport's batched read, and as a datagram sent past held acknowledgements.
+// listening transport's batched read, as a datagram sent past held acknowledgements, and
+// as a direct datagram and the payload of one.
 #include <enet/enet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 #include "net/protocol/PacketWriter.h"
 #include "net/server/RoomService.h"
 #include "net/transport/AckHold.h"
+#include "net/transport/DirectPath.h"
 #include "net/transport/EnetTransport.h"
 #include "net/transport/EnetWire.h"
 #include "net/transport/HandshakeGuard.h"
@@ -247,12 +250,39 @@ void HoldSends(std::span<const std::uint8_t> bytes) {
         t.hold.Send(&t.to, &v, 1);
         t.hold.Release(0, true);
     }
-    const bool enet = ReadWire(bytes).kind != WireKind::Foreign;
+    const WireKind kind = ReadWire(bytes).kind;
+    const bool enet = kind != WireKind::Foreign && kind != WireKind::Direct;
     std::uint8_t got[4096];
     for (ssize_t n; (n = ::recv(t.in, got, sizeof got, MSG_DONTWAIT)) > 0;)
         if (enet && static_cast<std::size_t>(n) > bytes.size() &&
             ReadWire({got, static_cast<std::size_t>(n)}).kind == WireKind::Foreign)
             std::abort();
+}
+
+// A live route: the input as a datagram is refused (nobody without the key seals one); sealed
+// as payload and tail it arrives whole once, never twice, and not with any byte changed.
+void DirectReads(std::span<const std::uint8_t> bytes) {
+    constexpr std::uint32_t kHost = 0x0100007F;
+    static DirectPath sender, receiver;
+    static const bool ready = [] {
+        sender.Open(2, kHost, 2);
+        return sender.Accept(2, receiver.Open(1, kHost, 1));
+    }();
+    if (!ready) std::abort();
+    DirectPath::Opened got;
+    if (receiver.Receive(bytes, kHost, 1, got) == DirectPath::Verdict::Accepted) std::abort();
+    const std::size_t split = bytes.empty() ? 0 : bytes[0] % (bytes.size() + 1);
+    std::vector<std::uint8_t> d(bytes.size() + DirectPath::kOverhead);
+    if (sender.Seal(2, bytes.first(split), bytes.subspan(split), d) != d.size()) std::abort();
+    std::vector<std::uint8_t> changed = d;
+    changed[(bytes.empty() ? 0 : bytes.back()) % changed.size()] ^= 0x10;
+    if (receiver.Receive(changed, kHost, 1, got) == DirectPath::Verdict::Accepted) std::abort();
+    if (receiver.Receive(d, kHost, 1, got) != DirectPath::Verdict::Accepted || got.peer != 1 ||
+        got.payload.size() != split || got.tail.size() != bytes.size() - split ||
+        !std::equal(got.payload.begin(), got.payload.end(), bytes.begin()) ||
+        !std::equal(got.tail.begin(), got.tail.end(), bytes.begin() + static_cast<std::ptrdiff_t>(split)))
+        std::abort();
+    if (receiver.Receive(d, kHost, 1, got) != DirectPath::Verdict::Stale) std::abort();
 }
 
 }  // namespace
@@ -265,5 +295,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GuardReads(bytes);
     DatagramReads(bytes);
     HoldSends(bytes);
+    DirectReads(bytes);
     return 0;
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the packet-reader fuzzer (also the client's reading, the room service on lanes, the handshake guard, a listening transport's batched read and the acknowledgement hold) with clang in its own folder and runs it for a bounded time
+# Builds the packet-reader fuzzer (also the client's reading, the room service on lanes, the handshake guard, a listening transport's batched read, the acknowledgement hold and the direct datagrams) with clang in its own folder and runs it for a bounded time
 # on the committed corpus. Exits non-zero when the fuzzer finds a crash.
 #   fuzz/run.sh [seconds]        (default 30; VX_FUZZ_BUILD sets the build folder)
 set -euo pipefail
@@ -19,6 +19,7 @@ for src in "$ROOT"/net/protocol/*.cpp "$ROOT"/net/client/*.cpp "$ROOT"/net/trans
            "$ROOT"/net/transport/SecureRandom.cpp "$ROOT"/net/transport/EnetTransport.cpp \
            "$ROOT"/net/transport/SocketBatch.cpp "$ROOT"/net/transport/PassPool.cpp \
            "$ROOT"/net/transport/AckHold.cpp "$ROOT"/net/transport/EnetWire.cpp \
+           "$ROOT"/net/transport/DirectPath.cpp "$ROOT"/net/transport/SipHash.cpp \
            "$ROOT"/net/server/RoomService.cpp "$ROOT"/net/server/Room.cpp \
            "$ROOT"/net/server/EventCache.cpp "$ROOT"/net/server/RateLimiter.cpp \
            "$ROOT"/net/server/PeerText.cpp; do

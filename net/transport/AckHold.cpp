@@ -61,7 +61,8 @@ int AckHold::Send(const ENetAddress* address, const iovec* buffers, std::size_t 
     }
     const WireSummary wire = ReadWire(std::span(scratch_.data(), total));
     iovec whole{scratch_.data(), total};
-    if (wire.kind == WireKind::Foreign) return SendDatagram(socket_, address, &whole, 1);
+    if (wire.kind == WireKind::Foreign || wire.kind == WireKind::Direct)
+        return SendDatagram(socket_, address, &whole, 1);
     // A new session starts with this datagram: an older one's acknowledgements leave first.
     if (wire.handshake) ReleaseAddress(address->host, address->port);
     const std::uint64_t key = Key(address->host, address->port, wire.header.PeerKey());
@@ -104,6 +105,18 @@ int AckHold::Send(const ENetAddress* address, const iovec* buffers, std::size_t 
     }
     held_.erase(it);
     return SendDatagram(socket_, address, &whole, 1);
+}
+
+std::size_t AckHold::Take(std::uint32_t host, std::uint16_t port, std::uint16_t peerKey,
+                          std::span<std::uint8_t> out) {
+    auto it = held_.find(Key(host, port, peerKey));
+    if (it == held_.end()) return 0;
+    const std::size_t size = it->second.size;
+    if (size == 0 || size > out.size()) return 0;
+    std::memcpy(out.data(), it->second.bytes.data(), size);
+    held_.erase(it);  // its place in order_ finds nothing and is skipped
+    ++counters_.joined;
+    return size;
 }
 
 void AckHold::ReleaseAddress(std::uint32_t host, std::uint16_t port) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <unordered_map>
 
 struct _ENetAddress;
@@ -46,6 +47,10 @@ public:
     // Sends everything held since before now - holdMs (all of it with all), in the order held.
     void Release(std::uint32_t now, bool all);
     std::size_t Waiting() const { return held_.size(); }
+    // Hands what waits for the peer (an ENet datagram: header and commands) to a datagram
+    // sent outside ENet that carries it, if it fits in out; its size, 0 for none.
+    std::size_t Take(std::uint32_t host, std::uint16_t port, std::uint16_t peerKey,
+                     std::span<std::uint8_t> out);
 
     struct Counters {
         std::uint64_t held = 0;    // acknowledgement datagrams ENet handed over and we kept

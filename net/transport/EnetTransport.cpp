@@ -5,6 +5,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +31,20 @@ PeerId IdOf(ENetPeer* peer) {
 // them all has left more behind in the socket.
 constexpr std::uint32_t kEnetReadBatch = 256;
 constexpr std::size_t kMinPeerWindow = 64;
+// ENet's channels: the transport's two, one for the direct path's offers, and one for
+// states that ride in ENet's datagrams numbered in the direct path's sequence.
+constexpr std::uint8_t kOfferChannel = kChannelCount;
+constexpr std::uint8_t kNumberedChannel = kChannelCount + 1;
+constexpr std::size_t kEnetChannels = kChannelCount + 2;
+constexpr std::size_t kNumberBytes = 4;  // little-endian, before the state's bytes
+
+std::uint32_t ReadNumber(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+void WriteNumber(std::uint8_t* p, std::uint32_t n) {
+    for (std::size_t i = 0; i < kNumberBytes; ++i) p[i] = static_cast<std::uint8_t>(n >> (8 * i));
+}
 // The socket not empty for this long: the service is behind, not merely busy or
 // briefly off its core (a shared machine takes it away for tens of milliseconds).
 constexpr std::uint32_t kBehindMs = 100;
@@ -78,7 +93,7 @@ std::unique_ptr<EnetTransport> EnetTransport::Open(const EnetOptions& options, s
     // A shared port is bound here rather than by ENet, once SO_REUSEPORT is on.
     const bool shared = bind && options.reusePort;
     ENetHost* host =
-        enet_host_create(shared ? nullptr : bind, options.maxPeers, kChannelCount, 0, 0);
+        enet_host_create(shared ? nullptr : bind, options.maxPeers, kEnetChannels, 0, 0);
     if (host && shared && !BindShared(host, *bind)) {
         enet_host_destroy(host);
         host = nullptr;
@@ -115,7 +130,89 @@ EnetTransport::EnetTransport(ENetHost* host, const EnetOptions& options, bool li
 
 int EnetTransport::Intercept(ENetHost* host, ENetEvent*) {
     EnetTransport* self = t_servicing;
-    return self && self->host_ == host && self->OnDatagram(host) ? 1 : 0;
+    if (!self || self->host_ != host) return 0;
+    if (DirectPath::Claims({host->receivedData, host->receivedDataLength}))
+        return self->OnDirect(host) ? 1 : 0;
+    return self->OnDatagram(host) ? 1 : 0;
+}
+
+bool EnetTransport::OnDirect(ENetHost* host) {
+    DirectPath::Opened got;
+    const auto verdict = direct_.Receive({host->receivedData, host->receivedDataLength},
+                                         host->receivedAddress.host, host->receivedAddress.port, got);
+    if (verdict != DirectPath::Verdict::Accepted) return true;  // dropped, ENet never sees it
+    auto* peer = static_cast<ENetPeer*>(got.link);
+    if (!peer || peer->state != ENET_PEER_STATE_CONNECTED) return true;
+    // The peer is heard from, as by any datagram of ENet's: no ping needed while states flow.
+    peer->lastReceiveTime = host->serviceTime;
+    const auto offset = static_cast<std::uint32_t>(directIn_.size());
+    directIn_.insert(directIn_.end(), got.payload.begin(), got.payload.end());
+    events_.push_back({TransportEvent::Kind::Received, got.peer, Channel::Unreliable, nullptr, offset,
+                       static_cast<std::uint32_t>(got.payload.size())});
+    ++stats_.packetsReceived;
+    stats_.bytesReceived += got.payload.size();
+    if (got.tail.empty()) return true;
+    // Held acknowledgements rode along: ENet reads them as the datagram they were.
+    host->receivedData = const_cast<std::uint8_t*>(got.tail.data());
+    host->receivedDataLength = got.tail.size();
+    return false;
+}
+
+void EnetTransport::OfferDirect(ENetPeer& peer, PeerId id) {
+    const auto offer = direct_.Open(id, peer.address.host, peer.address.port, &peer);
+    // A peer that opened fewer channels never gets one and stays on ENet's path.
+    if (peer.channelCount < kEnetChannels) return;
+    ENetPacket* packet = enet_packet_create(offer.data(), offer.size(), ENET_PACKET_FLAG_RELIABLE);
+    if (packet && enet_peer_send(&peer, kOfferChannel, packet) != 0) enet_packet_destroy(packet);
+}
+
+bool EnetTransport::SendNumbered(ENetPeer& peer, DirectPath::Route& route,
+                                 std::span<const std::uint8_t> data) {
+    const std::uint32_t seq = DirectPath::NextSequence(route);
+    ENetPacket* packet = enet_packet_create(nullptr, data.size() + kNumberBytes, 0);
+    if (!packet) return false;
+    WriteNumber(packet->data, seq);
+    if (!data.empty()) std::memcpy(packet->data + kNumberBytes, data.data(), data.size());
+    if (enet_peer_send(&peer, kNumberedChannel, packet) != 0) {
+        enet_packet_destroy(packet);
+        return false;
+    }
+    queued_ = true;
+    return true;
+}
+
+bool EnetTransport::SendDirect(PeerId id, std::span<const std::uint8_t> data) {
+    // One lookup: the route knows the peer (it is forgotten with it).
+    DirectPath::Route* route = direct_.SendRoute(id);
+    if (!route) return false;
+    ENetPeer& peer = *static_cast<ENetPeer*>(route->link);
+    if (peer.state != ENET_PEER_STATE_CONNECTED) return false;
+    // ENet sends this peer a datagram at the flush anyway (reliable data waits): the state
+    // rides in it, numbered, rather than costing a datagram of its own. So does one too
+    // large for a single datagram, which ENet fragments.
+    if (!enet_list_empty(&peer.outgoingCommands) || data.size() + DirectPath::kOverhead > kDirectBytes)
+        return SendNumbered(peer, *route, data);
+    // Acknowledgements waiting for this peer ride at the end, as on ENet's own datagrams.
+    std::array<std::uint8_t, kDirectBytes> tail;
+    const auto key = static_cast<std::uint16_t>(
+        peer.outgoingPeerID | peer.outgoingSessionID << ENET_PROTOCOL_HEADER_SESSION_SHIFT);
+    const std::size_t room = kDirectBytes - DirectPath::kOverhead - data.size();
+    const std::size_t tailSize =
+        hold_.Waiting() == 0 ? 0
+                             : hold_.Take(peer.address.host, peer.address.port, key,
+                                          std::span(tail).first(room));
+    const std::size_t most = DirectPath::kOverhead + data.size() + tailSize;
+    const auto out = batch_ ? batch_->Reserve(most) : std::span(directOut_).first(most);
+    const std::size_t size = direct_.Seal(*route, data, std::span(tail).first(tailSize), out);
+    if (size == 0) return false;
+    if (batch_) {
+        batch_->Keep(peer.address, size);
+    } else {
+        iovec v{out.data(), size};
+        SendDatagram(static_cast<int>(host_->socket), &peer.address, &v, 1);
+    }
+    ++stats_.datagramsSent;
+    return true;
 }
 
 bool EnetTransport::OnDatagram(ENetHost* host) {
@@ -188,7 +285,7 @@ void EnetTransport::StartAnsweredConnects() {
     for (const auto& r : ready) {
         ENetAddress a{r.host, r.port};
         FitPeerWindow(true);  // a connect finds no slot outside the window
-        ENetPeer* peer = enet_host_connect(host_, &a, kChannelCount, r.cookie);
+        ENetPeer* peer = enet_host_connect(host_, &a, kEnetChannels, r.cookie);
         queued_ = true;
         if (!peer) {
             failed.push_back(r.id);
@@ -207,6 +304,11 @@ ENetPeer* EnetTransport::Find(PeerId peer) const {
 }
 
 void EnetTransport::Send(PeerId peer, Channel channel, std::span<const std::uint8_t> data) {
+    if (channel == Channel::Unreliable && SendDirect(peer, data)) {
+        ++stats_.packetsSent;
+        stats_.bytesSent += data.size();
+        return;
+    }
     ENetPeer* p = Find(peer);
     if (!p || p->state != ENET_PEER_STATE_CONNECTED) return;
     const enet_uint32 flags = channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
@@ -230,6 +332,7 @@ void EnetTransport::Disconnect(PeerId peer) {
     if (!p) return;
     // Queued packets still leave; the peer is forgotten here at once.
     enet_peer_disconnect_later(p, 0);
+    direct_.Forget(peer);
     queued_ = true;
     p->data = nullptr;
     peers_.Erase(peer);
@@ -252,6 +355,7 @@ void EnetTransport::Drop(PeerId peer) {
     if (!p) return;
     // Unlike Disconnect, nothing queued is kept: it is what the peer could not take.
     enet_peer_disconnect(p, 0);
+    direct_.Forget(peer);
     queued_ = true;
     p->data = nullptr;
     peers_.Erase(peer);
@@ -288,6 +392,7 @@ void EnetTransport::Service() {
                     peers_.Insert(id, ev.peer);
                 }
                 OpenThrottle(ev.peer);
+                OfferDirect(*ev.peer, id);
                 enet_peer_ping_interval(ev.peer, pingIntervalMs_);
                 queued_ = true;
                 connected = true;
@@ -296,6 +401,7 @@ void EnetTransport::Service() {
             }
             case ENET_EVENT_TYPE_DISCONNECT: {
                 const PeerId id = IdOf(ev.peer);
+                if (id != kNoPeer) direct_.Forget(id);
                 if (id != kNoPeer && peers_.Erase(id))
                     events_.push_back(
                         {TransportEvent::Kind::Disconnected, id, Channel::Reliable, {}});
@@ -304,17 +410,29 @@ void EnetTransport::Service() {
             }
             case ENET_EVENT_TYPE_RECEIVE: {
                 const PeerId id = IdOf(ev.peer);
-                if (id == kNoPeer) {
+                if (id == kNoPeer || ev.channelID == kOfferChannel) {
+                    if (id != kNoPeer) direct_.Accept(id, {ev.packet->data, ev.packet->dataLength});
                     enet_packet_destroy(ev.packet);
                     break;
+                }
+                std::uint32_t skip = 0;
+                if (ev.channelID == kNumberedChannel) {
+                    // In the direct path's sequence: older than a state already taken, dropped.
+                    const bool newer = ev.packet->dataLength >= kNumberBytes &&
+                                       direct_.TakeSequence(id, ReadNumber(ev.packet->data));
+                    if (!newer) {
+                        enet_packet_destroy(ev.packet);
+                        break;
+                    }
+                    skip = kNumberBytes;
                 }
                 // Kept as ENet's packet until handed out, so Poll copies it into the
                 // caller's buffer, whose memory is reused from packet to packet.
                 ++stats_.packetsReceived;
-                stats_.bytesReceived += ev.packet->dataLength;
+                stats_.bytesReceived += ev.packet->dataLength - skip;
                 events_.push_back({TransportEvent::Kind::Received, id,
                                    ev.channelID == 0 ? Channel::Reliable : Channel::Unreliable,
-                                   ev.packet});
+                                   ev.packet, skip});
                 break;
             }
             case ENET_EVENT_TYPE_NONE:
@@ -342,9 +460,12 @@ bool EnetTransport::Poll(TransportEvent& out) {
     out.channel = p.channel;
     out.data.clear();
     if (p.packet) {
-        out.data.assign(p.packet->data, p.packet->data + p.packet->dataLength);
+        out.data.assign(p.packet->data + p.offset, p.packet->data + p.packet->dataLength);
         enet_packet_destroy(p.packet);
+    } else if (p.size > 0) {
+        out.data.assign(directIn_.begin() + p.offset, directIn_.begin() + p.offset + p.size);
     }
+    if (events_.empty()) directIn_.clear();
     return true;
 }
 
@@ -376,6 +497,7 @@ void EnetTransport::Flush() {
             enet_host_flush(host_);
         }
     }
+    if (batch_) batch_->Commit();  // direct datagrams, when ENet had nothing to send
     CountDatagrams();
     servicedThisRound_ = false;
 }

@@ -1,12 +1,15 @@
 // The transport interface over ENet (UDP): channel 0 reliable, channel 1 unreliable sequenced.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
+#include <vector>
 #include <memory>
 #include <string>
 
 #include "net/transport/AckHold.h"
+#include "net/transport/DirectPath.h"
 #include "net/transport/HandshakeGuard.h"
 #include "net/transport/IdIndex.h"
 #include "net/transport/SocketBatch.h"
@@ -85,6 +88,8 @@ public:
         return batch_ ? batch_->Stats() : SocketBatch::Counters{};
     }
     const AckHold::Counters& HeldAcks() const { return hold_.Stats(); }
+    // The state stream's own datagrams: sent, taken and refused by reason.
+    const DirectPath::Counters& DirectStats() const { return direct_.Stats(); }
     // Waits up to timeoutMs for network activity; lets a service thread sleep.
     // Poll then hands out what arrived, without reading the socket again before Flush.
     void Wait(std::uint32_t timeoutMs);
@@ -95,6 +100,10 @@ private:
     // ENet's intercept hook, for the host being serviced on this thread.
     static int Intercept(_ENetHost* host, _ENetEvent* event);
     bool OnDatagram(_ENetHost* host);
+    bool OnDirect(_ENetHost* host);
+    bool SendDirect(PeerId id, std::span<const std::uint8_t> data);
+    bool SendNumbered(_ENetPeer& peer, DirectPath::Route& route, std::span<const std::uint8_t> data);
+    void OfferDirect(_ENetPeer& peer, PeerId id);
     void StartAnsweredConnects();
     void CountDatagrams();
     void FitPeerWindow(bool connected);
@@ -105,14 +114,22 @@ private:
     std::uint32_t pingIntervalMs_;
     PeerId nextPeer_ = 1;
     IdIndex<_ENetPeer> peers_;  // looked up for every packet sent
-    // An event read and not yet handed out; a received one still holds ENet's packet.
+    // An event read and not yet handed out; a received one still holds ENet's packet (its
+    // data from offset on), or its place in directIn_ when it came by the direct path.
     struct Pending {
         TransportEvent::Kind kind = TransportEvent::Kind::Received;
         PeerId peer = kNoPeer;
         Channel channel = Channel::Reliable;
         _ENetPacket* packet = nullptr;
+        std::uint32_t offset = 0;
+        std::uint32_t size = 0;
     };
     std::deque<Pending> events_;
+    // Unreliable packets off ENet's path: no ENet packet, command or peer walk for them.
+    DirectPath direct_;
+    std::vector<std::uint8_t> directIn_;  // payloads read this round, emptied once handed out
+    static constexpr std::size_t kDirectBytes = 1400;  // ENet's MTU: larger ones go by ENet
+    std::array<std::uint8_t, kDirectBytes> directOut_{};  // a client's datagram (no batch)
     bool servicedThisRound_ = false;  // reset by Flush
     bool queued_ = false;             // something waits for Flush to send it
     bool backlogged_ = false;

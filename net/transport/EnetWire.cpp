@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "net/transport/DirectPath.h"
+
 namespace vx::net {
 namespace {
 
@@ -41,12 +43,17 @@ const char* WireKindName(WireKind kind) {
         case WireKind::Acks: return "acks";
         case WireKind::Control: return "control";
         case WireKind::Foreign: return "other";
+        case WireKind::Direct: return "direct";
     }
     return "other";
 }
 
 WireSummary ReadWire(std::span<const std::uint8_t> d) {
     WireSummary out;
+    if (DirectPath::Claims(d)) {
+        out.kind = WireKind::Direct;
+        return out;
+    }
     if (d.size() < 2) return out;
     auto& h = out.header;
     h.word = Word(d.data());

@@ -15,8 +15,9 @@ enum class WireKind : std::uint8_t {
     Acks,        // acknowledgements and nothing else
     Control,     // connects, disconnects, settings
     Foreign,     // no ENet datagram (handshake cookies) or one this reader cannot walk
+    Direct,      // the state stream's own datagram beside ENet (DirectPath)
 };
-inline constexpr std::size_t kWireKinds = 6;
+inline constexpr std::size_t kWireKinds = 7;
 const char* WireKindName(WireKind kind);
 
 struct WireHeader {

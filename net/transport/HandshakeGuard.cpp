@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "net/transport/SecureRandom.h"
+#include "net/transport/SipHash.h"
 
 namespace vx::net {
 namespace {
@@ -14,34 +15,6 @@ namespace {
 constexpr std::uint8_t kRequestMagic[4] = {'V', 'X', 'C', 'Q'};
 constexpr std::uint8_t kReplyMagic[4] = {'V', 'X', 'C', 'A'};
 constexpr std::uint32_t kAskEveryMs = 250;
-
-std::uint64_t Rotl(std::uint64_t x, int b) {
-    return (x << b) | (x >> (64 - b));
-}
-
-// SipHash-2-4: a keyed hash made for short inputs; the key never leaves the process.
-std::uint64_t SipHash(const std::uint64_t key[2], const std::uint64_t* words, std::size_t count) {
-    std::uint64_t v0 = 0x736f6d6570736575ULL ^ key[0], v1 = 0x646f72616e646f6dULL ^ key[1];
-    std::uint64_t v2 = 0x6c7967656e657261ULL ^ key[0], v3 = 0x7465646279746573ULL ^ key[1];
-    auto round = [&] {
-        v0 += v1, v1 = Rotl(v1, 13), v1 ^= v0, v0 = Rotl(v0, 32);
-        v2 += v3, v3 = Rotl(v3, 16), v3 ^= v2;
-        v0 += v3, v3 = Rotl(v3, 21), v3 ^= v0;
-        v2 += v1, v1 = Rotl(v1, 17), v1 ^= v2, v2 = Rotl(v2, 32);
-    };
-    for (std::size_t i = 0; i < count; ++i) {
-        v3 ^= words[i];
-        round(), round();
-        v0 ^= words[i];
-    }
-    const std::uint64_t last = static_cast<std::uint64_t>(count * 8) << 56;
-    v3 ^= last;
-    round(), round();
-    v0 ^= last;
-    v2 ^= 0xff;
-    round(), round(), round(), round();
-    return v0 ^ v1 ^ v2 ^ v3;
-}
 
 bool HalfOpen(const ENetPeer& p) {
     return p.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
@@ -66,7 +39,8 @@ std::uint32_t HandshakeGuard::CookieFor(std::uint32_t host, std::uint16_t port, 
     const auto windowMs = static_cast<std::uint32_t>(std::max(1.0, limits_.cookieLifetime * 1000));
     const std::uint64_t window = nowMs / windowMs - static_cast<std::uint64_t>(windowsBack);
     const std::uint64_t words[2] = {(static_cast<std::uint64_t>(host) << 16) | port, window};
-    return static_cast<std::uint32_t>(SipHash(key_, words, 2));
+    return static_cast<std::uint32_t>(
+        SipHash(key_, {reinterpret_cast<const std::uint8_t*>(words), sizeof words}));
 }
 
 bool HandshakeGuard::CookieValid(std::uint32_t host, std::uint16_t port, std::uint32_t cookie,

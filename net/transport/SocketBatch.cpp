@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace vx::net {
 namespace {
@@ -41,6 +42,23 @@ struct SocketBatch::Slots {
     std::uint8_t bytes[kDepth][kSlotBytes];
 };
 
+// Datagrams kept for Commit in one growing buffer, sent by as few sendmmsg calls as the
+// kernel takes (it caps one call's count).
+struct SocketBatch::Kept {
+    static constexpr std::size_t kPerCall = 1024;
+    struct Entry {
+        std::size_t offset;
+        std::size_t length;
+        sockaddr_in to;
+    };
+    std::vector<std::uint8_t> bytes;  // grown, never shrunk: reused tick after tick
+    std::size_t used = 0;
+    std::size_t reserved = 0;  // where the datagram being written starts
+    std::vector<Entry> entries;
+    std::vector<mmsghdr> headers;
+    std::vector<iovec> vectors;
+};
+
 SocketBatch::SocketBatch(int socket) : socket_(socket) {}
 SocketBatch::~SocketBatch() = default;
 
@@ -61,27 +79,84 @@ int SocketBatch::Queue(const ENetAddress* address, const iovec* buffers, std::si
     std::size_t total = 0;
     for (std::size_t i = 0; i < count; ++i) total += buffers[i].iov_len;
     if (total > kSlotBytes || !address) return kNotTaken;  // ENet's datagrams fit its MTU
-    if (!send_) send_ = std::make_unique<Slots>();
-    if (queued_ == kDepth) Commit();
-    const std::size_t k = queued_++;
-    std::uint8_t* out = send_->bytes[k];
+    std::uint8_t* out = NextSlot().data();
     for (std::size_t i = 0; i < count; ++i) {
         std::memcpy(out, buffers[i].iov_base, buffers[i].iov_len);
         out += buffers[i].iov_len;
     }
-    send_->addresses[k] = ToSockaddr(*address);
-    send_->vectors[k] = {send_->bytes[k], total};
-    ++counters_.sentKinds[static_cast<int>(ReadWire({send_->bytes[k], total}).kind)];
+    QueueSlot(*address, total);
+    return static_cast<int>(total);
+}
+
+std::span<std::uint8_t> SocketBatch::NextSlot() {
+    if (!send_) send_ = std::make_unique<Slots>();
+    if (queued_ == kDepth) Commit();
+    return {send_->bytes[queued_], kSlotBytes};
+}
+
+void SocketBatch::QueueSlot(const ENetAddress& address, std::size_t length) {
+    const std::size_t k = queued_++;
+    send_->addresses[k] = ToSockaddr(address);
+    send_->vectors[k] = {send_->bytes[k], length};
+    ++counters_.sentKinds[static_cast<int>(ReadWire({send_->bytes[k], length}).kind)];
     msghdr& h = send_->headers[k].msg_hdr;
     h = {};
     h.msg_name = &send_->addresses[k];
     h.msg_namelen = sizeof(sockaddr_in);
     h.msg_iov = &send_->vectors[k];
     h.msg_iovlen = 1;
-    return static_cast<int>(total);
+}
+
+std::span<std::uint8_t> SocketBatch::Reserve(std::size_t bytes) {
+    if (!kept_) kept_ = std::make_unique<Kept>();
+    Kept& k = *kept_;
+    if (k.used + bytes > k.bytes.size()) k.bytes.resize(std::max(k.bytes.size() * 2, k.used + bytes));
+    k.reserved = k.used;
+    return {k.bytes.data() + k.used, bytes};
+}
+
+void SocketBatch::Keep(const ENetAddress& address, std::size_t length) {
+    Kept& k = *kept_;
+    k.entries.push_back({k.reserved, length, ToSockaddr(address)});
+    k.used = k.reserved + length;
+    ++counters_.sentKinds[static_cast<int>(ReadWire({k.bytes.data() + k.reserved, length}).kind)];
+}
+
+void SocketBatch::CommitKept() {
+    Kept& k = *kept_;
+    const std::size_t n = k.entries.size();
+    k.headers.resize(n);
+    k.vectors.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        auto& e = k.entries[i];
+        k.vectors[i] = {k.bytes.data() + e.offset, e.length};
+        msghdr& h = k.headers[i].msg_hdr;
+        h = {};
+        h.msg_name = &e.to;
+        h.msg_namelen = sizeof(sockaddr_in);
+        h.msg_iov = &k.vectors[i];
+        h.msg_iovlen = 1;
+    }
+    std::size_t sent = 0;
+    while (sent < n) {
+        ++counters_.sendCalls;
+        const int got = ::sendmmsg(socket_, k.headers.data() + sent,
+                                   static_cast<unsigned>(std::min(n - sent, Kept::kPerCall)), MSG_NOSIGNAL);
+        if (got > 0) {
+            sent += static_cast<std::size_t>(got);
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            ++counters_.dropped;  // as for the slots: lost as on the wire, the rest still go
+            ++sent;
+        }
+    }
+    k.entries.clear();
+    k.used = 0;
 }
 
 void SocketBatch::Commit() {
+    if (kept_ && !kept_->entries.empty()) CommitKept();
     std::size_t sent = 0;
     while (sent < queued_) {
         ++counters_.sendCalls;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "net/transport/EnetWire.h"
 
@@ -61,6 +62,11 @@ public:
     static constexpr int kNotTaken = -2;
     int Queue(const _ENetAddress* address, const iovec* buffers, std::size_t count);
     int Receive(_ENetAddress* address, const iovec* buffers, std::size_t count);
+    // Room for a datagram written in place (no copy) that leaves at the next Commit however
+    // many come first, and the datagram once written: a service writes a tick's states on
+    // its own thread, the kernel calls wait for the flush (on the port's thread, if it has one).
+    std::span<std::uint8_t> Reserve(std::size_t bytes);
+    void Keep(const _ENetAddress& address, std::size_t length);
 
     // Room for this many datagrams of ENet's largest size in each direction.
     static constexpr std::size_t kDepth = 64;
@@ -68,11 +74,16 @@ public:
 
 private:
     struct Slots;
+    struct Kept;
+    std::span<std::uint8_t> NextSlot();
+    void QueueSlot(const _ENetAddress& address, std::size_t length);
+    void CommitKept();
     void Refill();
 
     int socket_;
     std::unique_ptr<Slots> send_;
     std::unique_ptr<Slots> receive_;
+    std::unique_ptr<Kept> kept_;
     std::size_t queued_ = 0;
     std::size_t filled_ = 0;
     std::size_t next_ = 0;

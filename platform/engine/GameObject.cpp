@@ -9,6 +9,11 @@ namespace vx {
 
 GameObject::~GameObject() = default;
 
+void GameObject::SetTag(std::string t) {
+    if (world_) world_->Retag(*this, t);
+    tag_ = std::move(t);
+}
+
 void GameObject::SetActive(bool on) {
     if (activeSelf_ == on) return;
     activeSelf_ = on;

@@ -19,6 +19,9 @@ class Scene;
 class World;
 struct ComponentEntry;
 
+// The tag of an object that was given none.
+inline constexpr std::string_view kUntagged = "Untagged";
+
 class GameObject : public Object {
 public:
     ~GameObject() override;
@@ -26,7 +29,7 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string t) { tag_ = std::move(t); }
+    void SetTag(std::string t);
     bool CompareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void SetLayer(int l) { layer_ = l; }
@@ -132,7 +135,7 @@ private:
     }
 
     std::string name_;
-    std::string tag_ = "Untagged";
+    std::string tag_{kUntagged};
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

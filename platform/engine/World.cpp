@@ -46,10 +46,14 @@ World::World(WorldOptions options)
 
 World::~World() {
     // Tear everything down with callbacks, so components release what they hold in order.
-    for (Scene* s : {activeScene_.get(), persistentScene_.get()}) {
-        std::vector<GameObject*> roots = s->GetRootGameObjects();
-        for (GameObject* r : roots) FreeNow(*r);
+    {
+        BurialBatch batch(*this);
+        for (Scene* s : {activeScene_.get(), persistentScene_.get()}) {
+            std::vector<GameObject*> roots = s->GetRootGameObjects();
+            for (GameObject* r : roots) FreeNow(*r);
+        }
     }
+    Bury(true);
     subsystemsByType_.clear();
     subsystems_.clear();
 }
@@ -135,8 +139,6 @@ void World::AttachComponent(GameObject& go, std::unique_ptr<Component> c,
     AddToKind(comp);
     for (size_t i = 0; i < kCallbackCount; ++i)
         if (type.Overrides(static_cast<Callback>(i))) listeners_[i].push_back(&comp);
-    pendingStart_.push_back(&comp);
-    startsDue_ = true;
     if (go.built_ && go.activeInHierarchy_) AwakeAndEnable(comp);
 }
 
@@ -181,7 +183,8 @@ void World::Invoke(Component& c, void (Component::*callback)(), const char* what
 }
 
 void World::AwakeAndEnable(Component& c) {
-    startsDue_ = true;  // every way to becoming startable passes through here
+    // Every way to becoming startable passes through here, so RunStarts looks at these only.
+    if (!c.started_) startCandidates_.push_back(&c);
     if (!c.awoken_) {
         c.awoken_ = true;
         Invoke(c, &Component::Awake, "Awake");
@@ -321,17 +324,10 @@ void World::FreeTree(std::vector<GameObject*>& tree) {
             Disable(c);
             if (c.awoken_) Invoke(c, &Component::OnDestroy, "OnDestroy");
         }
-    uint64_t kinds = 0;
     for (GameObject* go : tree) {
         go->freeing_ = true;
-        for (auto& c : go->components_) kinds |= c->type_->callbacks;
+        for (auto& c : go->components_) buriedCallbacks_ |= c->type_->callbacks;
     }
-    auto dying = [](Component* c) {
-        return c->gameObject_->destroying_ && c->gameObject_->freeing_;
-    };
-    for (size_t i = 0; i < kCallbackCount; ++i)
-        if (kinds & CallbackBit(static_cast<Callback>(i))) std::erase_if(listeners_[i], dying);
-    std::erase_if(pendingStart_, dying);
     for (GameObject* go : tree)
         for (auto& c : go->components_) {
             objects_.Remove(c->id_);
@@ -342,18 +338,40 @@ void World::FreeTree(std::vector<GameObject*>& tree) {
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
         GameObject* go = *it;
         go->transform_.children_.clear();
+        Retag(*go, kUntagged);
         objects_.Remove(go->id_);
         for (auto& slot : go->scene_->objects_)
             if (slot.get() == go) {
-                slot.reset();  // deletes the object and its components
+                graveyard_.push_back(std::move(slot));
                 break;
             }
     }
+    if (burials_ == 0) Bury(false);
+}
+
+void World::Bury(bool now) {
+    // One sweep of the callback lists for many freed trees, not one per tree. Until then the
+    // freed objects are out of every table, so no handle reaches them; only these lists still
+    // point at them, and their walks pass over the ones being freed.
+    constexpr size_t kSweepAt = 256;
+    if (!now && graveyard_.size() < kSweepAt) return;
+    auto dying = [](Component* c) {
+        return c->gameObject_->destroying_ && c->gameObject_->freeing_;
+    };
+    for (size_t i = 0; i < kCallbackCount; ++i)
+        if (buriedCallbacks_ & CallbackBit(static_cast<Callback>(i)))
+            std::erase_if(listeners_[i], dying);
+    if (!graveyard_.empty()) std::erase_if(startCandidates_, dying);
+    buriedCallbacks_ = 0;
+    auto dead = std::move(graveyard_);
+    graveyard_.clear();
+    for (auto& go : dead) go.reset();  // in the order they were freed: children first
 }
 
 void World::FlushDestroys() {
     // OnDestroy may destroy more; a few rounds settle any sane cascade.
     for (int round = 0; round < 16; ++round) {
+        BurialBatch batch(*this);
         auto comps = std::move(pendingDestroyComponents_);
         auto objs = std::move(pendingDestroyObjects_);
         pendingDestroyComponents_.clear();
@@ -388,7 +406,7 @@ void World::FlushDestroys() {
 void World::Forget(Component& c) {
     for (size_t i = 0; i < kCallbackCount; ++i)
         if (c.type_->Overrides(static_cast<Callback>(i))) std::erase(listeners_[i], &c);
-    std::erase(pendingStart_, &c);
+    std::erase(startCandidates_, &c);
     objects_.Remove(c.id_);
     RemoveFromKind(c);
     auto& owned = c.gameObject_->components_;
@@ -419,19 +437,50 @@ GameObject* World::Find(std::string_view path) {
     return found;
 }
 
+const std::vector<GameObject*>* World::Tagged(std::string_view tag) const {
+    auto it = tagged_.find(tag);
+    return it == tagged_.end() ? nullptr : &it->second;
+}
+
+void World::Retag(GameObject& go, std::string_view to) {
+    if (go.tag_ == to) return;
+    if (go.tag_ != kUntagged) {
+        auto it = tagged_.find(go.tag_);
+        std::erase(it->second, &go);
+        if (it->second.empty()) tagged_.erase(it);
+    }
+    if (to != kUntagged) tagged_[std::string(to)].push_back(&go);
+}
+
 GameObject* World::FindWithTag(std::string_view tag) {
     GameObject* found = nullptr;
-    ForEachObject([&](GameObject& o) {
-        if (!found && o.activeInHierarchy() && o.CompareTag(tag)) found = &o;
-    });
+    if (tag == kUntagged) {
+        ForEachObject([&](GameObject& o) {
+            if (!found && o.activeInHierarchy() && o.CompareTag(tag)) found = &o;
+        });
+        return found;
+    }
+    if (const auto* tagged = Tagged(tag))
+        for (GameObject* o : *tagged)
+            if (o->activeInHierarchy() && InLoadedScene(*o) &&
+                (!found || SceneOrderBefore(*o, *found)))
+                found = o;
     return found;
 }
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
-    ForEachObject([&](GameObject& o) {
-        if (o.activeInHierarchy() && o.CompareTag(tag)) out.push_back(&o);
-    });
+    if (tag == kUntagged) {
+        ForEachObject([&](GameObject& o) {
+            if (o.activeInHierarchy() && o.CompareTag(tag)) out.push_back(&o);
+        });
+        return out;
+    }
+    if (const auto* tagged = Tagged(tag))
+        for (GameObject* o : *tagged)
+            if (o->activeInHierarchy() && InLoadedScene(*o)) out.push_back(o);
+    std::sort(out.begin(), out.end(),
+              [this](GameObject* a, GameObject* b) { return SceneOrderBefore(*a, *b); });
     return out;
 }
 
@@ -445,16 +494,21 @@ void World::ForEachComponent(const std::function<void(Component&)>& f) {
 }
 
 std::vector<Ref<Component>> World::ListenersOf(Callback callback) const {
-    const auto& list = listeners_[static_cast<size_t>(callback)];
-    return std::vector<Ref<Component>>(list.begin(), list.end());
+    std::vector<Ref<Component>> out;
+    for (Component* c : listeners_[static_cast<size_t>(callback)])
+        if (!c->gameObject_->freeing_) out.emplace_back(c);
+    return out;
 }
 
 // ---------------------------------------------------------------- scenes
 
 void World::InstallScene(BuildKey, std::unique_ptr<Scene> scene) {
     for (auto& s : subsystems_) s->OnSceneUnloading(*activeScene_);
-    std::vector<GameObject*> roots = activeScene_->GetRootGameObjects();
-    for (GameObject* r : roots) FreeNow(*r);
+    {
+        BurialBatch batch(*this);
+        std::vector<GameObject*> roots = activeScene_->GetRootGameObjects();
+        for (GameObject* r : roots) FreeNow(*r);
+    }
     activeScene_ = std::move(scene);
 }
 
@@ -465,31 +519,42 @@ void World::NotifySceneLoaded(BuildKey) {
 // ---------------------------------------------------------------- the frame
 
 void World::RunStarts() {
-    // The waiting ones can only become startable by being enabled; until then the scan is moot.
-    if (!startsDue_) return;
-    startsDue_ = false;
-    auto pending = std::move(pendingStart_);
-    pendingStart_.clear();
-    std::vector<Component*> waiting;
-    for (size_t i = 0; i < pending.size(); ++i) {
-        Component* c = pending[i];
-        if (c->started_) continue;
-        if (!c->enabled_ || !c->gameObject_->activeInHierarchy_ || !c->gameObject_->built_) {
-            waiting.push_back(c);  // starts when it first runs
-            continue;
-        }
+    // Starts, in the order they were added, the components that became startable since the
+    // last pass. One that a Start enables starts in this pass if it comes later in that order
+    // and was added before the pass; else it waits for the next, as do those added meanwhile.
+    if (startCandidates_.empty()) return;
+    BurialBatch burials(*this);  // nothing in `due` is deleted under the pass
+    const uint64_t addedBefore = attachOrders_;
+    auto later = [](Component* a, Component* b) { return a->attachOrder_ > b->attachOrder_; };
+    std::vector<Component*> due = std::move(startCandidates_);
+    startCandidates_.clear();
+    std::make_heap(due.begin(), due.end(), later);
+    while (!due.empty()) {
+        std::pop_heap(due.begin(), due.end(), later);
+        Component* c = due.back();
+        due.pop_back();
+        const uint64_t at = c->attachOrder_;
+        if (c->started_ || c->gameObject_->freeing_ || !c->enabled_ ||
+            !c->gameObject_->activeInHierarchy_ || !c->gameObject_->built_)
+            continue;  // comes back through AwakeAndEnable when it can start
         c->started_ = true;
         Invoke(*c, &Component::Start, "Start");
+        std::erase_if(startCandidates_, [&](Component* n) {
+            if (n->attachOrder_ <= at || n->attachOrder_ > addedBefore) return false;
+            due.push_back(n);
+            std::push_heap(due.begin(), due.end(), later);
+            return true;
+        });
     }
-    waiting.insert(waiting.end(), pendingStart_.begin(), pendingStart_.end());
-    pendingStart_ = std::move(waiting);
 }
 
 void World::RunPass(std::vector<Component*>& list, void (Component::*callback)(),
                     const char* what) {
     for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
-        if (!c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
+        if (!c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_ ||
+            c->gameObject_->freeing_)
+            continue;
         Invoke(*c, callback, what);
     }
 }
@@ -512,6 +577,8 @@ void World::PhysicsPhase() {
 }
 
 void World::Step(float frameTime) {
+    // Trees freed during the frame are deleted at its end, never under a walk of it.
+    BurialBatch burials(*this);
     // Immediate loads and destructions asked for from here on wait for phase 9.
     struct Lock {
         bool& flag;

@@ -34,6 +34,12 @@
 
 namespace vx {
 
+namespace detail {
+// One address per type: the key of its per-World statics, hashed as a pointer.
+template <class S>
+inline constexpr char kStaticsKey = 0;
+}  // namespace detail
+
 // Only the content loader and the scene manager make one, so the World's builder calls (objects
 // not yet awake, scene switches) stay out of game code, which builds through those two.
 class BuildKey {
@@ -169,7 +175,7 @@ public:
     // --- per-World state that the game treats as static ---
     template <class S>
     S& Statics() {
-        auto& slot = statics_[typeid(S)];
+        auto& slot = statics_[&detail::kStaticsKey<S>];
         if (!slot) slot = std::make_shared<S>();
         return *static_cast<S*>(slot.get());
     }
@@ -228,18 +234,26 @@ private:
     void FreeNow(GameObject& object);
     std::vector<Ref<Component>> ListenersOf(Callback callback) const;
     std::vector<Component*>& List(Callback c) { return listeners_[static_cast<size_t>(c)]; }
-    bool InLoadedScene(const Component& c) const {
-        const Scene* s = c.gameObject().scene();
+    bool InLoadedScene(const GameObject& o) const {
+        const Scene* s = o.scene();
         return s == activeScene_.get() || s == persistentScene_.get();
     }
-    bool SceneOrderBefore(const Component& a, const Component& b) const {
-        const GameObject &x = a.gameObject(), &y = b.gameObject();
+    bool InLoadedScene(const Component& c) const { return InLoadedScene(c.gameObject()); }
+    // The order of ForEachObject: the persistent scene first, each scene in creation order.
+    bool SceneOrderBefore(const GameObject& x, const GameObject& y) const {
         bool xKept = x.scene() == persistentScene_.get(),
              yKept = y.scene() == persistentScene_.get();
         if (xKept != yKept) return xKept;
-        if (x.sceneOrder_ != y.sceneOrder_) return x.sceneOrder_ < y.sceneOrder_;
+        return x.sceneOrder_ < y.sceneOrder_;
+    }
+    bool SceneOrderBefore(const Component& a, const Component& b) const {
+        const GameObject &x = a.gameObject(), &y = b.gameObject();
+        if (&x != &y) return SceneOrderBefore(x, y);
         return a.attachOrder_ < b.attachOrder_;
     }
+    // The live objects that carry `tag` (not "Untagged"), in no set order.
+    const std::vector<GameObject*>* Tagged(std::string_view tag) const;
+    void Retag(GameObject& go, std::string_view to);
     // Calls f(T*, component) on each live component of the loaded scenes that is a T and not
     // going; only active and enabled ones unless `includeInactive`.
     template <class T, class F>
@@ -266,6 +280,19 @@ private:
     void MarkDestroying(GameObject& go);
     void FlushDestroys();
     void FreeTree(std::vector<GameObject*>& tree);
+    // Deletes the freed trees and sweeps them from the callback lists; unless `now`, only once
+    // enough have gathered.
+    void Bury(bool now);
+    // Frees trees together: the callback lists are looked at once when the last batch ends.
+    struct BurialBatch {
+        World& w;
+        explicit BurialBatch(World& world) : w(world) { ++w.burials_; }
+        ~BurialBatch() {
+            if (--w.burials_ == 0) w.Bury(false);
+        }
+        BurialBatch(const BurialBatch&) = delete;
+        BurialBatch& operator=(const BurialBatch&) = delete;
+    };
     void CollectTree(GameObject& go, std::vector<GameObject*>& out);
     void ProcessDelayedDestroys();
     void RunStarts();
@@ -311,14 +338,23 @@ private:
     std::unique_ptr<Scene> persistentScene_;
     std::unique_ptr<Scene> activeScene_;
     std::unordered_map<std::type_index, std::unique_ptr<ComponentType>> types_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> statics_;
+    std::unordered_map<const void*, std::shared_ptr<void>> statics_;
+    // Objects by tag, so the lookups by tag asked every frame do not walk every object.
+    struct TagHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::vector<GameObject*>, TagHash, std::equal_to<>> tagged_;
     std::vector<std::unique_ptr<WorldSubsystem>> subsystems_;
     mutable std::vector<std::pair<const std::type_info*, WorldSubsystem*>> subsystemsByType_;
 
     // Per callback, the components whose type overrides it, in the order they were added.
     std::array<std::vector<Component*>, kCallbackCount> listeners_;
-    std::vector<Component*> pendingStart_;
-    bool startsDue_ = false;  // something was added or enabled since RunStarts last looked
+    // Not yet started, awoken or enabled since RunStarts last looked (repeats allowed).
+    std::vector<Component*> startCandidates_;
+    std::vector<std::unique_ptr<GameObject>> graveyard_;  // freed, not yet deleted (Bury)
+    uint64_t buriedCallbacks_ = 0;                        // callbacks the graveyard listens to
+    int burials_ = 0;                                     // open BurialBatch scopes
     std::vector<Ref<GameObject>> pendingDestroyObjects_;
     std::vector<Ref<Component>> pendingDestroyComponents_;
     std::vector<DelayedDestroy> delayedDestroys_;

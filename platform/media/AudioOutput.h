@@ -32,23 +32,17 @@ struct AudioMix {
 class AudioOutput {
 public:
     virtual ~AudioOutput() = default;
-    // Called once at the end of every frame with what is sounding now.
+    // Called once at the end of every frame with what is sounding now, while it listens.
     virtual void Present(const AudioMix& mix) = 0;
+    // False for an output that discards every mix: the frame's mix is then not gathered.
+    virtual bool Listens() const { return true; }
 };
 
-// Keeps the last mix and plays nothing: headless runs and tests.
+// Plays nothing and takes no mix: headless runs and tests.
 class SilentAudioOutput : public AudioOutput {
 public:
-    void Present(const AudioMix& mix) override {
-        last_ = mix;
-        ++frames_;
-    }
-    const AudioMix& last() const { return last_; }
-    int64_t frames() const { return frames_; }
-
-private:
-    AudioMix last_;
-    int64_t frames_ = 0;
+    void Present(const AudioMix&) override {}
+    bool Listens() const override { return false; }
 };
 
 }  // namespace vx

@@ -44,7 +44,14 @@ void AudioSource::PlayOneShot(const AudioClip& other, float volumeScale) {
         GetWorld().log().Warningf("AudioSource on \"{}\" was given no clip to play once", name());
         return;
     }
+    DropFinishedOneShots(Now());  // unheard sources are never mixed, so they forget here too
     oneShots_.push_back({NextVoiceId(), other, volumeScale, Now()});
+}
+
+void AudioSource::DropFinishedOneShots(double now) {
+    std::erase_if(oneShots_, [&](const OneShot& s) {
+        return float((now - s.startTime) * std::max(pitch, 0.0f)) >= s.clip->length;
+    });
 }
 
 void AudioSource::Stop() {
@@ -87,9 +94,7 @@ void AudioSource::CollectVoices(std::vector<AudioVoice>& out) {
     if (isPlaying())
         out.push_back(
             {voiceId_, clip, volume, pitch, loop, spatialBlend, where, startTime_, time()});
-    std::erase_if(oneShots_, [&](const OneShot& s) {
-        return float((now - s.startTime) * std::max(pitch, 0.0f)) >= s.clip->length;
-    });
+    DropFinishedOneShots(now);
     for (auto& s : oneShots_)
         out.push_back({s.id, s.clip, volume * s.volumeScale, pitch, false, spatialBlend, where,
                        s.startTime, float((now - s.startTime) * pitch)});

@@ -50,6 +50,7 @@ private:
     double Now() const;
     float Played() const;  // unwrapped seconds of the clip played so far
     uint64_t NextVoiceId();
+    void DropFinishedOneShots(double now);
 
     bool playing_ = false;
     bool paused_ = false;

@@ -21,7 +21,8 @@ void MediaSystem::OnUpdate(float dt) {
 }
 
 void MediaSystem::OnFrameEnd() {
-    output_->Present(CurrentMix());
+    // Headless, nobody hears the mix: gathering it would visit every sounding source for nothing.
+    if (output_->Listens()) output_->Present(CurrentMix());
 }
 
 void MediaSystem::SetOutput(std::unique_ptr<AudioOutput> output) {

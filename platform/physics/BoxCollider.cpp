@@ -11,4 +11,9 @@ ColliderShape BoxCollider::Shape() const {
     return s;
 }
 
+bool BoxCollider::ShapeIs(const ColliderShape& s) const {
+    return s.kind == ColliderShape::Kind::Box && s.center == center && s.size == size &&
+           s.UnusedAtDefaults();
+}
+
 }  // namespace vx

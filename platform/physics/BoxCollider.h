@@ -10,6 +10,7 @@ public:
     Vector3 size{1};  // full extents, units
 
     ColliderShape Shape() const override;
+    bool ShapeIs(const ColliderShape& s) const override;
 };
 
 }  // namespace vx

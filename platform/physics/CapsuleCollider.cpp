@@ -13,4 +13,9 @@ ColliderShape CapsuleCollider::Shape() const {
     return s;
 }
 
+bool CapsuleCollider::ShapeIs(const ColliderShape& s) const {
+    return s.kind == ColliderShape::Kind::Capsule && s.center == center && s.radius == radius &&
+           s.height == height && s.direction == direction && s.UnusedAtDefaults();
+}
+
 }  // namespace vx

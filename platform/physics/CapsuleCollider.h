@@ -12,6 +12,7 @@ public:
     int direction = 1;    // axis: 0 x, 1 y, 2 z
 
     ColliderShape Shape() const override;
+    bool ShapeIs(const ColliderShape& s) const override;
 };
 
 }  // namespace vx

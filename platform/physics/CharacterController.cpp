@@ -20,6 +20,11 @@ ColliderShape CharacterController::Shape() const {
     return s;
 }
 
+bool CharacterController::ShapeIs(const ColliderShape& s) const {
+    return s.kind == ColliderShape::Kind::Capsule && s.center == center && s.radius == radius &&
+           s.height == std::max(height, 2 * radius) && s.direction == 1 && s.UnusedAtDefaults();
+}
+
 void CharacterController::OnEnable() {
     flags_ = CollisionNone;
     velocity_ = Vector3(0);

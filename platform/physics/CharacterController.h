@@ -32,6 +32,7 @@ public:
     Vector3 WorldCenter() const;
 
     ColliderShape Shape() const override;
+    bool ShapeIs(const ColliderShape& s) const override;
     void OnEnable() override;
 
 private:

@@ -21,6 +21,9 @@ public:
 
     // The geometry the physics world, the navigation mesh and the renderer use.
     virtual ColliderShape Shape() const = 0;
+    // Whether Shape() would give `s`, without building it: the physics world asks this of every
+    // collider before each step, and almost all of them stand as they were.
+    virtual bool ShapeIs(const ColliderShape& s) const { return Shape() == s; }
 
     // The body this collider moves with: on its own object or an ancestor.
     Rigidbody* attachedRigidbody() const;

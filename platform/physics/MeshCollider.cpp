@@ -24,6 +24,17 @@ ColliderShape MeshCollider::Shape() const {
     return s;
 }
 
+bool MeshCollider::ShapeIs(const ColliderShape& s) const {
+    using Kind = ColliderShape::Kind;
+    if (s.center != center || s.size != size || !s.UnusedAtDefaults()) return false;
+    if (shape == "box") return s.kind == Kind::Box;
+    if (shape == "ramp") return s.kind == Kind::Ramp;
+    if (shape == "cylinder") return s.kind == Kind::Cylinder;
+    if (shape == "triangles")
+        return s.kind == Kind::Triangles && s.vertices == vertices && s.triangles == triangles;
+    return false;  // an unknown name: never in the world, so always looked at again
+}
+
 void MeshCollider::SetShapeName(std::string name) {
     if (name != "box" && name != "ramp" && name != "cylinder" && name != "triangles")
         throw FieldError("unknown shape \"" + name + "\" (box, ramp, cylinder, triangles)");

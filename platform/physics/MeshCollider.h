@@ -18,6 +18,7 @@ public:
     std::vector<int> triangles;     // "triangles": three indices per face
 
     ColliderShape Shape() const override;
+    bool ShapeIs(const ColliderShape& s) const override;
 
     // Content's way in: an unknown shape name fails the load instead of loading a box.
     std::string shapeName() const { return shape; }

@@ -11,4 +11,9 @@ ColliderShape SphereCollider::Shape() const {
     return s;
 }
 
+bool SphereCollider::ShapeIs(const ColliderShape& s) const {
+    return s.kind == ColliderShape::Kind::Sphere && s.center == center && s.radius == radius &&
+           s.UnusedAtDefaults();
+}
+
 }  // namespace vx

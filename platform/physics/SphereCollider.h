@@ -10,6 +10,7 @@ public:
     float radius = 0.5f;  // units
 
     ColliderShape Shape() const override;
+    bool ShapeIs(const ColliderShape& s) const override;
 };
 
 }  // namespace vx

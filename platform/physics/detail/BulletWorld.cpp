@@ -129,6 +129,7 @@ void BulletWorld::Add(Collider& c) {
     e = ColliderEntry{};
     ++structure_;
     e.collider = &c;
+    e.go = &c.gameObject();
     e.ref = Ref<Collider>(&c);
     e.id = PackId(c.Id());
     c.slot_ = slot;
@@ -271,16 +272,16 @@ static BodyMode ModeFor(const ColliderEntry& e, bool trigger, Rigidbody*& body, 
 }
 
 bool BulletWorld::Unchanged(const ColliderEntry& e, const Collider& c, BodyMode mode,
-                            uint64_t stamp, const ColliderShape& shape) const {
+                            uint64_t stamp) const {
     // A body writes its pose back and takes its pushes every step, so it always syncs.
     return e.object && mode == e.mode && mode != BodyMode::Dynamic && e.stamp != 0 &&
-           e.stamp == stamp && e.trigger == c.isTrigger && e.layer == c.gameObject().layer() &&
-           shape == e.rawShape;
+           e.stamp == stamp && e.trigger == c.isTrigger && e.layer == e.go->layer() &&
+           c.ShapeIs(e.rawShape);
 }
 
 void BulletWorld::SyncEntry(ColliderEntry& e) {
     Collider& c = *e.collider;
-    Transform& t = c.transform();
+    Transform& t = e.go->transform();
     // An unchanged chain keeps its root, so only a new structure needs the attachment again.
     const uint64_t stamp = t.chainStamp();
     if (e.stamp == 0 || e.stamp != stamp || e.structureSeen != structure_) RefreshAttachment(e);
@@ -289,21 +290,29 @@ void BulletWorld::SyncEntry(ColliderEntry& e) {
     BodyMode mode = ModeFor(e, c.isTrigger, body, moving);
     e.body = body;
     e.moving = moving;
-    ColliderShape raw = c.Shape();
-    if (Unchanged(e, c, mode, stamp, raw)) return;
+    if (Unchanged(e, c, mode, stamp)) return;
     e.stamp = 0;
-    e.rawShape = std::move(raw);
     // A controller keeps the size it is given; its sweeps do not scale either.
-    ColliderShape shape = Scaled(e.rawShape, e.controller ? Vector3(1) : t.lossyScale());
-    if (!e.object || mode != e.mode || e.trigger != c.isTrigger || shape != e.shapeKey) {
-        if (e.broken && mode == e.mode && e.trigger == c.isTrigger && shape == e.shapeKey) return;
+    const Vector3 scale = e.controller ? Vector3(1) : t.lossyScale();
+    // A collider that only moved keeps the scaled shape it was built from: no new one is made.
+    bool sameShape = scale == e.scaleUsed && c.ShapeIs(e.rawShape);
+    ColliderShape shape;
+    if (!sameShape) {
+        e.rawShape = c.Shape();
+        e.scaleUsed = scale;
+        shape = Scaled(e.rawShape, scale);
+        sameShape = shape == e.shapeKey;
+    }
+    if (!e.object || mode != e.mode || e.trigger != c.isTrigger || !sameShape) {
+        if (e.broken && mode == e.mode && e.trigger == c.isTrigger && sameShape) return;
+        if (sameShape) shape = e.shapeKey;
         e.trigger = c.isTrigger;
         e.layer = c.gameObject().layer();
         Build(e, mode, shape);
         return;
     }
     if (e.body && e.bodyMass != std::max(1e-4f, e.body->mass)) {
-        Build(e, mode, shape);
+        Build(e, mode, ColliderShape(e.shapeKey));
         return;
     }
     // A body is posed by its own object, which may be an ancestor of the collider.
@@ -409,15 +418,22 @@ void BulletWorld::WriteBack(ColliderEntry& e) {
 }
 
 void BulletWorld::Sync() {
-    // Most entries stand still and are dismissed at their transform's stamp; the time goes in
-    // reaching the collider, its object and its transform, so those are fetched a few ahead.
+    // Most entries stand still and are dismissed on their collider, object and transform; the
+    // time goes in reaching those, so they are fetched a few entries ahead, all at once.
     const size_t n = entries_.size();
+    constexpr size_t kAhead = 4;
     for (size_t i = 1; i < n; ++i) {
-        if (i + 4 < n && entries_[i + 4].collider) __builtin_prefetch(entries_[i + 4].collider);
-        if (i + 2 < n && entries_[i + 2].collider) {
-            GameObject& go = entries_[i + 2].collider->gameObject();
-            __builtin_prefetch(&go);
-            __builtin_prefetch(&go.transform());
+        if (i + kAhead < n && entries_[i + kAhead].collider) {
+            const ColliderEntry& next = entries_[i + kAhead];
+            const char* c = reinterpret_cast<const char*>(next.collider);
+            const char* go = reinterpret_cast<const char*>(next.go);
+            const char* t = reinterpret_cast<const char*>(&next.go->transform());
+            __builtin_prefetch(c);
+            __builtin_prefetch(c + 64);
+            __builtin_prefetch(go + 64);
+            __builtin_prefetch(t);
+            __builtin_prefetch(t + 64);
+            __builtin_prefetch(t + 128);
         }
         if (entries_[i].collider) SyncEntry(entries_[i]);
     }
@@ -432,9 +448,14 @@ void BulletWorld::SyncIfStale() {
 
 void BulletWorld::Step(float dt) {
     Sync();
-    for (size_t i = 1; i < entries_.size(); ++i)
-        if (auto* rb = entries_[i].object ? btRigidBody::upcast(entries_[i].object.get()) : nullptr)
-            entries_[i].preStepVelocity = FromBt(rb->getLinearVelocity());
+    // Only a body's speed goes into collision reports; the entry says which are bodies, so the
+    // map's objects are not fetched for it.
+    for (size_t i = 1; i < entries_.size(); ++i) {
+        ColliderEntry& e = entries_[i];
+        if (e.mode != BodyMode::Dynamic || !e.object) continue;
+        if (auto* rb = btRigidBody::upcast(e.object.get()))
+            e.preStepVelocity = FromBt(rb->getLinearVelocity());
+    }
     stepping = true;
     dynamics_->stepSimulation(dt, 0, dt);
     for (size_t i = 1; i < entries_.size(); ++i) {

@@ -3,6 +3,7 @@
 // physics sources include this header.
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <set>
 #include <vector>
@@ -18,6 +19,7 @@
 
 namespace vx {
 class World;
+class GameObject;
 class Rigidbody;
 class CharacterController;
 class Transform;
@@ -43,31 +45,38 @@ uint64_t PackId(ObjectId id);
 enum class BodyMode { Static, Kinematic, Dynamic };
 
 struct ColliderEntry {
+    // What every sync reads comes first: most entries are dismissed on these lines alone.
     Collider* collider = nullptr;  // valid while registered: colliders leave on OnDisable
+    GameObject* go = nullptr;      // the collider's object, reached without the collider
+    uint64_t stamp = 0;  // its transform's chain stamp when it last synced whole; 0: never
+    // What the collider hangs on, looked up again only when bodies, colliders or its root change.
+    uint64_t structureSeen = ~0ull;
+    Rigidbody* attached = nullptr;
+    CharacterController* character = nullptr;
+    Rigidbody* body = nullptr;  // refreshed every sync
+    std::unique_ptr<btCollisionObject> object;
+    BodyMode mode = BodyMode::Static;
+    int layer = 0;
+    bool trigger = false;
+    bool moving = false;  // has a body or is a controller: may fire trigger events
+    bool controller = false;
+    bool firstSolid = true;
+    // Read by the step's refresh of boxes.
+    bool bounded = false;  // the broadphase holds the box Bullet computes at `boundedAt`
+    btTransform boundedAt;
+    ColliderShape rawShape;  // the collider's own shape at the last full sync
+    // The scale `shapeKey` was made with; never equal before the first sync.
+    Vector3 scaleUsed{std::numeric_limits<float>::quiet_NaN()};
+
     Ref<Collider> ref;
     uint64_t id = 0;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionShape> childShape;  // inside `shape` when a parent's body carries it
     std::unique_ptr<btTriangleMesh> mesh;
-    std::unique_ptr<btCollisionObject> object;
-    BodyMode mode = BodyMode::Static;
     ColliderShape shapeKey;  // what `shape` was built from, scale applied
-    ColliderShape rawShape;  // the collider's own shape at the last full sync
-    uint64_t stamp = 0;      // its transform's chain stamp when it last synced whole; 0: never
-    bool trigger = false;
-    bool moving = false;  // has a body or is a controller: may fire trigger events
-    bool controller = false;
-    uint64_t owner = 0;  // the body or character this collider is part of; 0 for none
-    // What the collider hangs on, looked up again only when bodies, colliders or its root change.
-    uint64_t structureSeen = ~0ull;
+    uint64_t owner = 0;      // the body or character this collider is part of; 0 for none
     Transform* rootSeen = nullptr;
-    Rigidbody* attached = nullptr;
-    CharacterController* character = nullptr;
-    bool firstSolid = true;
-    int layer = 0;
-    bool broken = false;  // degenerate shape, left out of the world until it changes
-    bool bounded = false;  // the broadphase holds the box Bullet computes at `boundedAt`
-    btTransform boundedAt;
+    bool broken = false;   // degenerate shape, left out of the world until it changes
     bool badPose = false;
     Vector3 scaledCenter{0};
     Vector3 offset{0};  // from the posing Transform to the Bullet object, in its axes
@@ -75,7 +84,6 @@ struct ColliderEntry {
     Quaternion writtenRot{1, 0, 0, 0};
     float bodyMass = 0;
     Vector3 preStepVelocity{0};  // for collision reports: the speed of the impact
-    Rigidbody* body = nullptr;   // refreshed every sync
     bool InWorld() const { return object != nullptr; }
 };
 
@@ -123,8 +131,7 @@ private:
     void Drop(ColliderEntry& e);
     void SyncEntry(ColliderEntry& e);
     // Nothing the sync reads has changed since the entry last synced whole.
-    bool Unchanged(const ColliderEntry& e, const Collider& c, BodyMode mode, uint64_t stamp,
-                   const ColliderShape& shape) const;
+    bool Unchanged(const ColliderEntry& e, const Collider& c, BodyMode mode, uint64_t stamp) const;
     void RefreshAttachment(ColliderEntry& e);
     void ApplyBody(ColliderEntry& e);
     void WriteBack(ColliderEntry& e);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "UdpFlood.h"
+#include "UnreliableLink.h"
 #include "net/transport/AckHold.h"
 #include "net/transport/EnetTransport.h"
 #include "net/transport/EnetWire.h"
@@ -20,13 +21,6 @@ namespace vx::net {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-std::uint16_t PortOf(int fd) {
-    sockaddr_in a{};
-    socklen_t n = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    return ntohs(a.sin_port);
-}
 
 void Put16(Bytes& out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v >> 8));
@@ -67,7 +61,7 @@ struct HoldFixture {
 
     HoldFixture() {
         enet_address_set_host(&to, "127.0.0.1");
-        to.port = PortOf(receiver.Fd());
+        to.port = testing::PortOf(receiver.Fd());
     }
     // One pass as a transport makes it: the scope's end sends what waited its time.
     void Send(const Bytes& datagram) {
@@ -152,76 +146,13 @@ TEST(AckHold, WhatWouldNotFitLeavesAsItCame) {
     EXPECT_EQ(got[2], many);
 }
 
-// Forwards between one client and the service, and from the moment it is told to, loses,
-// doubles and swaps datagrams in both directions by a fixed pattern.
-class UnreliableLink {
-public:
-    explicit UnreliableLink(std::uint16_t servicePort) : servicePort_(servicePort) {}
-    std::uint16_t Port() const { return PortOf(front_.Fd()); }
-    bool faulty = false;
-
-    void Pump() {
-        for (Bytes d = ReadFrom(front_, &client_); !d.empty(); d = ReadFrom(front_, &client_))
-            Forward(std::move(d), true);
-        for (Bytes d = ReadFrom(back_, nullptr); !d.empty(); d = ReadFrom(back_, nullptr))
-            Forward(std::move(d), false);
-    }
-    int lost = 0, doubled = 0, swapped = 0;
-
-private:
-    static Bytes ReadFrom(const testing::RawUdp& s, sockaddr_in* from) {
-        Bytes buf(4096);
-        sockaddr_in a{};
-        socklen_t n = sizeof a;
-        const auto got = ::recvfrom(s.Fd(), buf.data(), buf.size(), MSG_DONTWAIT,
-                                    reinterpret_cast<sockaddr*>(&a), &n);
-        if (got <= 0) return {};
-        if (from) *from = a;
-        buf.resize(static_cast<std::size_t>(got));
-        return buf;
-    }
-    void Deliver(const Bytes& d, bool up) {
-        if (up)
-            back_.SendTo(servicePort_, d);
-        else
-            ::sendto(front_.Fd(), d.data(), d.size(), 0, reinterpret_cast<const sockaddr*>(&client_),
-                     sizeof client_);
-    }
-    void Forward(Bytes d, bool up) {
-        const int n = ++count_[up];
-        auto& late = late_[up];
-        if (!faulty) return Deliver(d, up);
-        if (n % 5 == 0) {
-            ++lost;
-        } else if (n % 7 == 0) {
-            ++doubled;
-            Deliver(d, up);
-            Deliver(d, up);
-        } else if (n % 11 == 0) {
-            ++swapped;
-            late = std::move(d);  // goes after the next one
-            return;
-        } else {
-            Deliver(d, up);
-        }
-        if (!late.empty()) Deliver(std::exchange(late, {}), up);
-    }
-
-    std::uint16_t servicePort_;
-    testing::RawUdp front_;  // the client's side
-    testing::RawUdp back_;   // what the service sees as the client
-    sockaddr_in client_{};
-    int count_[2] = {0, 0};
-    Bytes late_[2];
-};
-
 TEST(AckHold, ReliableTrafficArrivesOnceAndInOrderOverALossyLinkWithHeldAcknowledgements) {
     EnetOptions so;
     so.bindHost = "127.0.0.1";
     so.ackHoldMs = 34;  // a send tick
     auto service = EnetTransport::Open(so, nullptr);
     ASSERT_TRUE(service);
-    UnreliableLink link(service->BoundPort());
+    testing::UnreliableLink link(service->BoundPort());
     auto client = EnetTransport::Open({}, nullptr);  // holds for a state's period
     const PeerId up = client->Connect("127.0.0.1:" + std::to_string(link.Port()));
     PeerId down = kNoPeer;

@@ -116,5 +116,42 @@ TEST(SocketBatch, ADatagramTheKernelRefusesCostsOnlyItself) {
     ::close(sender);
 }
 
+TEST(SocketBatch, DatagramsWrittenInPlaceWaitForTheCommitHoweverManyAndLeaveWhole) {
+    // More than one sendmmsg call's worth and far more than the slots, spread over a few
+    // receivers so that no default-sized socket buffer overflows: none leaves early, a
+    // refused one in their midst costs only itself, and each arrives as it was written.
+    constexpr int kReceivers = 8, kCount = 1100, kRefused = 700;
+    testing::RawUdp receivers[kReceivers];
+    std::vector<ENetAddress> to;
+    for (auto& r : receivers) {
+        sockaddr_in bound{};
+        socklen_t length = sizeof bound;
+        ASSERT_EQ(::getsockname(r.Fd(), reinterpret_cast<sockaddr*>(&bound), &length), 0);
+        to.push_back({htonl(INADDR_LOOPBACK), ntohs(bound.sin_port)});
+    }
+    const int sender = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(sender, 0);
+    auto sizeOf = [](int i) { return 2 + static_cast<std::size_t>(i % 40); };
+    SocketBatch batch(sender);
+    for (int i = 0; i < kCount; ++i) {
+        auto room = batch.Reserve(sizeOf(i) + 40);  // more than written, as a sealer asks
+        room[0] = static_cast<std::uint8_t>(i);
+        room[1] = static_cast<std::uint8_t>(i >> 8);
+        for (std::size_t b = 2; b < sizeOf(i); ++b) room[b] = static_cast<std::uint8_t>(i + b);
+        batch.Keep(i == kRefused ? ENetAddress{INADDR_BROADCAST, 9} : to[i % kReceivers], sizeOf(i));
+    }
+    EXPECT_TRUE(receivers[0].Receive(20).empty());
+    batch.Commit();
+    EXPECT_EQ(batch.Stats().dropped, 1u);
+    for (int i = 0; i < kCount; ++i) {
+        if (i == kRefused) continue;
+        const auto got = receivers[i % kReceivers].Receive(1000);
+        ASSERT_EQ(got.size(), sizeOf(i));
+        ASSERT_EQ(got[0] | got[1] << 8, i);
+        for (std::size_t b = 2; b < got.size(); ++b) ASSERT_EQ(got[b], static_cast<std::uint8_t>(i + b));
+    }
+    ::close(sender);
+}
+
 }  // namespace
 }  // namespace vx::net

@@ -227,3 +227,74 @@ TEST(Listeners, AreTheTypesThatOverrideTheCallback) {
     world.ForEachListener(Callback::OnLeftRoom, [&](Component& c) { heard.push_back(&c); });
     EXPECT_TRUE(heard.empty());
 }
+
+TEST(Listeners, FreedObjectsGetNoCallbackWhateverTheBatchSize) {
+    // Freed trees leave the callback lists in sweeps of many: one freed alone and a crowd freed
+    // in one frame must both fall silent at once, and one freed before its Start never starts.
+    struct Counted : Component {
+        int* updates = nullptr;
+        int* starts = nullptr;
+        void Start() override { ++*starts; }
+        void Update() override { ++*updates; }
+        void OnJoinedRoom() override {}
+    };
+    for (int crowd : {1, 600}) {
+        SCOPED_TRACE(crowd);
+        World world(WorldOptions{.logToConsole = false});
+        int updates = 0, starts = 0;
+        auto add = [&](const char* name) -> Counted& {
+            auto& c = world.CreateGameObject(name).AddComponent<Counted>();
+            c.updates = &updates;
+            c.starts = &starts;
+            return c;
+        };
+        std::vector<Ref<GameObject>> doomed;
+        for (int i = 0; i < crowd; ++i) doomed.emplace_back(&add("d").gameObject());
+        auto& keeper = add("k");
+        world.Step(0.02f);
+        EXPECT_EQ(updates, crowd + 1);
+
+        for (auto& d : doomed) world.Destroy(*d);
+        world.Step(0.02f);  // the destroyed still run this frame, freed at its end
+        world.DestroyImmediate(add("u").gameObject());  // freed before its first frame
+        updates = starts = 0;
+        for (int i = 0; i < 3; ++i) world.Step(0.02f);
+        EXPECT_EQ(updates, 3) << "only the keeper";
+        EXPECT_EQ(starts, 0);
+        std::vector<Component*> heard;
+        world.ForEachListener(Callback::OnJoinedRoom, [&](Component& c) { heard.push_back(&c); });
+        EXPECT_EQ(heard, (std::vector<Component*>{&keeper}));
+    }
+}
+
+TEST(FrameOrder, AStartThatEnablesOthersStartsTheLaterOnesInTheSamePass) {
+    struct Step : Component {
+        std::vector<Component*> wakes;
+        void Start() override {
+            Note("Start");
+            for (Component* c : wakes) c->SetEnabled(true);
+        }
+        void Update() override { Note("Update"); }
+        void Note(const std::string& what) {
+            GetWorld().Statics<Trace>().events.push_back(what + " " + gameObject().name());
+        }
+    };
+    World world(WorldOptions{.logToConsole = false});
+    auto add = [&](const char* name, bool on) -> Step& {
+        auto& s = world.CreateGameObject(name).AddComponent<Step>();
+        s.SetEnabled(on);
+        return s;
+    };
+    Step& before = add("before", false);
+    Step& waker = add("waker", true);
+    Step& after = add("after", false);
+    waker.wakes = {&before, &after};
+    auto& trace = world.Statics<Trace>().events;
+    world.Step(0.005f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"Start waker", "Start after", "Update waker",
+                                               "Update after"}));
+    trace.clear();
+    world.Step(0.005f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"Start before", "Update before", "Update waker",
+                                               "Update after"}));
+}

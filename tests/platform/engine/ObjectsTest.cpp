@@ -95,6 +95,34 @@ TEST(GameObjects, DeactivatingAParentDisablesChildrenAndLookupsSkipThem) {
     EXPECT_EQ(root.GetComponentInChildren<Marker>(), nullptr);
 }
 
+TEST(GameObjects, TagLookupsFollowRetagsDestructionAndSceneOrder) {
+    World w{WorldOptions{.logToConsole = false}};
+    GameObject& a = w.CreateGameObject("a");
+    GameObject& b = w.CreateGameObject("b");
+    GameObject& c = w.CreateGameObject("c");
+    for (GameObject* o : {&c, &a, &b}) o->SetTag("Remote");  // tagged out of creation order
+    using List = std::vector<GameObject*>;
+    EXPECT_EQ(w.FindGameObjectsWithTag("Remote"), (List{&a, &b, &c}));
+    EXPECT_EQ(w.FindWithTag("Remote"), &a);
+
+    w.DontDestroyOnLoad(c);  // the kept scene comes first
+    EXPECT_EQ(w.FindWithTag("Remote"), &c);
+    a.SetTag("Player");
+    EXPECT_EQ(w.FindGameObjectsWithTag("Remote"), (List{&c, &b}));
+    EXPECT_EQ(w.FindWithTag("Player"), &a);
+    EXPECT_EQ(w.FindWithTag("Untagged"), nullptr);
+    c.SetTag("Untagged");
+    EXPECT_EQ(w.FindWithTag("Untagged"), &c);
+
+    w.Destroy(b);
+    EXPECT_EQ(w.FindWithTag("Remote"), &b) << "found until the frame ends, as before";
+    w.Step(0.02f);
+    EXPECT_EQ(w.FindWithTag("Remote"), nullptr);
+    GameObject& d = w.CreateGameObject("d");
+    d.SetTag("Remote");
+    EXPECT_EQ(w.FindGameObjectsWithTag("Remote"), (List{&d}));
+}
+
 TEST(GameObjects, WorldPoseFollowsTheParentAndReparentingKeepsIt) {
     World w{WorldOptions{.logToConsole = false}};
     GameObject& parent = w.CreateGameObject("p");

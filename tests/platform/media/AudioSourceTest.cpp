@@ -87,6 +87,22 @@ TEST(AudioSource, OneShotsSoundOverTheClipAndExpireOnTheirOwn) {
     EXPECT_EQ(src.oneShotCount(), 0u);
 }
 
+TEST(AudioSource, UnheardOneShotsDoNotPileUp) {
+    // With the silent output nothing gathers a mix, so a gun firing all match must still forget
+    // the shots that have played out.
+    test::MediaWorld w;
+    auto& src = w.world.CreateGameObject("Gun").AddComponent<AudioSource>();
+    const AudioClip shot = AudioClipFactory::Noise("shot", 0.1f);
+    for (int i = 0; i < 50; ++i) {
+        src.PlayOneShot(shot);
+        w.Run(0.2);
+    }
+    EXPECT_EQ(src.oneShotCount(), 1u);
+    src.PlayOneShot(shot);
+    src.PlayOneShot(shot);  // both still sounding
+    EXPECT_EQ(src.oneShotCount(), 2u);
+}
+
 TEST(AudioListener, VolumeBelongsToTheWorldAndNeverGoesNegative) {
     test::MediaWorld a, b;
     AudioListener::SetVolume(a.world, 0.25f);

@@ -1,5 +1,6 @@
 // Rays, casts and overlaps: what they report for each shape, and how they treat bad input.
 #include <cmath>
+#include <functional>
 
 #include "PhysicsFixture.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -155,6 +156,100 @@ TEST_F(PhysicsQueries, ObjectsMovedByCodeAreFoundWhereTheyNowAre) {
     box.SetActive(false);
     world.Step(0.02f);
     EXPECT_FALSE(physics->Raycast({10, 0, 0}, {0, 0, 1}));
+}
+
+// A collider that has rested for a while is passed over quickly by the sync; every kind of
+// change made to it afterwards must still reach the world before the next query. Each case
+// stands at z = 5, out of reach of a ray along z at x = 1.2 until its change puts it there.
+TEST_F(PhysicsQueries, ChangesToARestingColliderReachTheNextQuery) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&)> make, change;
+        uint32_t mask = kDefaultRaycastLayers;
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal;
+    };
+    const Vector3 origin{1.2f, 0, 0};
+    auto box = [](GameObject& go) { go.AddComponent<BoxCollider>(); };
+    auto mesh = [](GameObject& go) { go.AddComponent<MeshCollider>(); };
+    auto capsuleAlongX = [](GameObject& go) {
+        auto& c = go.AddComponent<CapsuleCollider>();
+        c.direction = 0;
+    };
+    const std::vector<Case> cases = {
+        {"box size", box,
+         [](GameObject& go) {
+             go.GetComponent<BoxCollider>()->size = {3, 1, 1};
+         }},
+        {"centre", box,
+         [](GameObject& go) {
+             go.GetComponent<BoxCollider>()->center = {1.2f, 0, 0};
+         }},
+        {"sphere radius", [](GameObject& go) { go.AddComponent<SphereCollider>(); },
+         [](GameObject& go) { go.GetComponent<SphereCollider>()->radius = 1.5f; }},
+        {"capsule height", capsuleAlongX,
+         [](GameObject& go) { go.GetComponent<CapsuleCollider>()->height = 3; }},
+        {"capsule axis", [](GameObject& go) { go.AddComponent<CapsuleCollider>().height = 3; },
+         [](GameObject& go) { go.GetComponent<CapsuleCollider>()->direction = 0; }},
+        {"mesh size", mesh,
+         [](GameObject& go) {
+             go.GetComponent<MeshCollider>()->size = {3, 1, 1};
+         }},
+        {"mesh triangles",
+         [](GameObject& go) {
+             auto& m = go.AddComponent<MeshCollider>();
+             m.SetShapeName("triangles");
+             m.vertices = {{-1, -1, 0}, {0, 1, 0}, {0, -1, 0}};
+             m.triangles = {0, 1, 2};
+         },
+         [](GameObject& go) {
+             go.GetComponent<MeshCollider>()->vertices[2] = {3, -1, 0};
+         }},
+        {"scale", box,
+         [](GameObject& go) {
+             go.transform().SetLocalScale({3, 1, 1});
+         }},
+        {"moved and resized at once", box,
+         [](GameObject& go) {
+             go.transform().SetPosition(go.transform().position() + Vector3(0.5f, 0, 0));
+             go.GetComponent<BoxCollider>()->size = {2, 1, 1};
+         }},
+        {"trigger made solid",
+         [](GameObject& go) {
+             auto& c = go.AddComponent<BoxCollider>();
+             c.size = {3, 1, 1};
+             c.isTrigger = true;
+         },
+         [](GameObject& go) { go.GetComponent<BoxCollider>()->isTrigger = false; },
+         kDefaultRaycastLayers, QueryTriggerInteraction::Ignore},
+        {"layer",
+         [](GameObject& go) {
+             go.AddComponent<BoxCollider>().size = {3, 1, 1};
+             go.SetLayer(5);
+         },
+         [](GameObject& go) { go.SetLayer(0); }, 1u},
+        {"disabled and enabled again",
+         [](GameObject& go) {
+             auto& c = go.AddComponent<BoxCollider>();
+             c.size = {3, 1, 1};
+             c.SetEnabled(false);
+         },
+         [](GameObject& go) { go.GetComponent<BoxCollider>()->SetEnabled(true); }},
+    };
+    float x = 0;
+    for (const Case& c : cases) {
+        x += 100;  // each case far from the others
+        GameObject& go = world.CreateGameObject(c.name);
+        go.transform().SetPosition({x, 0, 5});
+        c.make(go);
+        Run(0.1f);
+        const Vector3 from = origin + Vector3(x, 0, 0);
+        EXPECT_FALSE(physics->Raycast(from, {0, 0, 1}, 10, c.mask, c.triggers)) << c.name;
+        c.change(go);
+        world.Step(0.001f);  // a frame without a physics step: the query syncs
+        RaycastHit hit;
+        EXPECT_TRUE(physics->Raycast(from, {0, 0, 1}, hit, 10, c.mask, c.triggers)) << c.name;
+        EXPECT_EQ(hit.gameObject(), &go) << c.name;
+    }
 }
 
 TEST_F(PhysicsQueries, BadInputIsRefusedWithALogLineAndTheWorldStaysUsable) {
