@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "net/transport/LittleEndian.h"
 #include "net/transport/SecureRandom.h"
 #include "net/transport/SipHash.h"
 
@@ -11,18 +12,6 @@ namespace {
 
 constexpr std::uint8_t kDatagramMagic[4] = {'V', 'X', 'D', 'S'};
 constexpr std::uint8_t kOfferMagic[4] = {'V', 'X', 'D', 'O'};
-
-template <typename T>
-T Read(const std::uint8_t* p) {
-    T v{};
-    for (std::size_t i = sizeof(T); i-- > 0;) v = static_cast<T>(v << 8 | p[i]);
-    return v;
-}
-
-template <typename T>
-void Write(std::uint8_t* p, T v) {
-    for (std::size_t i = 0; i < sizeof(T); ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 }  // namespace
 
@@ -41,7 +30,7 @@ DirectPath::Offer DirectPath::Open(PeerId peer, std::uint32_t host, std::uint16_
     index_.Insert(peer, &r);
     Offer offer{};
     std::memcpy(offer.data(), kOfferMagic, 4);
-    Write<std::uint32_t>(offer.data() + 4, peer);
+    StoreLittleEndian<std::uint32_t>(offer.data() + 4, peer);
     std::memcpy(offer.data() + 8, r.inKey, sizeof r.inKey);
     return offer;
 }
@@ -50,7 +39,7 @@ bool DirectPath::Accept(PeerId peer, std::span<const std::uint8_t> offer) {
     Route* r = index_.Find(peer);
     if (!r || offer.size() != kOfferBytes || std::memcmp(offer.data(), kOfferMagic, 4) != 0)
         return false;
-    const auto route = Read<std::uint32_t>(offer.data() + 4);
+    const auto route = LoadLittleEndian<std::uint32_t>(offer.data() + 4);
     // A repeated offer would restart the numbering the peer has already passed.
     if (r->canSend) return false;
     if (route == kNoPeer) return false;
@@ -108,13 +97,13 @@ std::size_t DirectPath::Seal(Route& route, std::span<const std::uint8_t> payload
     if (!route.canSend || size > out.size() || payload.size() > 0xFFFF) return 0;
     std::uint8_t* p = out.data();
     std::memcpy(p, kDatagramMagic, 4);
-    Write<std::uint32_t>(p + 4, route.outRoute);
-    Write<std::uint32_t>(p + 8, route.nextOut++);
-    Write<std::uint16_t>(p + 12, static_cast<std::uint16_t>(payload.size()));
+    StoreLittleEndian<std::uint32_t>(p + 4, route.outRoute);
+    StoreLittleEndian<std::uint32_t>(p + 8, route.nextOut++);
+    StoreLittleEndian<std::uint16_t>(p + 12, static_cast<std::uint16_t>(payload.size()));
     if (!payload.empty()) std::memcpy(p + kHeaderBytes, payload.data(), payload.size());
     if (!tail.empty()) std::memcpy(p + kHeaderBytes + payload.size(), tail.data(), tail.size());
     const std::size_t body = size - kTagBytes;
-    Write<std::uint64_t>(p + body, SipHash(route.outKey, {p, body}));
+    StoreLittleEndian<std::uint64_t>(p + body, SipHash(route.outKey, {p, body}));
     ++counters_.sent;
     return size;
 }
@@ -127,14 +116,14 @@ DirectPath::Verdict DirectPath::Receive(std::span<const std::uint8_t> d, std::ui
     };
     if (!Claims(d) || d.size() < kOverhead) return refuse(counters_.malformed, Verdict::Malformed);
     const std::uint8_t* p = d.data();
-    const auto payload = Read<std::uint16_t>(p + 12);
+    const auto payload = LoadLittleEndian<std::uint16_t>(p + 12);
     if (kOverhead + payload > d.size()) return refuse(counters_.malformed, Verdict::Malformed);
-    Route* r = index_.Find(Read<std::uint32_t>(p + 4));
+    Route* r = index_.Find(LoadLittleEndian<std::uint32_t>(p + 4));
     if (!r || r->host != host || r->port != port) return refuse(counters_.unknown, Verdict::Unknown);
     const std::size_t body = d.size() - kTagBytes;
-    if (SipHash(r->inKey, d.first(body)) != Read<std::uint64_t>(p + body))
+    if (SipHash(r->inKey, d.first(body)) != LoadLittleEndian<std::uint64_t>(p + body))
         return refuse(counters_.forged, Verdict::Forged);
-    if (!TakeSequence(*r, Read<std::uint32_t>(p + 8))) return Verdict::Stale;
+    if (!TakeSequence(*r, LoadLittleEndian<std::uint32_t>(p + 8))) return Verdict::Stale;
     out.peer = r->peer;
     out.link = r->link;
     out.payload = d.subspan(kHeaderBytes, payload);

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <optional>
 
+#include "net/transport/LittleEndian.h"
+
 namespace vx::net {
 namespace {
 
@@ -36,15 +38,8 @@ constexpr std::size_t kMinPeerWindow = 64;
 constexpr std::uint8_t kOfferChannel = kChannelCount;
 constexpr std::uint8_t kNumberedChannel = kChannelCount + 1;
 constexpr std::size_t kEnetChannels = kChannelCount + 2;
-constexpr std::size_t kNumberBytes = 4;  // little-endian, before the state's bytes
+constexpr std::size_t kNumberBytes = sizeof(std::uint32_t);  // little-endian, before the state's bytes
 
-std::uint32_t ReadNumber(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-void WriteNumber(std::uint8_t* p, std::uint32_t n) {
-    for (std::size_t i = 0; i < kNumberBytes; ++i) p[i] = static_cast<std::uint8_t>(n >> (8 * i));
-}
 // The socket not empty for this long: the service is behind, not merely busy or
 // briefly off its core (a shared machine takes it away for tens of milliseconds).
 constexpr std::uint32_t kBehindMs = 100;
@@ -171,7 +166,7 @@ bool EnetTransport::SendNumbered(ENetPeer& peer, DirectPath::Route& route,
     const std::uint32_t seq = DirectPath::NextSequence(route);
     ENetPacket* packet = enet_packet_create(nullptr, data.size() + kNumberBytes, 0);
     if (!packet) return false;
-    WriteNumber(packet->data, seq);
+    StoreLittleEndian<std::uint32_t>(packet->data, seq);
     if (!data.empty()) std::memcpy(packet->data + kNumberBytes, data.data(), data.size());
     if (enet_peer_send(&peer, kNumberedChannel, packet) != 0) {
         enet_packet_destroy(packet);
@@ -419,7 +414,7 @@ void EnetTransport::Service() {
                 if (ev.channelID == kNumberedChannel) {
                     // In the direct path's sequence: older than a state already taken, dropped.
                     const bool newer = ev.packet->dataLength >= kNumberBytes &&
-                                       direct_.TakeSequence(id, ReadNumber(ev.packet->data));
+                                       direct_.TakeSequence(id, LoadLittleEndian<std::uint32_t>(ev.packet->data));
                     if (!newer) {
                         enet_packet_destroy(ev.packet);
                         break;
