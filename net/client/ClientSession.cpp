@@ -18,7 +18,7 @@ ClientSession::~ClientSession() {
 
 bool ClientSession::Connect(const std::string& address, const std::string& gameVersion,
                             std::uint8_t region) {
-    if (state_ != ClientState::Uninitialized && state_ != ClientState::Disconnected) return false;
+    if (State() != ClientState::Uninitialized && State() != ClientState::Disconnected) return false;
     if (!Admit(Hello{gameVersion, region, settings_.nickname})) return false;
     gameVersion_ = gameVersion;
     region_ = region;
@@ -27,7 +27,7 @@ bool ClientSession::Connect(const std::string& address, const std::string& gameV
     outSeq_[0] = outSeq_[1] = 0;
     haveClock_ = false;
     rttMs_ = 0;
-    state_ = ClientState::Connecting;
+    SetState(ClientState::Connecting);
     peer_ = transport_.Connect(address);
     return true;
 }
@@ -36,7 +36,7 @@ void ClientSession::Disconnect() {
     if (peer_ == kNoPeer) return;
     if (IsConnected()) Queue(Bye{});
     Flush();
-    state_ = ClientState::Disconnecting;
+    SetState(ClientState::Disconnecting);
     transport_.Disconnect(peer_);
 }
 
@@ -112,7 +112,7 @@ void ClientSession::Update(double now) {
 
 void ClientSession::OnLost(Refusal reason, const std::string& text) {
     peer_ = kNoPeer;
-    state_ = ClientState::Disconnected;
+    SetState(ClientState::Disconnected);
     for (auto& box : outbox_) box.clear();
     queue_.push_back(ClientEvent(DisconnectedEvent{reason, text}));
 }
@@ -123,7 +123,7 @@ void ClientSession::OnReceived(const std::vector<std::uint8_t>& bytes) {
     for (auto& m : r.messages) {
         // Connection-level messages act at once; everything else waits its turn.
         if (auto* w = std::get_if<Welcome>(&m)) {
-            state_ = ClientState::Connected;
+            SetState(ClientState::Connected);
             sendRate_ = w->sendRate;
             clockOffset_ = w->serverTime - now_;
             haveClock_ = true;
@@ -144,15 +144,15 @@ void ClientSession::OnReceived(const std::vector<std::uint8_t>& bytes) {
 }
 
 bool ClientSession::JoinLobby() {
-    if (!Ready() || room_ || state_ == ClientState::Joining) return false;
-    state_ = ClientState::JoiningLobby;
+    if (!Ready() || Room() || State() == ClientState::Joining) return false;
+    SetState(ClientState::JoiningLobby);
     Queue(vx::net::JoinLobby{});
     return true;
 }
 
 bool ClientSession::LeaveLobby() {
     if (!Ready()) return false;
-    if (state_ == ClientState::JoinedLobby) state_ = ClientState::Connected;
+    if (State() == ClientState::JoinedLobby) SetState(ClientState::Connected);
     Queue(vx::net::LeaveLobby{});
     return true;
 }
@@ -164,35 +164,35 @@ bool ClientSession::RequestRoomList() {
 }
 
 bool ClientSession::CreateRoom(const std::string& name, const RoomOptions& options) {
-    if (!Ready() || room_ || state_ == ClientState::Joining) return false;
+    if (!Ready() || Room() || State() == ClientState::Joining) return false;
     vx::net::CreateRoom m{name, options};
     if (!Admit(m)) return false;
-    state_ = ClientState::Joining;
+    SetState(ClientState::Joining);
     Queue(std::move(m));
     return true;
 }
 
 bool ClientSession::JoinRoom(const std::string& name, const std::string& password) {
-    if (!Ready() || room_ || state_ == ClientState::Joining) return false;
+    if (!Ready() || Room() || State() == ClientState::Joining) return false;
     vx::net::JoinRoom m{name, password};
     if (!Admit(m)) return false;
-    state_ = ClientState::Joining;
+    SetState(ClientState::Joining);
     Queue(std::move(m));
     return true;
 }
 
 bool ClientSession::RejoinRoom(const std::string& name) {
-    if (!Ready() || room_ || state_ == ClientState::Joining || name != lastRoom_) return false;
+    if (!Ready() || Room() || State() == ClientState::Joining || name != lastRoom_) return false;
     vx::net::RejoinRoom m{name, lastActor_, lastToken_};
     if (!Admit(m)) return false;
-    state_ = ClientState::Joining;
+    SetState(ClientState::Joining);
     Queue(std::move(m));
     return true;
 }
 
 bool ClientSession::LeaveRoom(bool becomeInactive) {
     if (!Ready() || !InRoom()) return false;
-    state_ = ClientState::Leaving;
+    SetState(ClientState::Leaving);
     Queue(vx::net::LeaveRoom{becomeInactive});
     return true;
 }
@@ -201,16 +201,16 @@ bool ClientSession::SetRoomProperty(const std::string& key, Value value) {
     if (!Ready() || !InRoom()) return false;
     vx::net::SetRoomProperty m{0, {key, value}};
     if (!Admit(m)) return false;
-    SetProperty(room_->properties, key, std::move(value));
+    WriteRoomProperty(key, std::move(value));
     Queue(std::move(m));
     return true;
 }
 
 bool ClientSession::SetPlayerProperty(const std::string& key, Value value) {
     if (!Ready() || !InRoom()) return false;
-    vx::net::SetPlayerProperty m{0, room_->localActor, {key, value}};
+    vx::net::SetPlayerProperty m{0, LocalActor(), {key, value}};
     if (!Admit(m)) return false;
-    SetProperty(room_->players[room_->localActor].properties, key, std::move(value));
+    WritePlayerProperty(LocalActor(), key, std::move(value));
     Queue(std::move(m));
     return true;
 }
@@ -251,7 +251,7 @@ bool ClientSession::SetNickname(const std::string& nickname) {
     if (!Admit(m)) return false;
     settings_.nickname = nickname;
     if (!Ready()) return true;
-    if (InRoom()) room_->players[room_->localActor].nickname = nickname;
+    if (InRoom()) WriteNickname(LocalActor(), nickname);
     Queue(std::move(m));
     return true;
 }

@@ -6,22 +6,22 @@
 namespace vx::net {
 
 bool OfflineSession::Connect(const std::string&, const std::string&, std::uint8_t region) {
-    if (state_ != ClientState::Uninitialized && state_ != ClientState::Disconnected) return false;
+    if (State() != ClientState::Uninitialized && State() != ClientState::Disconnected) return false;
     region_ = region;
-    state_ = ClientState::Connected;
+    SetState(ClientState::Connected);
     queue_.push_back(ClientEvent(ConnectedEvent{region}));
     return true;
 }
 
 void OfflineSession::Disconnect() {
     if (!IsConnected()) return;
-    state_ = ClientState::Disconnected;
+    SetState(ClientState::Disconnected);
     queue_.push_back(ClientEvent(DisconnectedEvent{}));
 }
 
 bool OfflineSession::Enter(const std::string& name, const RoomOptions& options, bool created) {
-    if (!IsConnected() || room_ || state_ == ClientState::Joining) return false;
-    state_ = ClientState::Joining;
+    if (!IsConnected() || Room() || State() == ClientState::Joining) return false;
+    SetState(ClientState::Joining);
     if (name.empty()) {
         if (created)
             Refuse<vx::net::CreateRoom>(Refusal::InvalidRoomName);
@@ -54,27 +54,27 @@ bool OfflineSession::JoinRoom(const std::string& name, const std::string&) {
 
 bool OfflineSession::LeaveRoom(bool) {
     if (!InRoom()) return false;
-    state_ = ClientState::Leaving;
+    SetState(ClientState::Leaving);
     Answer(RoomLeft{});
     return true;
 }
 
 bool OfflineSession::SetRoomProperty(const std::string& key, Value value) {
     if (!InRoom()) return false;
-    SetProperty(room_->properties, key, value);
+    WriteRoomProperty(key, value);
     Answer(vx::net::SetRoomProperty{kActor, {key, std::move(value)}});
     return true;
 }
 
 bool OfflineSession::SetPlayerProperty(const std::string& key, Value value) {
     if (!InRoom()) return false;
-    SetProperty(room_->players[kActor].properties, key, value);
+    WritePlayerProperty(kActor, key, value);
     Answer(vx::net::SetPlayerProperty{kActor, kActor, {key, std::move(value)}});
     return true;
 }
 
 template <class Write>
-bool OfflineSession::Add(PropertyTable& table, const std::string& key, std::int32_t delta,
+bool OfflineSession::Add(const PropertyTable& table, const std::string& key, std::int32_t delta,
                          Write write) {
     Value sum;
     if (auto why = AddedValue(FindProperty(table, key), delta, sum); why != Refusal::None) {
@@ -87,19 +87,19 @@ bool OfflineSession::Add(PropertyTable& table, const std::string& key, std::int3
 
 bool OfflineSession::AddToRoomProperty(const std::string& key, std::int32_t delta) {
     if (!InRoom()) return false;
-    return Add(room_->properties, key, delta,
+    return Add(Room()->properties, key, delta,
                [this](const std::string& k, Value v) { SetRoomProperty(k, std::move(v)); });
 }
 
 bool OfflineSession::AddToPlayerProperty(const std::string& key, std::int32_t delta) {
     if (!InRoom()) return false;
-    return Add(room_->players[kActor].properties, key, delta,
+    return Add(Room()->players.at(kActor).properties, key, delta,
                [this](const std::string& k, Value v) { SetPlayerProperty(k, std::move(v)); });
 }
 
 bool OfflineSession::SetRoomPropertyIfEqual(const std::string& key, Value value, Value expected) {
     if (!InRoom()) return false;
-    if (!HoldsExpected(FindProperty(room_->properties, key), expected)) {
+    if (!HoldsExpected(FindProperty(Room()->properties, key), expected)) {
         Answer(Refused{OpCodeOf<SetPropertyIfEqual>(), Refusal::ValueChanged,
                        RefusalText(Refusal::ValueChanged)});
         return true;
@@ -110,7 +110,7 @@ bool OfflineSession::SetRoomPropertyIfEqual(const std::string& key, Value value,
 bool OfflineSession::SetNickname(const std::string& nickname) {
     settings_.nickname = nickname;
     if (!InRoom()) return true;
-    room_->players[kActor].nickname = nickname;
+    WriteNickname(kActor, nickname);
     Answer(vx::net::SetNickname{kActor, nickname});
     return true;
 }

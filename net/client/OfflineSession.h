@@ -69,7 +69,7 @@ private:
     }
     // Adds delta to key of table as the service would; `write` then sends the answer.
     template <class Write>
-    bool Add(PropertyTable& table, const std::string& key, std::int32_t delta, Write write);
+    bool Add(const PropertyTable& table, const std::string& key, std::int32_t delta, Write write);
 
     double now_ = 0;
 };

@@ -14,7 +14,7 @@ bool Session::PollEvent(ClientEvent& out) {
         queue_.pop_front();
         if (auto* e = std::get_if<ClientEvent>(&q)) {
             if (std::holds_alternative<DisconnectedEvent>(*e)) {
-                room_.reset();
+                ReplaceRoom(std::nullopt);
                 rooms_.clear();
             }
             out = std::move(*e);
@@ -26,6 +26,40 @@ bool Session::PollEvent(ClientEvent& out) {
         }
     }
     return false;
+}
+
+void Session::SetState(ClientState state) {
+    const bool wasIn = InRoom();
+    state_ = state;
+    if (InRoom() != wasIn) ++revision_;
+}
+
+RoomView& Session::EditRoom() {
+    ++revision_;
+    return *room_;
+}
+
+void Session::ReplaceRoom(std::optional<RoomView> room) {
+    if (!room_ && !room) return;
+    room_ = std::move(room);
+    ++revision_;
+}
+
+PlayerInfo* Session::EditPlayer(std::int32_t actor) {
+    if (!room_ || !room_->players.contains(actor)) return nullptr;
+    return &EditRoom().players.at(actor);
+}
+
+void Session::WriteRoomProperty(const std::string& key, Value value) {
+    if (room_) SetProperty(EditRoom().properties, key, std::move(value));
+}
+
+void Session::WritePlayerProperty(std::int32_t actor, const std::string& key, Value value) {
+    if (PlayerInfo* p = EditPlayer(actor)) SetProperty(p->properties, key, std::move(value));
+}
+
+void Session::WriteNickname(std::int32_t actor, const std::string& nickname) {
+    if (PlayerInfo* p = EditPlayer(actor)) p->nickname = nickname;
 }
 
 void Session::ApplyJoined(const RoomJoined& j) {
@@ -40,13 +74,13 @@ void Session::ApplyJoined(const RoomJoined& j) {
     v.lobbyKeys = j.lobbyKeys;
     v.properties = j.properties;
     for (const auto& p : j.players) v.players[p.actor] = p;
-    room_ = std::move(v);
+    ReplaceRoom(std::move(v));
     lastRoom_ = j.name;
     lastActor_ = j.actor;
     lastToken_ = j.token;
     nextViewId_ = 1;
     nextSceneViewId_ = 1;
-    state_ = ClientState::Joined;
+    SetState(ClientState::Joined);
 }
 
 std::optional<ClientEvent> Session::Apply(Message& m) {
@@ -54,13 +88,13 @@ std::optional<ClientEvent> Session::Apply(Message& m) {
         const bool create = r->op == OpCodeOf<vx::net::CreateRoom>();
         const bool join =
             r->op == OpCodeOf<vx::net::JoinRoom>() || r->op == OpCodeOf<vx::net::RejoinRoom>();
-        if ((create || join) && state_ == ClientState::Joining) state_ = ClientState::Connected;
+        if ((create || join) && state_ == ClientState::Joining) SetState(ClientState::Connected);
         if (create) return CreateRoomFailedEvent{r->code, r->text};
         if (join) return JoinRoomFailedEvent{r->code, r->text};
         return OperationRefusedEvent{r->op, r->code, r->text};
     }
     if (std::holds_alternative<LobbyJoined>(m)) {
-        if (state_ == ClientState::JoiningLobby) state_ = ClientState::JoinedLobby;
+        if (state_ == ClientState::JoiningLobby) SetState(ClientState::JoinedLobby);
         return JoinedLobbyEvent{};
     }
     if (auto* l = std::get_if<vx::net::RoomList>(&m)) {
@@ -76,43 +110,44 @@ std::optional<ClientEvent> Session::Apply(Message& m) {
         return JoinedRoomEvent{j->created, j->rejoined};
     }
     if (std::holds_alternative<RoomLeft>(m)) {
-        room_.reset();
-        state_ = ClientState::Connected;
+        ReplaceRoom(std::nullopt);
+        SetState(ClientState::Connected);
         return LeftRoomEvent{};
     }
     if (!room_) return std::nullopt;  // room events that outlived the room
-    auto& room = *room_;
+    return ApplyToRoom(m);
+}
+
+std::optional<ClientEvent> Session::ApplyToRoom(Message& m) {
     if (auto* p = std::get_if<PlayerJoined>(&m)) {
-        room.players[p->player.actor] = p->player;
+        EditRoom().players[p->player.actor] = p->player;
         return PlayerEnteredEvent{p->player.actor};
     }
     if (auto* p = std::get_if<PlayerLeft>(&m)) {
         if (p->inactive)
-            room.players[p->actor].inactive = true;
+            EditRoom().players[p->actor].inactive = true;
         else
-            room.players.erase(p->actor);
+            EditRoom().players.erase(p->actor);
         return PlayerLeftEvent{p->actor, p->inactive};
     }
     if (auto* p = std::get_if<vx::net::SetRoomProperty>(&m)) {
-        SetProperty(room.properties, p->property.key, p->property.value);
+        WriteRoomProperty(p->property.key, p->property.value);
         return RoomPropertyEvent{p->sender, p->property.key};
     }
     if (auto* p = std::get_if<vx::net::SetPlayerProperty>(&m)) {
-        auto it = room.players.find(p->actor);
-        if (it != room.players.end())
-            SetProperty(it->second.properties, p->property.key, p->property.value);
+        WritePlayerProperty(p->actor, p->property.key, p->property.value);
         return PlayerPropertyEvent{p->actor, p->property.key};
     }
     if (auto* p = std::get_if<vx::net::SetNickname>(&m)) {
-        auto it = room.players.find(p->actor);
-        if (it != room.players.end()) it->second.nickname = p->nickname;
+        WriteNickname(p->actor, p->nickname);
         return NicknameEvent{p->actor};
     }
     if (auto* p = std::get_if<SetMaster>(&m)) {
-        room.master = p->actor;
+        EditRoom().master = p->actor;
         return MasterSwitchedEvent{p->actor};
     }
     if (auto* p = std::get_if<vx::net::SetRoomFlags>(&m)) {
+        RoomView& room = EditRoom();
         if (p->open) room.open = *p->open;
         if (p->visible) room.visible = *p->visible;
         if (p->maxPlayers) room.maxPlayers = *p->maxPlayers;

@@ -48,6 +48,8 @@ struct RoomView {
 // Step with Update(now); read what happened with PollEvent. What the service answers waits in
 // one queue until drained, and the room view changes only as it is drained, so a caller that
 // stops draining for a while loses nothing and sees everything in order afterwards.
+// The room view is written only through this class, and every write moves Revision(): a kind
+// of session cannot change the room without its readers hearing of it.
 class Session {
 public:
     explicit Session(ClientSettings settings) : settings_(std::move(settings)) {}
@@ -82,6 +84,12 @@ public:
     const RoomView* Room() const { return room_ ? &*room_ : nullptr; }
     std::int32_t LocalActor() const { return room_ ? room_->localActor : 0; }
     bool IsMasterClient() const { return room_ && room_->master == room_->localActor; }
+    // Moves on with every change to what Room() shows or to whether this client is in it:
+    // joining, leaving, players entering and leaving, properties (local writes at once, the
+    // service's as they are drained), nicknames, the master, the room's flags. Reads, calls,
+    // objects and state streams leave it alone, so whoever derives something from the room may
+    // keep it while the number stays the same.
+    std::uint64_t Revision() const { return revision_; }
 
     // Properties and roles; one key per update
     virtual bool SetRoomProperty(const std::string& key, Value value) = 0;
@@ -123,13 +131,18 @@ protected:
     using Queued = std::variant<Message, ClientEvent>;
 
     bool InRoom() const { return room_.has_value() && state_ == ClientState::Joined; }
+    // Moves the revision when this turns being in the room on or off.
+    void SetState(ClientState state);
+    // The local writes that show at once, before the service hears of them.
+    void WriteRoomProperty(const std::string& key, Value value);
+    void WritePlayerProperty(std::int32_t actor, const std::string& key, Value value);
+    void WriteNickname(std::int32_t actor, const std::string& nickname);
     // Whether a call to `target` runs on this client without a trip to the service.
     bool RunsHere(RpcTarget target, std::int32_t targetActor) const;
     // Queues a call for this client, as the service would stamp it.
     void QueueForSelf(Rpc call);
 
     ClientSettings settings_;
-    ClientState state_ = ClientState::Uninitialized;
     std::uint8_t region_ = 0;
     std::deque<Queued> queue_;
     // What a rejoin needs of the last room.
@@ -137,12 +150,20 @@ protected:
     std::int32_t lastActor_ = 0;
     std::string lastToken_;
     std::vector<RoomInfo> rooms_;
-    std::optional<RoomView> room_;
 
 private:
     std::optional<ClientEvent> Apply(Message& m);
+    std::optional<ClientEvent> ApplyToRoom(Message& m);
     void ApplyJoined(const RoomJoined& j);
+    // The only ways to the room view that can change it; both move the revision.
+    RoomView& EditRoom();
+    void ReplaceRoom(std::optional<RoomView> room);
+    // The player's table, or null for an actor the room does not hold.
+    PlayerInfo* EditPlayer(std::int32_t actor);
 
+    ClientState state_ = ClientState::Uninitialized;
+    std::optional<RoomView> room_;
+    std::uint64_t revision_ = 0;
     std::int32_t nextViewId_ = 1;
     std::int32_t nextSceneViewId_ = 1;
 };

@@ -42,7 +42,6 @@ Network& Network::Of(World& world) {
 // ---------------------------------------------------------------- connection
 
 void Network::SetOfflineMode(bool on) {
-    ++roomRevision_;  // a local write shows in the room view at once
     if (on == offline_) return;
     if (session_ && session_->IsConnected()) {
         world_.log().Warningf("Switching {} offline mode: the current connection is dropped",
@@ -55,11 +54,22 @@ void Network::SetOfflineMode(bool on) {
         DestroyAllNetObjects();
         ForgetRoom();
     }
-    session_.reset();
+    ReplaceSession(nullptr);
     rooms_.clear();
     joinOrCreate_.reset();
     offline_ = on;
     if (on) StartConnect(gameVersion_);
+}
+
+std::uint64_t Network::roomRevision() const {
+    return retiredRevisions_ + (session_ ? session_->Revision() : 0);
+}
+
+void Network::ReplaceSession(std::unique_ptr<net::Session> next) {
+    // The new session counts from zero: what the old one reached, and one step for the switch,
+    // keeps the number moving on, so no two rooms ever show the same revision.
+    retiredRevisions_ += (session_ ? session_->Revision() : 0) + 1;
+    session_ = std::move(next);
 }
 
 bool Network::EnsureSession() {
@@ -67,7 +77,7 @@ bool Network::EnsureSession() {
     net::ClientSettings cs;
     cs.nickname = nickname_;
     if (offline_) {
-        session_ = std::make_unique<net::OfflineSession>(cs);
+        ReplaceSession(std::make_unique<net::OfflineSession>(cs));
         session_->Update(world_.time().unscaledTime);
         return true;
     }
@@ -81,7 +91,7 @@ bool Network::EnsureSession() {
         }
         transport_ = ownTransport_.get();
     }
-    session_ = std::make_unique<net::ClientSession>(*transport_, cs);
+    ReplaceSession(std::make_unique<net::ClientSession>(*transport_, cs));
     return true;
 }
 
@@ -120,7 +130,6 @@ bool Network::ConnectToRegion(int code) {
 }
 
 void Network::Disconnect() {
-    ++roomRevision_;  // a local write shows in the room view at once
     if (!session_ || connectionState() == ConnectionState::Disconnected) return;
     disconnectAsked_ = true;
     session_->Disconnect();
@@ -172,7 +181,6 @@ bool Network::insideLobby() const {
 // ---------------------------------------------------------------- rooms
 
 bool Network::CreateRoom(const std::string& name, const RoomOptions& options) {
-    ++roomRevision_;  // a local write shows in the room view at once
     if (!session_ || !session_->CreateRoom(name, ToWireOptions(options))) {
         world_.log().Warning("CreateRoom: not connected, or already in a room");
         return false;
@@ -181,12 +189,10 @@ bool Network::CreateRoom(const std::string& name, const RoomOptions& options) {
 }
 
 bool Network::JoinRoom(const std::string& name, const std::string& password) {
-    ++roomRevision_;  // a local write shows in the room view at once
     return session_ && session_->JoinRoom(name, password);
 }
 
 bool Network::JoinOrCreateRoom(const std::string& name, const RoomOptions& options) {
-    ++roomRevision_;  // a local write shows in the room view at once
     // Offline no room exists to join: it is made.
     if (offline_) return CreateRoom(name, options);
     // Join first; a room that does not exist is then created (see the join failure).
@@ -196,12 +202,10 @@ bool Network::JoinOrCreateRoom(const std::string& name, const RoomOptions& optio
 }
 
 bool Network::RejoinRoom(const std::string& name) {
-    ++roomRevision_;  // a local write shows in the room view at once
     return session_ && session_->RejoinRoom(name);
 }
 
 bool Network::LeaveRoom(bool becomeInactive) {
-    ++roomRevision_;  // a local write shows in the room view at once
     return session_ && session_->LeaveRoom(becomeInactive);
 }
 
@@ -227,40 +231,33 @@ std::optional<NetworkRoom> Network::room() const {
 }
 
 bool Network::SetRoomCustomProperty(const std::string& key, NetValue value) {
-    ++roomRevision_;  // a local write shows in the room view at once
     return session_ && session_->SetRoomProperty(key, std::move(value));
 }
 
 bool Network::SetRoomCustomProperties(const PropertyTable& changes) {
-    ++roomRevision_;  // a local write shows in the room view at once
     bool ok = true;
     for (const auto& p : changes) ok = SetRoomCustomProperty(p.key, p.value) && ok;
     return ok;
 }
 
 bool Network::AddToRoomCustomProperty(const std::string& key, int delta) {
-    ++roomRevision_;  // a local write shows in the room view at once
     return session_ && session_->AddToRoomProperty(key, delta);
 }
 
 bool Network::SetRoomCustomPropertyIfEqual(const std::string& key, NetValue value,
                                            NetValue expected) {
-    ++roomRevision_;  // a local write shows in the room view at once
     return session_ && session_->SetRoomPropertyIfEqual(key, std::move(value), std::move(expected));
 }
 
 bool Network::SetRoomOpen(bool open) {
-    ++roomRevision_;  // a local write shows in the room view at once
     return session_ && session_->SetRoomFlags(open, std::nullopt);
 }
 
 bool Network::SetRoomVisible(bool visible) {
-    ++roomRevision_;  // a local write shows in the room view at once
     return session_ && session_->SetRoomFlags(std::nullopt, visible);
 }
 
 bool Network::SetRoomMaxPlayers(int maxPlayers) {
-    ++roomRevision_;  // a local write shows in the room view at once
     const auto m = static_cast<std::uint8_t>(std::clamp(maxPlayers, 0, 255));
     return session_ && session_->SetRoomFlags(std::nullopt, std::nullopt, m);
 }
@@ -331,7 +328,6 @@ bool Network::isMasterClient() const {
 }
 
 bool Network::SetMasterClient(const NetworkPlayer& next) {
-    ++roomRevision_;  // a local write shows in the room view at once
     if (!isMasterClient()) {
         world_.log().Warning("SetMasterClient: only the master client hands the role on");
         return false;
@@ -340,25 +336,21 @@ bool Network::SetMasterClient(const NetworkPlayer& next) {
 }
 
 void Network::SetNickname(const std::string& nickname) {
-    ++roomRevision_;  // a local write shows in the room view at once
     nickname_ = nickname;
     if (session_) session_->SetNickname(nickname);
 }
 
 bool Network::SetPlayerCustomProperty(const std::string& key, NetValue value) {
-    ++roomRevision_;  // a local write shows in the room view at once
     return session_ && session_->SetPlayerProperty(key, std::move(value));
 }
 
 bool Network::SetPlayerCustomProperties(const PropertyTable& changes) {
-    ++roomRevision_;  // a local write shows in the room view at once
     bool ok = true;
     for (const auto& p : changes) ok = SetPlayerCustomProperty(p.key, p.value) && ok;
     return ok;
 }
 
 bool Network::AddToPlayerCustomProperty(const std::string& key, int delta) {
-    ++roomRevision_;  // a local write shows in the room view at once
     return session_ && session_->AddToPlayerProperty(key, delta);
 }
 

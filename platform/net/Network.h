@@ -130,9 +130,11 @@ public:
         return inRoom() ? PlayerProperty<T>(LocalActor(), key) : std::nullopt;
     }
     // Moves on whenever the room as this client sees it may have changed: its players, their
-    // names, properties or the master, the room's own properties and flags, joining and leaving.
-    // Whoever derives something from the room may keep it while the number stays the same.
-    std::uint64_t roomRevision() const { return roomRevision_; }
+    // names, properties or the master, the room's own properties and flags, joining and leaving,
+    // and a session replaced by a switch of offline mode. Whoever derives something from the
+    // room may keep it while the number stays the same. The session that holds the room view
+    // keeps the count, so no writer here can forget it.
+    std::uint64_t roomRevision() const;
     bool isMasterClient() const;
     // Only the master client hands the role on.
     bool SetMasterClient(const NetworkPlayer& next);
@@ -196,6 +198,8 @@ private:
 
     static net::RoomOptions ToWireOptions(const RoomOptions& options);
     bool EnsureSession();
+    // Every change of session goes through here, so the room revision never goes back.
+    void ReplaceSession(std::unique_ptr<net::Session> next);
     bool StartConnect(const std::string& gameVersion);
     const net::RoomView* OnlineRoom() const;
     int LocalActor() const;
@@ -255,7 +259,7 @@ private:
     std::map<int, Ref<NetworkView>> views_;
     std::map<int, NetObject> objects_;  // by the first view id
     int serializationOverride_ = 0;
-    std::uint64_t roomRevision_ = 0;
+    std::uint64_t retiredRevisions_ = 0;  // what the sessions before this one counted
     double nextSerialize_ = 0;
 };
 

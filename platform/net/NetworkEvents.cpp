@@ -77,11 +77,6 @@ void Network::OnDispatchNetwork() {
 bool Network::DispatchOne() {
     net::ClientEvent event;
     if (!session_->PollEvent(event)) return false;
-    // Every change to the room view comes with an event; calls, objects and streams leave it be.
-    if (!std::holds_alternative<net::Rpc>(event) && !std::holds_alternative<net::State>(event) &&
-        !std::holds_alternative<net::Instantiate>(event) &&
-        !std::holds_alternative<net::Destroy>(event))
-        ++roomRevision_;
     std::visit(
         [&](auto& e) {
             using E = std::decay_t<decltype(e)>;

@@ -1,6 +1,8 @@
 // Client session: paused delivery, the room view, clock and the player text.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "RoomFixture.h"
 #include "net/client/OfflineSession.h"
 #include "net/client/PlayerText.h"
@@ -90,6 +92,75 @@ TEST_F(ClientSessionTest, SendIntervalPacksMessagesAndKeepsTheirOrder) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(states[i].values.at(0), Value(std::int32_t{i}));
 }
 
+// Whatever a caller derives from the room (a player list, a score line) stays right only if
+// every change to the room view moves the revision: a local write at once, anything the
+// service answers as it is drained. Reads, calls and streams must leave it alone.
+TEST_F(ClientSessionTest, RevisionMovesWithEveryChangeToTheRoomViewAndNothingElse) {
+    auto& a = InRoom("a", "r");
+    auto& b = InRoom("b", "r");
+    Step(5);
+    // Remote changes and those that step the fixture themselves are only checked afterwards.
+    enum class Shows { AtOnce, OnAnswer, Remote };
+    struct Change {
+        const char* what;
+        Shows shows;
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes = {
+        {"own room property", Shows::AtOnce, [&] { a->SetRoomProperty("Round", std::int32_t{1}); }},
+        {"own player property", Shows::AtOnce,
+         [&] { a->SetPlayerProperty("Kills", std::int32_t{1}); }},
+        {"own nickname", Shows::AtOnce, [&] { a->SetNickname("Ann"); }},
+        {"own atomic add", Shows::OnAnswer, [&] { a->AddToRoomProperty("Team1Score", 1); }},
+        {"own compare-and-set", Shows::OnAnswer,
+         [&] { a->SetRoomPropertyIfEqual("Team2Score", std::int32_t{0}, Value()); }},
+        {"another's room property", Shows::Remote,
+         [&] { b->SetRoomProperty("MaxZombies", std::uint8_t{8}); }},
+        {"another's team", Shows::Remote, [&] { b->SetPlayerProperty("TeamName", "Team_2"); }},
+        {"another's nickname", Shows::Remote, [&] { b->SetNickname("Bob"); }},
+        {"a newcomer", Shows::Remote, [&] { InRoom("c", "r"); }},
+        {"master handed on", Shows::OnAnswer, [&] { a->SetMasterClient(b->LocalActor()); }},
+        {"room closed", Shows::Remote, [&] { b->SetRoomFlags(false, std::nullopt); }},
+        {"room hidden", Shows::Remote, [&] { b->SetRoomFlags(std::nullopt, false); }},
+        {"a player gone inactive", Shows::Remote, [&] { b->LeaveRoom(true); }},
+        {"own leaving", Shows::AtOnce, [&] { a->LeaveRoom(); }},
+        {"own new room", Shows::OnAnswer, [&] { a->CreateRoom("s", {}); }},
+        {"own disconnect", Shows::AtOnce, [&] { a->Disconnect(); }},
+    };
+    for (const Change& c : changes) {
+        const std::uint64_t before = a->Revision();
+        c.make();
+        if (c.shows == Shows::AtOnce)
+            EXPECT_NE(a->Revision(), before) << c.what << ": not at once";
+        else if (c.shows == Shows::OnAnswer)
+            EXPECT_EQ(a->Revision(), before) << c.what << ": before the service answered";
+        Step(5);
+        EXPECT_NE(a->Revision(), before) << c.what;
+    }
+    EXPECT_EQ(a->Room(), nullptr);
+}
+
+TEST_F(ClientSessionTest, RevisionStaysWhileOnlyCallsStreamsAndReadsGoBy) {
+    auto& a = InRoom("a", "r");
+    auto& b = InRoom("b", "r");
+    Step(5);
+    const std::uint64_t quiet = a->Revision();
+    const auto view = b->AllocateViewId();
+    for (int i = 0; i < 5; ++i) {
+        b->SendRpc(view, "Ping", {std::int32_t{i}}, RpcTarget::All);
+        b->SendState(view, {std::int32_t{i}});
+        a->SendRpc(a->AllocateViewId(), "Echo", {}, RpcTarget::All);
+        Step(3);
+    }
+    a->SetPlayerPropertyOf(b->LocalActor(), "Kills", std::int32_t{9});  // refused by the service
+    Step(5);
+    EXPECT_EQ(a->Room()->players.size(), 2u);
+    EXPECT_TRUE(a->IsMasterClient());
+    EXPECT_EQ(a.Count<Rpc>(), 10u);
+    EXPECT_EQ(a.Count<OperationRefusedEvent>(), 1u);
+    EXPECT_EQ(a->Revision(), quiet);
+}
+
 // Offline the session answers atomic updates as the service would, into the same queue.
 TEST(OfflineSessionUpdates, AddAndCompareAndSetAnswerAsTheServiceWould) {
     OfflineSession s;
@@ -123,6 +194,44 @@ TEST(OfflineSessionUpdates, AddAndCompareAndSetAnswerAsTheServiceWould) {
     EXPECT_EQ(*FindProperty(room.properties, "Round"), Value(std::int32_t{2}));
     EXPECT_EQ(*FindProperty(room.players.at(OfflineSession::kActor).properties, "Kills"),
               Value(std::int32_t{3}));
+}
+
+// Offline the room view changes through the same writers, so the revision follows it alike;
+// an answer that refuses changes nothing.
+TEST(OfflineSessionUpdates, RevisionMovesWithEveryChangeOfTheRoomOfOne) {
+    OfflineSession s;
+    const auto drain = [&s] {
+        ClientEvent e;
+        while (s.PollEvent(e)) {
+        }
+    };
+    s.Connect("", "V2.0", 0);
+    drain();
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"room made", [&] { s.CreateRoom("Offline1", {}); }},
+        {"room property", [&] { s.SetRoomProperty("GameMode", "DM"); }},
+        {"player property", [&] { s.SetPlayerProperty("TeamName", "Team_1"); }},
+        {"atomic add", [&] { s.AddToPlayerProperty("Kills", 1); }},
+        {"nickname", [&] { s.SetNickname("Ann"); }},
+        {"room closed", [&] { s.SetRoomFlags(false, std::nullopt); }},
+        {"room left", [&] { s.LeaveRoom(); }},
+        {"room made again", [&] { s.JoinRoom("Offline2"); }},
+    };
+    for (const auto& [what, make] : changes) {
+        const std::uint64_t before = s.Revision();
+        make();
+        drain();
+        EXPECT_NE(s.Revision(), before) << what;
+    }
+    s.SetRoomProperty("GameMode", "DM");
+    drain();
+    const std::uint64_t quiet = s.Revision();
+    s.AddToRoomProperty("GameMode", 1);  // not an integer: refused
+    s.SetRoomPropertyIfEqual("GameMode", "TDM", Value(std::int32_t{3}));
+    s.SendRpc(1, "Ping", {}, RpcTarget::All);
+    drain();
+    EXPECT_EQ(*FindProperty(s.Room()->properties, "GameMode"), Value(std::string("DM")));
+    EXPECT_EQ(s.Revision(), quiet);
 }
 
 TEST(PlayerText, WritesNicknameActivityAndMasterTheServiceWay) {

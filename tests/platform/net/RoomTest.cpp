@@ -264,6 +264,18 @@ TEST_F(Room, RoomRevisionMovesWithEveryChangeOfTheRoomViewAndReadsInPlaceAgree) 
         Step(3);
     });
     movesOn("a newcomer", [&] { Join("Cid"); });
+    movesOn("master handed on", [&] {
+        net.SetMasterClient(Network::Of(b).player());
+        Step(3);
+    });
+    movesOn("room closed", [&] {
+        Network::Of(b).SetRoomOpen(false);
+        Step(3);
+    });
+    movesOn("room hidden", [&] {
+        Network::Of(b).SetRoomVisible(false);
+        Step(3);
+    });
     const int bob = Network::Of(b).localActor();
     EXPECT_EQ(net.PlayerProperty<int>(bob, "Kills"), 4);
     EXPECT_EQ(net.PlayerProperty<int>(bob, "Kills"),
@@ -285,6 +297,47 @@ TEST_F(Room, RoomRevisionMovesWithEveryChangeOfTheRoomViewAndReadsInPlaceAgree) 
     EXPECT_EQ(net.roomProperties(), nullptr);
     EXPECT_EQ(net.localActor(), 0);
     EXPECT_EQ(net.LocalPlayerProperty<std::string>("TeamName"), std::nullopt);
+}
+
+// A new session counts from zero; the number must still never come back, or a reader could take
+// a room seen before a switch of mode, or before a reconnect, for the one it shows now.
+TEST_F(Room, RoomRevisionNeverGoesBackAcrossLeavingReconnectingAndSwitchingMode) {
+    World& a = Join("Ann");
+    Network& net = Network::Of(a);
+    std::uint64_t last = net.roomRevision();
+    auto movesOn = [&](const char* what, const std::function<void()>& change) {
+        change();
+        EXPECT_GT(net.roomRevision(), last) << what;
+        last = net.roomRevision();
+    };
+    movesOn("left", [&] {
+        net.LeaveRoom();
+        StepUntil([&] { return net.connectionStateDetailed() == "Connected"; });
+    });
+    movesOn("in another room", [&] {
+        net.CreateRoom("Other");
+        ASSERT_TRUE(StepUntil([&] { return net.inRoom(); }));
+    });
+    movesOn("disconnected", [&] {
+        net.Disconnect();
+        StepUntil([&] { return net.connectionStateDetailed() == "Disconnected"; });
+    });
+    movesOn("reconnected and back", [&] {
+        net.ConnectUsingSettings(kVersion);
+        StepUntil([&] { return net.connected(); });
+        net.JoinOrCreateRoom("Other");
+        ASSERT_TRUE(StepUntil([&] { return net.inRoom(); }));
+    });
+    movesOn("switched offline", [&] { net.SetOfflineMode(true); });
+    movesOn("offline room", [&] {
+        net.CreateRoom("Other");
+        ASSERT_TRUE(StepUntil([&] { return net.inRoom(); }));
+    });
+    movesOn("switched online", [&] { net.SetOfflineMode(false); });
+    const std::uint64_t quiet = net.roomRevision();
+    net.SetOfflineMode(false);  // already online: nothing is replaced
+    Step(5);
+    EXPECT_EQ(net.roomRevision(), quiet);
 }
 
 TEST_F(Room, AtomicCountersFromTwoWorldsInOneStepLoseNothing) {
