@@ -15,6 +15,7 @@ struct ConnectedEvent {
 struct DisconnectedEvent {
     Refusal reason = Refusal::None;  // None: closed by us or the transport
     std::string text;
+    bool leftRoom = false;  // the room view went with the connection
 };
 struct JoinedLobbyEvent {};
 struct RoomListEvent {};  // RoomList() changed

@@ -13,7 +13,8 @@ bool Session::PollEvent(ClientEvent& out) {
         Queued q = std::move(queue_.front());
         queue_.pop_front();
         if (auto* e = std::get_if<ClientEvent>(&q)) {
-            if (std::holds_alternative<DisconnectedEvent>(*e)) {
+            if (auto* d = std::get_if<DisconnectedEvent>(e)) {
+                d->leftRoom = room_.has_value();
                 ReplaceRoom(std::nullopt);
                 rooms_.clear();
             }
@@ -124,10 +125,13 @@ std::optional<ClientEvent> Session::ApplyToRoom(Message& m) {
         return PlayerEnteredEvent{p->player.actor};
     }
     if (auto* p = std::get_if<PlayerLeft>(&m)) {
-        if (p->inactive)
-            EditRoom().players[p->actor].inactive = true;
-        else
-            EditRoom().players.erase(p->actor);
+        RoomView& room = EditRoom();
+        if (p->inactive) {
+            room.players[p->actor].inactive = true;
+        } else if (auto it = room.players.find(p->actor); it != room.players.end()) {
+            room.departed[p->actor] = it->second.nickname;
+            room.players.erase(it);
+        }
         return PlayerLeftEvent{p->actor, p->inactive};
     }
     if (auto* p = std::get_if<vx::net::SetRoomProperty>(&m)) {

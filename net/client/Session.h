@@ -43,6 +43,9 @@ struct RoomView {
     std::vector<std::string> lobbyKeys;
     PropertyTable properties;
     std::map<std::int32_t, PlayerInfo> players;
+    // The last nicknames of players who left for good: calls and kills of theirs that are still
+    // on their way name them.
+    std::map<std::int32_t, std::string> departed;
 };
 
 // Step with Update(now); read what happened with PollEvent. What the service answers waits in

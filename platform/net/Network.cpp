@@ -47,13 +47,10 @@ void Network::SetOfflineMode(bool on) {
         world_.log().Warningf("Switching {} offline mode: the current connection is dropped",
                               on ? "to" : "out of");
         // Its end is heard in the next network phase, as any disconnect would be.
-        switchedFrom_ = Retired{welcomed_, !knownNames_.empty()};
+        switchedFrom_ = Retired{welcomed_, OnlineRoom() != nullptr};
         session_->Disconnect();
     }
-    if (!knownNames_.empty()) {
-        DestroyAllNetObjects();
-        ForgetRoom();
-    }
+    DestroyAllNetObjects();
     ReplaceSession(nullptr);
     rooms_.clear();
     joinOrCreate_.reset();
@@ -291,8 +288,8 @@ NetworkPlayer Network::PlayerById(int actor) const {
         p.nickname = it->second.nickname;
         p.isInactive = it->second.inactive;
         p.customProperties = PropertyTable(it->second.properties);
-    } else if (auto k = knownNames_.find(actor); k != knownNames_.end()) {
-        p.nickname = k->second;
+    } else if (auto d = r->departed.find(actor); d != r->departed.end()) {
+        p.nickname = d->second;
     }
     return p;
 }

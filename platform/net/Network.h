@@ -212,7 +212,7 @@ private:
     // Events, in arrival order.
     bool DispatchOne();
     void OnConnected();
-    void OnDisconnected(DisconnectCause cause, const std::string& text);
+    void OnDisconnected(DisconnectCause cause, const std::string& text, bool leftRoom);
     void OnJoined(bool created);
     void OnLeft();
     void OnPlayerEntered(int actor);
@@ -225,7 +225,6 @@ private:
     void OnInstantiate(const net::Instantiate& m);
     void OnDestroy(int viewId);
     void OnState(const net::State& s);
-    void RememberPlayers();
 
     // Objects and calls.
     GameObject* Spawn(const std::string& path, Vector3 position, Quaternion rotation, int group,
@@ -239,7 +238,6 @@ private:
     void Spawned(GameObject& root, const NetworkMessageInfo& info);
     void DestroyAllNetObjects();
     void SerializeViews();
-    void ForgetRoom();
 
     World& world_;
     NetworkSettings settings_;
@@ -255,7 +253,6 @@ private:
     std::string nickname_;
     std::vector<RoomInfo> rooms_;
     std::optional<PendingCreate> joinOrCreate_;
-    std::map<int, std::string> knownNames_;  // nicknames of players, kept past their leaving
     std::map<int, Ref<NetworkView>> views_;
     std::map<int, NetObject> objects_;  // by the first view id
     int serializationOverride_ = 0;

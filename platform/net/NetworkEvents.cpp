@@ -83,7 +83,7 @@ bool Network::DispatchOne() {
             if constexpr (std::is_same_v<E, net::ConnectedEvent>) {
                 OnConnected();
             } else if constexpr (std::is_same_v<E, net::DisconnectedEvent>) {
-                OnDisconnected(CauseOf(e.reason, welcomed_, disconnectAsked_), e.text);
+                OnDisconnected(CauseOf(e.reason, welcomed_, disconnectAsked_), e.text, e.leftRoom);
             } else if constexpr (std::is_same_v<E, net::JoinedLobbyEvent>) {
                 Notify(Callback::OnJoinedLobby, &Component::OnJoinedLobby);
             } else if constexpr (std::is_same_v<E, net::RoomListEvent>) {
@@ -115,10 +115,9 @@ bool Network::DispatchOne() {
                 OnRoomProperty(e.key);
             } else if constexpr (std::is_same_v<E, net::PlayerPropertyEvent>) {
                 OnPlayerProperty(e.actor, e.key);
-            } else if constexpr (std::is_same_v<E, net::NicknameEvent>) {
-                RememberPlayers();
-            } else if constexpr (std::is_same_v<E, net::RoomFlagsEvent>) {
-                // The room view already holds the new flags.
+            } else if constexpr (std::is_same_v<E, net::NicknameEvent> ||
+                                 std::is_same_v<E, net::RoomFlagsEvent>) {
+                // The room view already holds the change.
             } else if constexpr (std::is_same_v<E, net::OperationRefusedEvent>) {
                 world_.log().Warningf("The service refused {}: {}", net::OpName(e.op),
                                       e.text.empty() ? net::RefusalText(e.code) : e.text);
@@ -141,16 +140,14 @@ void Network::OnConnected() {
     Notify(Callback::OnConnectedToMaster, &Component::OnConnectedToMaster);
 }
 
-void Network::OnDisconnected(DisconnectCause cause, const std::string& text) {
+void Network::OnDisconnected(DisconnectCause cause, const std::string& text, bool leftRoom) {
     const bool wasConnected = welcomed_;
     welcomed_ = false;
     disconnectAsked_ = false;
     joinOrCreate_.reset();
     rooms_.clear();
-    const bool wasInRoom = !knownNames_.empty();  // filled on every join, cleared on leaving
-    if (wasInRoom) {
+    if (leftRoom) {
         DestroyAllNetObjects();
-        ForgetRoom();
         Notify(Callback::OnLeftRoom, &Component::OnLeftRoom);
     }
     if (!text.empty()) world_.log().Warningf("Disconnected: {}", text);
@@ -175,13 +172,7 @@ void Network::OnRoomList() {
     Notify(Callback::OnReceivedRoomListUpdate, &Component::OnReceivedRoomListUpdate);
 }
 
-void Network::RememberPlayers() {
-    if (const net::RoomView* r = OnlineRoom())
-        for (const auto& [actor, info] : r->players) knownNames_[actor] = info.nickname;
-}
-
 void Network::OnJoined(bool created) {
-    RememberPlayers();
     nextSerialize_ = 0;
     if (created) Notify(Callback::OnCreatedRoom, &Component::OnCreatedRoom);
     Notify(Callback::OnJoinedRoom, &Component::OnJoinedRoom);
@@ -189,17 +180,10 @@ void Network::OnJoined(bool created) {
 
 void Network::OnLeft() {
     DestroyAllNetObjects();
-    ForgetRoom();
     Notify(Callback::OnLeftRoom, &Component::OnLeftRoom);
 }
 
-void Network::ForgetRoom() {
-    knownNames_.clear();
-    objects_.clear();
-}
-
 void Network::OnPlayerEntered(int actor) {
-    RememberPlayers();
     const NetworkPlayer p = PlayerById(actor);
     Notify(Callback::OnPlayerConnected, &Component::OnPlayerConnected, p);
 }

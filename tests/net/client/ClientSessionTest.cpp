@@ -58,13 +58,19 @@ TEST_F(ClientSessionTest, ServerClockAndRoundTripFollowTheLink) {
     EXPECT_NEAR(a->ServerTime(), now_, 0.03);
 }
 
-TEST_F(ClientSessionTest, NicknameChangesReachTheRoom) {
+TEST_F(ClientSessionTest, NicknameChangesReachTheRoomAndOutlastTheirLeaving) {
     auto& a = InRoom("a", "r");
     auto& b = InRoom("b", "r");
     a->SetNickname("Quillbrand   ");
     Step(5);
-    EXPECT_EQ(b->Room()->players.at(a->LocalActor()).nickname, "Quillbrand   ");
+    const std::int32_t actor = a->LocalActor();
+    EXPECT_EQ(b->Room()->players.at(actor).nickname, "Quillbrand   ");
     EXPECT_EQ(b.Count<NicknameEvent>(), 1u);
+    a->LeaveRoom();
+    Step(5);
+    // What still arrives from a leaver is named by its last nickname.
+    EXPECT_FALSE(b->Room()->players.contains(actor));
+    EXPECT_EQ(b->Room()->departed.at(actor), "Quillbrand   ");
 }
 
 TEST_F(ClientSessionTest, SendIntervalPacksMessagesAndKeepsTheirOrder) {
