@@ -12,8 +12,6 @@
 namespace vx {
 
 namespace {
-constexpr int kViewIdsPerActor = 1000;  // as the service hands them out
-
 net::Vec3 ToWire(Vector3 v) {
     return {v.x, v.y, v.z};
 }
