@@ -258,6 +258,12 @@ private:
                     upSamples_.push_back(static_cast<float>((rpc->serverTime - *st) * 1000.0));
             }
         } else if (std::holds_alternative<net::DisconnectedEvent>(e)) {
+            // A connect that timed out on a loaded machine tries again, as a player would;
+            // otherwise its room would wait for it for the whole run.
+            if (!a.joined && sh_.phase == Phase::Joining) {
+                a.started = false;
+                a.startAt = now + 1.0;
+            }
             a.joined = false;
             ++sh_.disconnected;
         }
