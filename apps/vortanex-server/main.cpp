@@ -63,6 +63,14 @@ void PrintStatus(const vx::net::ServiceStats& now, const vx::net::ServiceStats& 
         return line;
     };
     spdlog::info("datagrams/s in: {}; out: {}", kinds(loop.kindsIn), kinds(loop.kindsOut));
+    // Where a busy service's time goes and how long its socket went unread.
+    spdlog::info(
+        "loop: read {:.1f}%, flush {:.1f}%, spacing {:.1f}%; slowest read {:.2f} ms, flush {:.2f} ms; "
+        "passes over 2/5/10/20 ms: {}/{}/{}/{}; kernel drops {}",
+        100.0 * loop.readSeconds / seconds, 100.0 * loop.flushSeconds / seconds,
+        100.0 * loop.spacingSeconds / seconds, loop.slowestRead * 1000.0,
+        loop.slowestFlush * 1000.0, loop.longPasses[0], loop.longPasses[1], loop.longPasses[2],
+        loop.longPasses[3], loop.kernelDrops);
 }
 
 // One line per room under the status line: who plays where. A busy service shows the first
@@ -164,6 +172,9 @@ int main(int argc, char** argv) {
             "all threads (fewer run on one)");
     Setting(app, "--rate", s.messagesPerSecond, "Messages per second per connection");
     Setting(app, "--status-interval", statusEvery, "Seconds between status lines");
+    Setting(app, "--slots-per-update", s.slotsPerUpdate,
+            "Send-tick slots one pass sends at most when behind, reading between them "
+            "(0: one)");
     double passMicrosPerPeer = options.passSecondsPerPeer * 1e6;
     Setting(app, "--pass-us-per-peer", passMicrosPerPeer,
             "Microseconds between passes per peer ENet walks, 1 to 3 ms in all (0: 1 ms)");

@@ -36,14 +36,17 @@ public:
             for (auto& a : actors_) Step(a, now);
             enet_host_flush(host_);
             counters_.Track(sh_.measuring, host_->totalReceivedPackets, host_->totalReceivedData);
+            if (sh_.measuring) maxPass_ = std::max(maxPass_, sh_.Now() - now);
             if (samples.size() > 4096) sh_.Publish(samples, same);
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
         sh_.Publish(samples, same);
     }
     const WireCounters& Counters() const { return counters_; }
+    double MaxPassMs() const { return maxPass_ * 1000.0; }
 
 private:
+    double maxPass_ = 0;
     struct BareActor {
         int index;
         ENetPeer* peer;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <sched.h>
 #include <sstream>
@@ -257,6 +258,12 @@ private:
                     upSamples_.push_back(static_cast<float>((rpc->serverTime - *st) * 1000.0));
             }
         } else if (std::holds_alternative<net::DisconnectedEvent>(e)) {
+            // A connect that timed out on a loaded machine tries again, as a player would;
+            // otherwise its room would wait for it for the whole run.
+            if (!a.joined && sh_.phase == Phase::Joining) {
+                a.started = false;
+                a.startAt = now + 1.0;
+            }
             a.joined = false;
             ++sh_.disconnected;
         }
@@ -339,6 +346,34 @@ double LoadAverage() {
         std::fclose(f);
     }
     return one;
+}
+
+// The kernel's UDP drop counters, machine-wide (what `nstat` shows): a full receive buffer
+// on either side, a send the kernel refused, and every datagram it could not deliver.
+struct UdpDrops {
+    std::uint64_t inErrors = 0, rcvbuf = 0, sndbuf = 0;
+};
+
+UdpDrops ReadUdpDrops() {
+    UdpDrops d;
+    std::FILE* f = std::fopen("/proc/net/snmp", "r");
+    if (!f) return d;
+    char names[1024], values[1024];
+    // The Udp block is a line of names and a line of values, in the same order.
+    while (std::fgets(names, sizeof names, f)) {
+        if (std::strncmp(names, "Udp: ", 5) != 0 || !std::fgets(values, sizeof values, f)) continue;
+        std::istringstream n(names + 5), v(values + 5);
+        std::string name;
+        std::uint64_t value = 0;
+        while (n >> name && v >> value) {
+            if (name == "InErrors") d.inErrors = value;
+            if (name == "RcvbufErrors") d.rcvbuf = value;
+            if (name == "SndbufErrors") d.sndbuf = value;
+        }
+        break;
+    }
+    std::fclose(f);
+    return d;
 }
 
 void Sleep(double seconds) {
@@ -460,12 +495,14 @@ Row RunOnce(const Options& opt, bool bare, int actors) {
     sh.phase = Phase::Streaming;
     Sleep(2.0);  // warm-up
     const double cpu0 = server ? server->CpuSeconds() : 0;
+    const UdpDrops drops0 = ReadUdpDrops();
     const double t0 = sh.Now();
     sh.measuring = true;
     Sleep(o.seconds);
     sh.measuring = false;
     const double t1 = sh.Now();
     const double cpu1 = server ? server->CpuSeconds() : 0;
+    const UdpDrops drops1 = ReadUdpDrops();
     row.load = LoadAverage();
     Sleep(0.05);  // every worker sees the end of the measurement
     sh.phase = Phase::Stop;
@@ -487,11 +524,20 @@ Row RunOnce(const Options& opt, bool bare, int actors) {
     row.serviceP99 = Percentile(sh.serviceMs, 0.99);
     row.cpu = server ? (cpu1 - cpu0) / span : 0;
     row.kibPerPlayer = joined ? (idleRss - baseRss) / joined : 0;
-    std::printf("%s, %d players asked, %d in rooms after %.1f s", row.target.c_str(), o.actors,
-                joined, joinTime);
+    std::printf("%s, %d players asked, %d in rooms after %.1f s, %d disconnected", row.target.c_str(),
+                o.actors, joined, joinTime, row.disconnected);
     if (probe)
         std::printf(", probe call echo p50 %.2f / p99 %.2f ms", Percentile(probe->Samples(), 0.5),
                     Percentile(probe->Samples(), 0.99));
+    double slowestPass = 0;
+    for (auto& w : workers) slowestPass = std::max(slowestPass, w->MaxPassMs());
+    for (auto& w : bareWorkers) slowestPass = std::max(slowestPass, w->MaxPassMs());
+    // Whether the loss is the kernel's (a full buffer, either side) and whether the driver lagged.
+    std::printf("; kernel UDP drops in the measurement: %llu rcvbuf, %llu sndbuf, %llu in-errors; "
+                "slowest driver pass %.1f ms",
+                static_cast<unsigned long long>(drops1.rcvbuf - drops0.rcvbuf),
+                static_cast<unsigned long long>(drops1.sndbuf - drops0.sndbuf),
+                static_cast<unsigned long long>(drops1.inErrors - drops0.inErrors), slowestPass);
     std::printf("\n");
     std::fflush(stdout);
     return row;

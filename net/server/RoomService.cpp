@@ -378,7 +378,12 @@ std::int64_t RoomService::DueSlot() const {
     // per tick: the kernel's cost per datagram is what bounds a busy service. The
     // slots sit on a fixed grid, which lets a client tell the tick's wait apart.
     if (settings_.flushInterval <= 0) return lastSlot_;
-    return static_cast<std::int64_t>(std::floor(now_ / (settings_.flushInterval / kTickSlots)));
+    const auto due = static_cast<std::int64_t>(std::floor(now_ / (settings_.flushInterval / kTickSlots)));
+    const auto most = static_cast<std::int64_t>(settings_.slotsPerUpdate);
+    if (most <= 0 || due - lastSlot_ <= most) return due;
+    // Behind: the slots after the last one sent, oldest first. More than a round behind,
+    // one round of slots still holds everything waiting.
+    return std::max(lastSlot_, due - kTickSlots) + most;
 }
 
 void RoomService::AdvanceSlots(std::int64_t due) {
@@ -389,13 +394,13 @@ void RoomService::AdvanceSlots(std::int64_t due) {
 
 void RoomService::FlushDueSlots() {
     const auto due = DueSlot();
-    FlushLane(*lanes_.front(), lastSlot_, due);
+    FlushLane(*lanes_.front(), std::max(lastSlot_, due - kTickSlots), due);
     AdvanceSlots(due);
 }
 
 void RoomService::LanePass() {
     const auto due = DueSlot();
-    const std::int64_t from = lastSlot_;
+    const std::int64_t from = std::max(lastSlot_, due - kTickSlots);
     std::size_t work = 0;
     for (const auto& lane : lanes_) {
         work += lane->inboxUsed + lane->urgentOutput.size();

@@ -46,8 +46,10 @@ std::unique_ptr<ServerHost> ServerHost::Start(const ServerHostOptions& options, 
     host->transport_ = std::move(transport);
     host->passSecondsPerPeer_ = std::max(0.0, options.passSecondsPerPeer);
     // The rooms' lanes run on the threads that read and flush the port's hosts.
+    ServiceSettings settings = options.settings;
+    if (settings.slotsPerUpdate == 0) settings.slotsPerUpdate = options.slotsPerPass;
     host->service_ = std::make_unique<RoomService>(
-        options.settings, *host->transport_, options.threads > 1 ? hosts : 1,
+        settings, *host->transport_, options.threads > 1 ? hosts : 1,
         host->transport_->Pool());
     host->service_->SetLog(std::move(log));
     host->thread_ = std::thread([h = host.get()] { h->Run(); });
@@ -97,12 +99,25 @@ void ServerHost::Run() {
         }
         if (wantRooms_.exchange(false, std::memory_order_relaxed)) rooms_ = service_->RoomSummaries();
         ++loop_.iterations;
-        loop_.busySeconds += seconds() - top - (after.waitSeconds - before.waitSeconds);
+        const double work = seconds() - top - (after.waitSeconds - before.waitSeconds);
+        loop_.busySeconds += work;
+        const double read = after.readSeconds - before.readSeconds;
+        const double flush = after.flushSeconds - before.flushSeconds;
+        loop_.readSeconds += read;
+        loop_.flushSeconds += flush;
+        loop_.slowestRead = std::max(loop_.slowestRead, read);
+        loop_.slowestFlush = std::max(loop_.slowestFlush, flush);
+        for (std::size_t k = 0; k < std::size(HostLoopStats::kLongPass); ++k)
+            loop_.longPasses[k] += work > HostLoopStats::kLongPass[k];
+        loop_.kernelDrops += after.kernelDrops - before.kernelDrops;
         const double spacing = std::clamp(transport_->WalkedPeers() * passSecondsPerPeer_,
                                           kMinPassSeconds, kMaxPassSpacing);
         const double rest = spacing - (seconds() - top);
-        if (rest > 0 && !transport_->HasPending())
+        // Slots still due (a pass sends one when behind) do not wait for the spacing.
+        if (rest > 0 && !transport_->HasPending() && service_->NextFlushAt() > seconds()) {
             std::this_thread::sleep_for(std::chrono::duration<double>(rest));
+            loop_.spacingSeconds += rest;
+        }
         loop_.datagramsIn += after.datagramsReceived - before.datagramsReceived;
         loop_.datagramsOut += after.datagramsSent - before.datagramsSent;
         for (std::size_t k = 0; k < kWireKinds; ++k) {

@@ -31,6 +31,9 @@ struct ServerHostOptions {
     // While nothing waits, passes over the transport are at least this far apart per peer
     // ENet walks on each one (at least a millisecond, at most three); 0: one a millisecond.
     double passSecondsPerPeer = 0.5e-6;
+    // Tick slots one pass sends at most when the service is behind, where the settings'
+    // slotsPerUpdate is 0: reads come between them.
+    std::size_t slotsPerPass = 1;
     ServiceSettings settings;
 };
 
@@ -42,6 +45,18 @@ struct HostLoopStats {
     // process's CPU time may not show.
     double busySeconds = 0;
     double slowestUpdate = 0;  // seconds inside one Update, since the last TakeLoopStats
+    // Where the work went: reading (ENet's service of the socket), sending (the flush),
+    // the slowest of each in one pass, and the time passes were held apart while idle.
+    double readSeconds = 0;
+    double flushSeconds = 0;
+    double slowestRead = 0;
+    double slowestFlush = 0;
+    double spacingSeconds = 0;
+    // Passes whose work (wait excluded) took longer than 2, 5, 10 and 20 ms: each one
+    // leaves the socket unread that long.
+    static constexpr double kLongPass[4] = {0.002, 0.005, 0.010, 0.020};
+    std::uint64_t longPasses[4] = {};
+    std::uint64_t kernelDrops = 0;  // datagrams the kernel dropped at the service's sockets
     std::uint64_t datagramsIn = 0;
     std::uint64_t datagramsOut = 0;
     // The same by what they carry (WireKind): acknowledgements, pings, states, calls.

@@ -51,6 +51,10 @@ struct ServiceSettings {
     // at worst), small beside the 100 ms a client interpolates states over.
     // Direct replies (pong, refusals, joins) do not wait. 0: every update.
     double flushInterval = 1.0 / 30;
+    // The tick's slots one update sends at most (0: every slot due). A service that fell
+    // behind sends one slot a pass and reads between them, rather than leaving its socket
+    // unread for the whole backlog of slots; a slot waits at most one round.
+    std::size_t slotsPerUpdate = 0;
     // With rooms on several lanes: the packets or sessions in one pass before the lanes run
     // on threads of their own; fewer run one after the other, as waking threads costs more.
     std::size_t lanePassMinWork = 64;

@@ -49,6 +49,7 @@ const std::map<std::string, Setter>& Setters() {
         {"maxEventsPerUpdate", Field(&ServiceSettings::maxEventsPerUpdate)},
         {"lanePassMinWork", Field(&ServiceSettings::lanePassMinWork)},
         {"flushInterval", Field(&ServiceSettings::flushInterval)},
+        {"slotsPerUpdate", Field(&ServiceSettings::slotsPerUpdate)},
         {"logLinesPerSecond", Field(&ServiceSettings::logLinesPerSecond)},
         {"bytesPerSecond", Field(&ServiceSettings::bytesPerSecond)},
         {"byteBurst", Field(&ServiceSettings::byteBurst)},

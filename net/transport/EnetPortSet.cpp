@@ -96,6 +96,9 @@ TransportStats EnetPortSet::Stats() const {
         total.datagramsReceived += s.datagramsReceived;
         total.wireBytesReceived += s.wireBytesReceived;
         total.waitSeconds += s.waitSeconds;
+        total.readSeconds += s.readSeconds;
+        total.flushSeconds += s.flushSeconds;
+        total.kernelDrops += s.kernelDrops;
     }
     total.waitSeconds += waitSeconds_;
     return total;

@@ -3,6 +3,7 @@
 
 #include <enet/enet.h>
 
+#include <linux/sock_diag.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
@@ -358,6 +359,12 @@ void EnetTransport::Drop(PeerId peer) {
 }
 
 void EnetTransport::Service() {
+    const auto begin = std::chrono::steady_clock::now();
+    ServiceOnce();
+    stats_.readSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+void EnetTransport::ServiceOnce() {
     std::optional<SocketBatch::Scope> batched;
     if (batch_) batched.emplace(*batch_);
     AckHold::Scope held(hold_, static_cast<int>(host_->socket));
@@ -464,6 +471,16 @@ bool EnetTransport::Poll(TransportEvent& out) {
     return true;
 }
 
+std::uint64_t EnetTransport::KernelDrops() const {
+    // The socket's own count (SK_MEMINFO_DROPS), so a run tells its drops from the peers'.
+    std::uint32_t info[SK_MEMINFO_VARS] = {};
+    socklen_t size = sizeof info;
+    if (::getsockopt(static_cast<int>(host_->socket), SOL_SOCKET, SO_MEMINFO, info, &size) != 0 ||
+        size < sizeof(std::uint32_t) * (SK_MEMINFO_DROPS + 1))
+        return 0;
+    return info[SK_MEMINFO_DROPS];
+}
+
 int EnetTransport::SocketFd() const {
     return static_cast<int>(host_->socket);
 }
@@ -480,6 +497,12 @@ std::size_t EnetTransport::WalkedPeers() const {
 }
 
 void EnetTransport::Flush() {
+    const auto begin = std::chrono::steady_clock::now();
+    FlushOnce();
+    stats_.flushSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+void EnetTransport::FlushOnce() {
     // A flush walks every peer ENet has; a pass that queued nothing has nothing to send
     // (acknowledgements and resends leave within the service call itself), but
     // acknowledgements held long enough leave now.
@@ -519,6 +542,7 @@ TransportStats EnetTransport::Stats() const {
     s.datagramsSent += host_->totalSentPackets - (hold_.Stats().joined - joinedCounted_);
     s.datagramsReceived += host_->totalReceivedPackets;
     s.wireBytesReceived += host_->totalReceivedData;
+    s.kernelDrops = KernelDrops();
     return s;
 }
 

@@ -97,6 +97,9 @@ public:
 private:
     EnetTransport(_ENetHost* host, const EnetOptions& options, bool listening);
     void Service();
+    void ServiceOnce();
+    void FlushOnce();
+    std::uint64_t KernelDrops() const;
     // ENet's intercept hook, for the host being serviced on this thread.
     static int Intercept(_ENetHost* host, _ENetEvent* event);
     bool OnDatagram(_ENetHost* host);

@@ -35,6 +35,11 @@ struct TransportStats {
     std::uint64_t wireBytesReceived = 0;  // whole datagrams, headers included
     // Time spent blocked waiting for traffic; the rest of a service loop is work.
     double waitSeconds = 0;
+    // Of the work: reading the socket and handling what came (ENet's service), and sending.
+    double readSeconds = 0;
+    double flushSeconds = 0;
+    // Datagrams the kernel dropped for a full receive buffer on this transport's sockets.
+    std::uint64_t kernelDrops = 0;
 };
 
 class Transport {

@@ -31,10 +31,11 @@ private:
 
 class SendTick : public RoomFixture {
 protected:
-    void Start(double tick) {
+    void Start(double tick, std::size_t slotsPerUpdate = 0) {
         ServiceSettings settings;
         settings.gameVersions = {kVersion};
         settings.flushInterval = tick;
+        settings.slotsPerUpdate = slotsPerUpdate;
         serverEndpoint_ = net_.CreateEndpoint(kServer);
         behind_ = std::make_unique<BehindTransport>(*serverEndpoint_);
         service_ = std::make_unique<RoomService>(settings, *behind_);
@@ -70,6 +71,30 @@ TEST_F(SendTick, RelayedStatesWaitForTheTickAndLeaveAsOnePacketPerRecipientAndTi
     // Three ticks at most, a packet each to four recipients, plus a pong or two:
     // not one packet per relayed message (90) nor per update (60).
     EXPECT_LE(after.packetsOut - before.packetsOut, 3u * 4u + 8u);
+}
+
+TEST_F(SendTick, BehindByAWholeTickItSendsOneSlotAnUpdateAndLosesNothing) {
+    const double tick = 8 * RoomFixture::kFrame;  // a slot a frame
+    Start(tick, 1);
+    std::vector<TestClient*> room;
+    for (int i = 0; i < 8; ++i) room.push_back(&InRoom("p" + std::to_string(i), "r"));
+    const auto view = (*room[0])->AllocateViewId();
+    (*room[0])->SendState(view, {1.0});
+    Step();
+    now_ += RoomFixture::kFrame;
+    net_.AdvanceTo(now_);
+    service_->Update(now_);  // read and queued for the seven others' slots
+    // Stalled for a whole tick: every slot is due at once.
+    now_ += tick;
+    service_->Update(now_);
+    EXPECT_LE(service_->NextFlushAt(), now_) << "one slot sent, the rest still due";
+    // The slots owed go one an update, oldest first, and then it is caught up.
+    int updates = 1;
+    for (; service_->NextFlushAt() <= now_ && updates < 20; ++updates) service_->Update(now_);
+    EXPECT_GE(updates, 7);
+    EXPECT_LE(updates, 9);
+    Step(3);
+    for (int i = 1; i < 8; ++i) EXPECT_EQ(room[i]->Count<State>(), 1u) << "member " << i;
 }
 
 TEST_F(SendTick, DirectRepliesDoNotWaitForTheTick) {
