@@ -1,6 +1,7 @@
 // DynamicsWorld: bounds refreshed each step only for what moved.
 #include "DynamicsWorld.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -42,20 +43,47 @@ void DynamicsWorld::Rebound(ColliderEntry& e) {
 void DynamicsWorld::updateAabbs() {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* o = m_collisionObjects[i];
-        if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+        btBroadphaseProxy* p = o->getBroadphaseHandle();
         ColliderEntry* e = owner_.EntryOf(o);
+        if (e && e->mode == BodyMode::Static && e->bounded) {
+            // A static piece is re-bounded by the sync whenever it moves, so its stored box
+            // stands without a look at its pose. It still hears of every step, as the
+            // broadphase's tree of boxes left alone for two steps makes a slower pair search
+            // for the moving ones.
+            const btVector3 lo = p->m_aabbMin, hi = p->m_aabbMax;
+            getBroadphase()->setAabb(p, lo, hi, m_dispatcher1);
+            continue;
+        }
+        if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
         if (!e) {
             updateSingleAabb(o);
         } else if (e->bounded && SamePose(o->getWorldTransform(), e->boundedAt)) {
-            // The same box again: the broadphase still hears of it, as it keeps its own books
-            // of what was touched lately.
-            btBroadphaseProxy* p = o->getBroadphaseHandle();
             const btVector3 lo = p->m_aabbMin, hi = p->m_aabbMax;
             getBroadphase()->setAabb(p, lo, hi, m_dispatcher1);
         } else {
             Rebound(*e);
         }
     }
+}
+
+void DynamicsWorld::addRigidBody(btRigidBody* body) {
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    if (body->isKinematicObject()) kinematic_.push_back(body);
+}
+
+void DynamicsWorld::removeRigidBody(btRigidBody* body) {
+    auto it = std::find(kinematic_.begin(), kinematic_.end(), body);
+    if (it != kinematic_.end()) {
+        *it = kinematic_.back();
+        kinematic_.pop_back();
+    }
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
+void DynamicsWorld::saveKinematicState(btScalar timeStep) {
+    // Bullet walks every object of the world for this.
+    for (btRigidBody* body : kinematic_)
+        if (body->getActivationState() != ISLAND_SLEEPING) body->saveKinematicState(timeStep);
 }
 
 }  // namespace vx::detail

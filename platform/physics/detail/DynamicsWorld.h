@@ -1,6 +1,9 @@
 // DynamicsWorld: Bullet's dynamics world, with the per-step refresh of bounds passing over
-// static and kinematic objects that have not moved since they were last bounded.
+// objects that have not moved since they were last bounded, and kinematic velocities saved
+// for the kinematic bodies alone.
 #pragma once
+
+#include <vector>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -18,9 +21,14 @@ public:
     // Bounds the entry's object where it now stands and remembers that pose.
     void Rebound(ColliderEntry& e);
     void updateAabbs() override;
+    void saveKinematicState(btScalar timeStep) override;
+    using btDiscreteDynamicsWorld::addRigidBody;
+    void addRigidBody(btRigidBody* body) override;
+    void removeRigidBody(btRigidBody* body) override;
 
 private:
     BulletWorld& owner_;
+    std::vector<btRigidBody*> kinematic_;  // in the world, in no particular order
 };
 
 }  // namespace vx::detail

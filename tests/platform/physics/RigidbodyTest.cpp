@@ -131,6 +131,30 @@ TEST_F(Rigidbodies, AKinematicShelfMovedAfterRestingCatchesWhatFalls) {
     EXPECT_EQ(hit.gameObject(), &crate);
 }
 
+// The step hands static pieces their stored boxes: one moved at run time must be met where it
+// now is, by rays, by what falls onto it and by what slept on it once woken.
+TEST_F(Rigidbodies, AStaticPieceMovedAtRunTimeIsMetWhereItNowIs) {
+    GameObject& floor = Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject& ledge = Box("Ledge", {6, -0.5f, 0}, {2, 1, 2});
+    GameObject& crate = Crate("Crate", {0, 2, 0});
+    auto& rb = *crate.GetComponent<Rigidbody>();
+    Run(4);
+    ASSERT_TRUE(rb.IsSleeping());
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.03f);
+
+    floor.transform().SetPosition({0, -2.5f, 0});
+    ledge.transform().SetPosition({6, 3, 0});
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast({6, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject(), &ledge);
+    EXPECT_NEAR(hit.point.y, 3.5f, 1e-3f);
+    GameObject& dropped = Crate("Dropped", {6, 6, 0});
+    rb.WakeUp();
+    Run(3);
+    EXPECT_NEAR(crate.transform().position().y, -1.5f, 0.05f);
+    EXPECT_NEAR(dropped.transform().position().y, 4, 0.05f);
+}
+
 TEST_F(Rigidbodies, ExplosionPushesNearBoxesHarderThanFarOnes) {
     LoadArena();
     auto* nearBox = world.Find("Crates/Crate2")->GetComponent<Rigidbody>();  // 3 units away
