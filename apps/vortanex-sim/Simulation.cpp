@@ -74,6 +74,7 @@ bool Simulation::Start(std::string& error) {
         o.name = "sim-" + std::to_string(i + 1);
         o.seed = options_.seed * 1000 + static_cast<std::uint64_t>(i);
         o.logToConsole = false;
+        o.drawn = false;  // nobody watches: what only a picture shows is skipped
         o.network.serverAddress = kService;
         o.network.transport = c.endpoint.get();
         if (options_.trafficDetail) {
