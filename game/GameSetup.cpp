@@ -2,6 +2,7 @@
 #include "GameSetup.h"
 
 #include "game/ads/RegisterAdsComponents.h"
+#include "game/common/Presentation.h"
 #include "game/hud/RegisterHudComponents.h"
 #include "game/lobby/RegisterLobbyComponents.h"
 #include "game/match/RegisterMatchComponents.h"
@@ -68,6 +69,7 @@ std::unique_ptr<World> CreateGameWorld(const ClientOptions& options) {
     if (bootLog)
         for (auto& line : bootLog->Lines()) world->log().Write(line.level, line.text);
     SetUpGameWorld(*world, options.network);
+    world->Statics<Presentation>().drawn = options.drawn;
     return world;
 }
 

@@ -17,6 +17,7 @@ struct ClientOptions {
     std::string profileDir;  // empty: an in-memory preference store
     bool logToConsole = true;
     NetworkSettings network;  // where the room service is, or offline mode
+    bool drawn = true;        // false: nobody watches, what only a picture shows is skipped
 };
 
 // A World with the game's components and services, and its preference store opened.

@@ -1,6 +1,7 @@
 // Simulation: the clients' way into one room, then frames for everyone on one clock.
 #include "Simulation.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "ScriptedKills.h"
@@ -73,6 +74,7 @@ bool Simulation::Start(std::string& error) {
         o.name = "sim-" + std::to_string(i + 1);
         o.seed = options_.seed * 1000 + static_cast<std::uint64_t>(i);
         o.logToConsole = false;
+        o.drawn = false;  // nobody watches: what only a picture shows is skipped
         o.network.serverAddress = kService;
         o.network.transport = c.endpoint.get();
         if (options_.trafficDetail) {
@@ -151,7 +153,7 @@ void Simulation::Step() {
     net_.AdvanceTo(now_);
     for (auto& c : clients_) c.world->Step(static_cast<float>(options_.frameTime));
     WatchRounds();
-    if (options_.scriptedKillsPerMinute > 0) ScriptKills();
+    if (playing_ && options_.scriptedKillsPerMinute > 0) ScriptKills();
 }
 
 void Simulation::WatchRounds() {
@@ -194,7 +196,37 @@ bool Simulation::Run(std::string& error) {
     return true;
 }
 
+double Simulation::DrainSeconds() const {
+    constexpr double kGrenadeFuse = 3.0;    // the launcher's grenade bursts at the latest then
+    constexpr double kReorderDelay = 0.03;  // what a datagram held back waits
+    const double latency = options_.latencyMs / 1000.0, jitter = options_.jitterMs / 1000.0;
+    // A reliable datagram lost on the way comes again after about a round trip; allow two.
+    const double resend = options_.loss > 0 ? 2 * std::max(0.05, 2 * latency + 0.02) : 0;
+    return kGrenadeFuse + 2 * (latency + jitter + kReorderDelay + resend) + options_.frameTime;
+}
+
+void Simulation::Drain() {
+    if (!playing_) return;
+    playing_ = false;
+    for (auto& c : clients_) game::Autoplay::Detach(*c.world);
+    auto between = [](SimClient& c) {  // its round ended, its next not yet begun
+        auto* menu = MenuOf(*c.world);
+        return menu && menu->roundEnded;
+    };
+    std::vector<bool> waiting;
+    for (auto& c : clients_) waiting.push_back(between(c));
+    auto restarted = [&] {
+        for (std::size_t i = 0; i < clients_.size(); ++i)
+            if (waiting[i] && !between(clients_[i])) return true;
+        return false;
+    };
+    // Stepping into a client's next round would credit what arrives there to the wrong round.
+    const double until = now_ + DrainSeconds();
+    while (now_ < until && !restarted()) Step();
+}
+
 void Simulation::Finish() {
+    Drain();
     for (auto& c : clients_) {
         if (auto* menu = MenuOf(*c.world)) menu->LeaveRoom();
     }

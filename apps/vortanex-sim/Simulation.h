@@ -57,8 +57,16 @@ public:
     bool Start(std::string& error);
     // Plays until every client has seen `rounds` rounds end; false when one took too long.
     bool Run(std::string& error);
-    // Leaves the room and closes the event logs.
+    // Stops play, lets what is on its way arrive (Drain), leaves the room and closes the logs.
     void Finish();
+    // Stops play and keeps delivering: the referee credits nothing more and the simulated players
+    // let go of their keys, then frames run until what was sent by then has arrived (a kill
+    // credited for a death just before the last round ended), or until a client starts its next
+    // round. Counting kills against deaths before this finds credits still in flight.
+    void Drain();
+    // Game seconds Drain steps: a thrown grenade's fuse, then the slowest likely delivery over
+    // two links (victim, service, killer).
+    double DrainSeconds() const;
 
     // One frame of the service and of every client, in a fixed order.
     void Step();
@@ -85,6 +93,7 @@ private:
     std::shared_ptr<NavMeshCache> navMeshes_ = std::make_shared<NavMeshCache>();
     std::mt19937_64 referee_;
     double now_ = 0;
+    bool playing_ = true;  // false once Drain stopped play
 };
 
 }  // namespace vx::sim

@@ -5,9 +5,12 @@
 
 #include <string_view>
 
+#include "game/common/Presentation.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
 #include "platform/engine/Transform.h"
 #include "platform/media/Animation.h"
+#include "platform/physics/Collider.h"
 
 namespace vx::game {
 
@@ -53,6 +56,11 @@ struct Move {
     Move Then(const Move& local) const { return {q * local.q, q * local.t + t}; }
 };
 
+// Unseen, a part counts only for what it carries: a hit box, or the weapons in the hand.
+bool Matters(const Transform& part, const PartOfJoint& rig) {
+    return rig.level || part.gameObject().GetComponentInChildren<Collider>(true);
+}
+
 }  // namespace
 
 void CharacterModel::Awake() {
@@ -68,12 +76,13 @@ void CharacterModel::Capture() {
                Vector3{-0.3f, 1.36f, 0}, Vector3{0.3f, 1.36f, 0}, Vector3{-0.11f, 0.78f, 0},
                Vector3{0.11f, 0.78f, 0}};
     parts_.clear();
+    const bool drawn = GetWorld().Statics<Presentation>().drawn;
     for (Transform* child : transform().children()) {
         const std::string& name = child->gameObject().name();
         for (const PartOfJoint& r : kRig)
             if (r.name == name)
-                parts_.push_back(
-                    {Ref(child), child->localPosition(), child->localRotation(), r.joint, r.level});
+                parts_.push_back({Ref(child), child->localPosition(), child->localRotation(),
+                                  r.joint, r.level, drawn || Matters(*child, r)});
         const Vector3 p = child->localPosition();
         if (name == "Hips") {
             pivots_[At(Joint::Pelvis)] = p;
@@ -131,7 +140,7 @@ void CharacterModel::Apply(const CharacterPose& pose) {
         moves[At(j)] = j == Joint::Pelvis ? local : moves[At(kParent[At(j)])].Then(local);
     }
     for (const Part& part : parts_) {
-        Transform* t = part.t.Get();
+        Transform* t = part.posed ? part.t.Get() : nullptr;
         if (!t) continue;
         const Move& m = moves[At(part.joint)];
         const Move& turn = part.level ? moves[At(kParent[At(part.joint)])] : m;

@@ -33,6 +33,7 @@ private:
         Quaternion rotation;
         Joint joint;
         bool level;  // turns with the joint's parent, not the joint
+        bool posed;  // moved with its joint: drawn, or carrying a hit box or the weapons
     };
     void Capture();
     CharacterPose Sample(const Animation& animation) const;

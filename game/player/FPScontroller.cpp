@@ -107,6 +107,10 @@ void FPScontroller::Update() {
 void FPScontroller::UpdateRunning() {
     if (GetWorld().input().GetAxis("Vertical") <= 0.1f) return StopRunning();
     if (inputRun && canRun && !onLadder && Walking) {
+        if (roomAboveUnknown_) {
+            canStandCrouch = !SomethingAbove(standartHeight);
+            roomAboveUnknown_ = false;
+        }
         if (canStand && canStandCrouch) StartRunning();
         return;
     }
@@ -132,6 +136,12 @@ void FPScontroller::CrouchHandling() {
         prone = false;
         crouch = !crouch;
     }
+    // Upright and not running, only a start to run would read the room above: it is asked then.
+    if (!crouch && !prone && !Running && !inputRun) {
+        roomAboveUnknown_ = true;
+        return;
+    }
+    roomAboveUnknown_ = false;
     bool free = !SomethingAbove(standartHeight);
     if (free) {
         if (inputJump && crouch) crouch = false;

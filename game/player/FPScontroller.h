@@ -116,6 +116,7 @@ private:
     Ref<NetworkView> view_;
     Ref<Component> health_;  // the FallDamageReceiver, if any
     bool jumpLatched_ = false;  // a press that no motor step has seen yet
+    bool roomAboveUnknown_ = false;  // canStandCrouch not asked since the player stood upright
     int lastStance_ = 0;
     bool hasMapBounds_ = false, outOfBounds_ = false;
     Bounds mapBounds_;

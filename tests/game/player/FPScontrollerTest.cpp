@@ -180,6 +180,21 @@ TEST_F(Motor, CrouchUnderALowCeilingStaysCrouchedUntilThereIsRoom) {
     EXPECT_FALSE(m.crouch);
 }
 
+// Walking upright nothing asks about the room above; the run key does, where it is pressed.
+TEST_F(Motor, ARunDoesNotStartUnderALowCeilingAndStartsOnceThereIsRoom) {
+    FPScontroller& m = Player();
+    Run(0.1);
+    GameObject& ceiling = Box("Ceiling", {0, 2.3f, 0}, {40, 0.2f, 40});  // over the head, in reach
+    input.SetAxis("Vertical", 1);
+    Run(0.5);
+    input.Press(KeyCode::LeftShift);
+    Run(0.3);
+    EXPECT_FALSE(m.Running);
+    world.Destroy(ceiling);
+    Run(0.3);
+    EXPECT_TRUE(m.Running);
+}
+
 // The slow factor (frame time / 8) eases the capsule by e^(-t / 8): a second of crouching covers
 // 12 % of the way from 2 to 1.5, and the same at any frame rate.
 TEST_F(Motor, CrouchHeightEasesSlowlyAndAlikeAtEveryFrameRate) {

@@ -4,11 +4,13 @@
 
 #include "PlayerFixture.h"
 #include "game/player/CharacterAnimation.h"
+#include "game/common/Presentation.h"
 #include "game/player/CharacterModel.h"
 #include "game/player/HeadLookController.h"
 #include "game/player/PlayerNetworkController.h"
 #include "platform/media/Animation.h"
 #include "platform/media/MediaSystem.h"
+#include "platform/physics/SphereCollider.h"
 #include "tests/platform/net/RoomFixture.h"
 
 namespace vx::game::test {
@@ -176,6 +178,38 @@ TEST(CharacterClips, DeathLaysTheFigureDownAndEveryClipIsMade) {
     EXPECT_TRUE(clips->IsPlaying("Death")) << "it stays down";
     EXPECT_LT(head.transform().localPosition().y, 0.5f);
     (void)model;
+}
+
+// Nobody watching, a part without a hit box (the hand) is left where it hangs, while one with a
+// hit box (the head) takes the very pose a drawn figure gives it.
+TEST(CharacterModel, UndrawnItPosesOnlyThePartsThatCarryAHitBox) {
+    struct Figure {
+        World world{QuietOptions()};
+        Transform* head = nullptr;
+        Transform* hand = nullptr;
+        explicit Figure(bool drawn) {
+            InstallMedia(world);
+            InstallPhysics(world);
+            RegisterMediaComponents(world.registry());
+            world.Statics<Presentation>().drawn = drawn;
+            GameObject& body = world.CreateGameObject("Body");
+            GameObject& h = world.CreateGameObject("Head", &body.transform());
+            h.transform().SetLocalPosition({0, 1.5f, 0});
+            h.AddComponent<SphereCollider>();
+            GameObject& hand = world.CreateGameObject("HandRight", &body.transform());
+            hand.transform().SetLocalPosition({0.3f, 1.0f, 0});
+            head = &h.transform();
+            this->hand = &hand.transform();
+            body.AddComponent<CharacterModel>();
+            body.GetComponent<Animation>()->Play("Death");
+            for (int i = 0; i < 90; ++i) world.Step(1.0f / 60);
+        }
+    };
+    Figure drawn(true), unseen(false);
+    EXPECT_EQ(unseen.head->localPosition(), drawn.head->localPosition());
+    EXPECT_EQ(unseen.head->localRotation(), drawn.head->localRotation());
+    EXPECT_NE(drawn.hand->localPosition(), Vector3(0.3f, 1.0f, 0));
+    EXPECT_EQ(unseen.hand->localPosition(), Vector3(0.3f, 1.0f, 0));
 }
 
 }  // namespace
