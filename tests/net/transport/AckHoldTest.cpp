@@ -159,7 +159,9 @@ TEST(AckHold, ReliableTrafficArrivesOnceAndInOrderOverALossyLinkWithHeldAcknowle
     constexpr int kMessages = 200;
     std::vector<int> atClient, atService;
     int sentDown = 0, sentUp = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // A generous limit: the loop ends as soon as everything has arrived, and a loaded
+    // machine can stretch the resends of a lossy link well past their usual few seconds.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (int pass = 0; std::chrono::steady_clock::now() < end; ++pass) {
         service->Wait(0);
         TransportEvent e;

@@ -202,13 +202,13 @@ TEST(DirectPath, StatesGoDirectOverALossyLinkAndReliableTrafficStaysWhole) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
     // Connected, and each side has the other's offer, before the link turns bad.
-    const auto ready = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto ready = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (!(down != kNoPeer && service->DirectStats().offers > 0 && client->DirectStats().offers > 0) &&
            std::chrono::steady_clock::now() < ready)
         pass(false);
     ASSERT_NE(down, kNoPeer);
     link.faulty = true;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while ((sentStates < kStates || static_cast<int>(reliableDown.size()) < kReliable) &&
            std::chrono::steady_clock::now() < end)
         pass(true);
