@@ -153,6 +153,7 @@ bool ClientSession::JoinLobby() {
 bool ClientSession::LeaveLobby() {
     if (!Ready()) return false;
     if (State() == ClientState::JoinedLobby) SetState(ClientState::Connected);
+    ForgetRoomList();
     Queue(vx::net::LeaveLobby{});
     return true;
 }

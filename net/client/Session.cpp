@@ -16,7 +16,7 @@ bool Session::PollEvent(ClientEvent& out) {
             if (auto* d = std::get_if<DisconnectedEvent>(e)) {
                 d->leftRoom = room_.has_value();
                 ReplaceRoom(std::nullopt);
-                rooms_.clear();
+                ForgetRoomList();
             }
             out = std::move(*e);
             return true;
@@ -44,6 +44,12 @@ void Session::ReplaceRoom(std::optional<RoomView> room) {
     if (!room_ && !room) return;
     room_ = std::move(room);
     ++revision_;
+}
+
+void Session::ForgetRoomList() {
+    if (rooms_.empty()) return;
+    rooms_.clear();
+    ++roomListRevision_;
 }
 
 PlayerInfo* Session::EditPlayer(std::int32_t actor) {
@@ -104,6 +110,7 @@ std::optional<ClientEvent> Session::Apply(Message& m) {
             std::erase_if(rooms_, [&](const RoomInfo& r) { return r.name == info.name; });
             if (!info.removed) rooms_.push_back(std::move(info));
         }
+        ++roomListRevision_;
         return RoomListEvent{};
     }
     if (auto* j = std::get_if<RoomJoined>(&m)) {

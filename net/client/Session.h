@@ -76,7 +76,11 @@ public:
     virtual bool JoinLobby() = 0;
     virtual bool LeaveLobby() = 0;
     virtual bool RequestRoomList() = 0;
+    // The lobby's rooms as the service last listed them; empty once the lobby is left or the
+    // connection ends. The one copy of the list: whoever shows it reads it here.
     const std::vector<RoomInfo>& RoomList() const { return rooms_; }
+    // Moves on with every change to RoomList(), so a reader may keep what it built from it.
+    std::uint64_t RoomListRevision() const { return roomListRevision_; }
 
     // Rooms
     virtual bool CreateRoom(const std::string& name, const RoomOptions& options) = 0;
@@ -144,6 +148,8 @@ protected:
     bool RunsHere(RpcTarget target, std::int32_t targetActor) const;
     // Queues a call for this client, as the service would stamp it.
     void QueueForSelf(Rpc call);
+    // Out of the lobby the list is no longer kept up to date: it goes rather than turn stale.
+    void ForgetRoomList();
 
     ClientSettings settings_;
     std::uint8_t region_ = 0;
@@ -152,7 +158,6 @@ protected:
     std::string lastRoom_;
     std::int32_t lastActor_ = 0;
     std::string lastToken_;
-    std::vector<RoomInfo> rooms_;
 
 private:
     std::optional<ClientEvent> Apply(Message& m);
@@ -167,6 +172,8 @@ private:
     ClientState state_ = ClientState::Uninitialized;
     std::optional<RoomView> room_;
     std::uint64_t revision_ = 0;
+    std::vector<RoomInfo> rooms_;
+    std::uint64_t roomListRevision_ = 0;
     std::int32_t nextViewId_ = 1;
     std::int32_t nextSceneViewId_ = 1;
 };

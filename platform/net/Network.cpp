@@ -5,6 +5,7 @@
 
 #include "net/client/ClientSession.h"
 #include "net/client/OfflineSession.h"
+#include "net/protocol/LimitCheck.h"
 #include "net/protocol/Regions.h"
 #include "net/transport/EnetTransport.h"
 
@@ -26,7 +27,7 @@ net::RoomOptions Network::ToWireOptions(const RoomOptions& o) {
 Network::Network(World& world, NetworkSettings settings)
     : world_(world), settings_(std::move(settings)) {
     region_ = settings_.region;
-    nickname_ = settings_.nickname;
+    SetNickname(settings_.nickname);
     gameVersion_ = settings_.gameVersion;
     if (settings_.offlineMode) SetOfflineMode(true);
 }
@@ -52,7 +53,6 @@ void Network::SetOfflineMode(bool on) {
     }
     DestroyAllNetObjects();
     ReplaceSession(nullptr);
-    rooms_.clear();
     joinOrCreate_.reset();
     offline_ = on;
     if (on) StartConnect(gameVersion_);
@@ -67,12 +67,20 @@ void Network::ReplaceSession(std::unique_ptr<net::Session> next) {
     // keeps the number moving on, so no two rooms ever show the same revision.
     retiredRevisions_ += (session_ ? session_->Revision() : 0) + 1;
     session_ = std::move(next);
+    // A new session starts with no list, at count zero.
+    roomList_.clear();
+    roomListSeen_ = 0;
+}
+
+net::ClientSettings Network::SessionSettings() const {
+    net::ClientSettings cs;
+    cs.nickname = nickname_;
+    return cs;
 }
 
 bool Network::EnsureSession() {
     if (session_) return true;
-    net::ClientSettings cs;
-    cs.nickname = nickname_;
+    const net::ClientSettings cs = SessionSettings();
     if (offline_) {
         ReplaceSession(std::make_unique<net::OfflineSession>(cs));
         session_->Update(world_.time().unscaledTime);
@@ -104,7 +112,13 @@ bool Network::StartConnect(const std::string& gameVersion) {
         settings_.serverAddress + ":" + std::to_string(settings_.serverPort);
     const std::string target = settings_.transport ? settings_.serverAddress : address;
     if (!session_->Connect(target, gameVersion, static_cast<std::uint8_t>(region_))) {
-        world_.log().Warningf("Connect ignored: the client is {}", session_->StateName());
+        const net::ClientState state = session_->State();
+        if (state == net::ClientState::Uninitialized || state == net::ClientState::Disconnected)
+            world_.log().Warningf("Connect not sent: the hello for game version '{}' is over "
+                                  "the service's limits",
+                                  gameVersion);
+        else
+            world_.log().Warningf("Connect ignored: the client is {}", session_->StateName());
         return false;
     }
     welcomed_ = false;
@@ -166,9 +180,26 @@ bool Network::LeaveLobby() {
     if (!session_) return false;
     const bool was = insideLobby();
     if (!session_->LeaveLobby()) return false;
-    rooms_.clear();
     if (was) Notify(Callback::OnLeftLobby, &Component::OnLeftLobby);
     return true;
+}
+
+const std::vector<RoomInfo>& Network::GetRoomList() const {
+    const std::uint64_t seen = session_ ? session_->RoomListRevision() : 0;
+    if (seen == roomListSeen_) return roomList_;
+    roomListSeen_ = seen;
+    roomList_.clear();
+    for (const auto& r : session_->RoomList()) {
+        RoomInfo info;
+        info.name = r.name;
+        info.playerCount = r.playerCount;
+        info.maxPlayers = r.maxPlayers;
+        info.open = r.open;
+        info.hasPassword = r.hasPassword;
+        info.customProperties = PropertyTable(r.properties);
+        roomList_.push_back(std::move(info));
+    }
+    return roomList_;
 }
 
 bool Network::insideLobby() const {
@@ -333,8 +364,15 @@ bool Network::SetMasterClient(const NetworkPlayer& next) {
 }
 
 void Network::SetNickname(const std::string& nickname) {
+    // Checked here, with or without a session, so that no later connect carries it.
+    const std::string why =
+        net::OverLimit(net::SetNickname{0, nickname}, SessionSettings().serviceLimits);
+    if (!why.empty()) {
+        world_.log().Warningf("SetNickname refused: {}; the nickname stays '{}'", why, nickname_);
+        return;
+    }
+    if (session_ && !session_->SetNickname(nickname)) return;
     nickname_ = nickname;
-    if (session_) session_->SetNickname(nickname);
 }
 
 bool Network::SetPlayerCustomProperty(const std::string& key, NetValue value) {

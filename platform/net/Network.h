@@ -25,6 +25,7 @@
 namespace vx {
 
 namespace net {
+struct ClientSettings;
 class Session;
 class Transport;
 struct RoomView;
@@ -75,7 +76,9 @@ public:
     bool JoinLobby();
     bool LeaveLobby();
     bool insideLobby() const;
-    const std::vector<RoomInfo>& GetRoomList() const { return rooms_; }
+    // The session's list of rooms, read through: empty outside the lobby and after a switch of
+    // mode. The reference holds until the list next changes.
+    const std::vector<RoomInfo>& GetRoomList() const;
 
     // --- rooms ---
     bool CreateRoom(const std::string& name, const RoomOptions& options = {});
@@ -139,6 +142,8 @@ public:
     // Only the master client hands the role on.
     bool SetMasterClient(const NetworkPlayer& next);
     const std::string& nickname() const { return nickname_; }
+    // A nickname the service would refuse is a log line and is not kept: the last accepted one
+    // stays, for this session and the next.
     void SetNickname(const std::string& nickname);
     // The local player's own table only; one key per update.
     bool SetPlayerCustomProperty(const std::string& key, NetValue value);
@@ -197,6 +202,8 @@ private:
     };
 
     static net::RoomOptions ToWireOptions(const RoomOptions& options);
+    // What every new session starts with.
+    net::ClientSettings SessionSettings() const;
     bool EnsureSession();
     // Every change of session goes through here, so the room revision never goes back.
     void ReplaceSession(std::unique_ptr<net::Session> next);
@@ -251,7 +258,9 @@ private:
     std::string gameVersion_;
     int region_ = 0;
     std::string nickname_;
-    std::vector<RoomInfo> rooms_;
+    // GetRoomList's form of the session's list, rebuilt when the session's count moves on.
+    mutable std::vector<RoomInfo> roomList_;
+    mutable std::uint64_t roomListSeen_ = 0;
     std::optional<PendingCreate> joinOrCreate_;
     std::map<int, Ref<NetworkView>> views_;
     std::map<int, NetObject> objects_;  // by the first view id

@@ -145,7 +145,6 @@ void Network::OnDisconnected(DisconnectCause cause, const std::string& text, boo
     welcomed_ = false;
     disconnectAsked_ = false;
     joinOrCreate_.reset();
-    rooms_.clear();
     if (leftRoom) {
         DestroyAllNetObjects();
         Notify(Callback::OnLeftRoom, &Component::OnLeftRoom);
@@ -158,17 +157,7 @@ void Network::OnDisconnected(DisconnectCause cause, const std::string& text, boo
 }
 
 void Network::OnRoomList() {
-    rooms_.clear();
-    for (const auto& r : session_->RoomList()) {
-        RoomInfo info;
-        info.name = r.name;
-        info.playerCount = r.playerCount;
-        info.maxPlayers = r.maxPlayers;
-        info.open = r.open;
-        info.hasPassword = r.hasPassword;
-        info.customProperties = PropertyTable(r.properties);
-        rooms_.push_back(std::move(info));
-    }
+    // The session already holds the new list; GetRoomList reads it from there.
     Notify(Callback::OnReceivedRoomListUpdate, &Component::OnReceivedRoomListUpdate);
 }
 

@@ -48,6 +48,31 @@ TEST_F(ClientSessionTest, ConnectionStatesHaveNames) {
     EXPECT_STREQ(c->StateName(), "Disconnected");
 }
 
+// Out of the lobby the session keeps no list, so nothing of an old one can be merged into or
+// shown again; the next list the service sends is the whole list.
+TEST_F(ClientSessionTest, LeavingTheLobbyDropsTheRoomListAndTheNextListReplacesIt) {
+    InRoom("a", "first");
+    auto& c = Connected("c");
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const RoomInfo& r : c->RoomList()) out.push_back(r.name);
+        return out;
+    };
+    ASSERT_TRUE(c->JoinLobby());
+    StepFor(0.5);
+    ASSERT_EQ(names(), std::vector<std::string>{"first"});
+    const std::uint64_t listed = c->RoomListRevision();
+    ASSERT_TRUE(c->LeaveLobby());
+    EXPECT_TRUE(c->RoomList().empty());
+    EXPECT_GT(c->RoomListRevision(), listed);
+    InRoom("b", "second");
+    StepFor(1.5);  // past the service's pace for lists
+    EXPECT_TRUE(c->RoomList().empty()) << "no pushes outside the lobby";
+    ASSERT_TRUE(c->JoinLobby());
+    StepFor(0.5);
+    EXPECT_EQ(names(), (std::vector<std::string>{"first", "second"}));
+}
+
 TEST_F(ClientSessionTest, ServerClockAndRoundTripFollowTheLink) {
     LinkConditions c;
     c.latency = 0.05;

@@ -469,6 +469,83 @@ TEST_F(Room, LobbyListsRoomsWithTheirListedKeysAndNeverThePassword) {
     EXPECT_TRUE(StepUntil([&] { return Network::Of(b).inRoom(); }));
 }
 
+// The list shown is the session's: leaving the lobby, or a switch of mode, leaves nothing of the
+// old one to come back, and the next list the service sends replaces it whole.
+TEST_F(Room, TheRoomListEmptiesOutsideTheLobbyAndAFreshListReplacesIt) {
+    InRoom("Ann", "First", {}, SetUpTestWorld);
+    World& b = Connected("Bob", SetUpTestWorld);
+    Network& net = Network::Of(b);
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const RoomInfo& r : net.GetRoomList()) out.push_back(r.name);
+        return out;
+    };
+    auto listed = [&] {
+        EXPECT_TRUE(net.JoinLobby());
+        StepUntil([&] { return !net.GetRoomList().empty(); });
+        return names();
+    };
+    ASSERT_EQ(listed(), std::vector<std::string>{"First"});
+    ASSERT_TRUE(net.LeaveLobby());
+    EXPECT_TRUE(net.GetRoomList().empty());
+
+    InRoom("Cid", "Second");
+    Step(60);  // past the service's pace for lists
+    EXPECT_TRUE(net.GetRoomList().empty()) << "nothing is pushed outside the lobby";
+    EXPECT_EQ(listed(), (std::vector<std::string>{"First", "Second"}));
+
+    net.SetOfflineMode(true);
+    EXPECT_TRUE(net.GetRoomList().empty());
+    net.SetOfflineMode(false);
+    EXPECT_TRUE(net.GetRoomList().empty());
+    net.ConnectUsingSettings(kVersion);
+    ASSERT_TRUE(StepUntil([&] { return net.connectionStateDetailed() == "Connected"; }));
+    EXPECT_TRUE(net.GetRoomList().empty());
+    EXPECT_EQ(listed(), (std::vector<std::string>{"First", "Second"}));
+}
+
+// A nickname the service would refuse is said at once and never kept, so a later session, after
+// a switch of mode, connects and plays under the last accepted one.
+TEST_F(Room, ARefusedNicknameIsNotKeptAndTheNextSessionConnectsWithTheLastGoodOne) {
+    const std::string tooLong(net::WireLimits{}.maxStringBytes + 1, 'x');
+    World& a = Connected("Ann");
+    Network& net = Network::Of(a);
+    struct Case {
+        const char* what;
+        std::string nickname;
+        std::string kept;
+    };
+    for (const Case& c : {Case{"too long", tooLong, "Ann"}, Case{"empty", "", ""},
+                          Case{"valid", "Bea", "Bea"}, Case{"too long again", tooLong, "Bea"}}) {
+        SCOPED_TRACE(c.what);
+        a.log().ClearLines();
+        net.SetNickname(c.nickname);
+        EXPECT_EQ(net.nickname(), c.kept);
+        EXPECT_EQ(a.log().Contains("SetNickname refused: nickname is over the limit of 1024"),
+                  c.nickname == tooLong);
+    }
+    net.SetOfflineMode(true);
+    net.SetNickname(tooLong);  // offline too: no session may keep what a later one cannot send
+    ASSERT_TRUE(net.CreateRoom("Solo"));
+    ASSERT_TRUE(StepUntil([&] { return net.inRoom(); }));
+    EXPECT_EQ(net.player().nickname, "Bea");
+
+    net.SetOfflineMode(false);
+    a.log().ClearLines();
+    ASSERT_TRUE(net.ConnectUsingSettings(kVersion));
+    ASSERT_TRUE(StepUntil([&] { return net.connectionStateDetailed() == "Connected"; }));
+    EXPECT_FALSE(a.log().Contains("Connect ignored"));
+    EXPECT_FALSE(a.log().Contains("Connect not sent"));
+    ASSERT_TRUE(net.CreateRoom("Named"));
+    ASSERT_TRUE(StepUntil([&] { return net.inRoom(); }));
+    EXPECT_EQ(service_->FindRoom(0, "Named")->Nicknames(), std::vector<std::string>{"Bea"});
+
+    // Nor may the settings carry one in: the client starts nameless instead.
+    World& b = AddWorld(tooLong);
+    EXPECT_EQ(Network::Of(b).nickname(), "");
+    EXPECT_TRUE(b.log().Contains("SetNickname refused"));
+}
+
 TEST_F(Room, ANewMasterMakesRoomObjectsWithFreshIds) {
     WriteTemplate("Thing", ThingTemplate());
     World& a = Join("Ann");
