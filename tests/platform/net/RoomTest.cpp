@@ -546,6 +546,13 @@ TEST_F(Room, ARefusedNicknameIsNotKeptAndTheNextSessionConnectsWithTheLastGoodOn
     EXPECT_TRUE(b.log().Contains("SetNickname refused"));
 }
 
+TEST_F(Room, AConnectTheServiceWouldRefuseSaysWhyInsteadOfClaimingToBeIgnored) {
+    World& w = AddWorld("Ann");
+    EXPECT_FALSE(Network::Of(w).ConnectUsingSettings(std::string(200, 'v')));
+    EXPECT_TRUE(w.log().Contains("Connect not sent"));
+    EXPECT_FALSE(w.log().Contains("Connect ignored"));
+}
+
 TEST_F(Room, ANewMasterMakesRoomObjectsWithFreshIds) {
     WriteTemplate("Thing", ThingTemplate());
     World& a = Join("Ann");
