@@ -14,6 +14,7 @@
 #include "platform/engine/PreferenceStore.h"
 #include "platform/ui/UiComponents.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/TempPath.h"
 
 using namespace vx;
 using namespace vx::testing;
@@ -223,7 +224,7 @@ TEST_F(LobbyProfile, CharacterSlotsMarkThePickAndARebuildNeverDoublesTheButtons)
 }
 
 TEST_F(LobbyProfile, FirstStartAndRestartValuesInARealPreferenceFile) {
-    auto dir = std::filesystem::temp_directory_path() / "vx-lobby-prefs";
+    auto dir = test::TempPath("vx-lobby-prefs");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string file = (dir / "prefs.sqlite").string();

@@ -20,6 +20,7 @@
 #include "platform/input/Input.h"
 #include "platform/net/Network.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/TempPath.h"
 
 using namespace vx;
 
@@ -122,7 +123,7 @@ TEST_F(LobbyWindow, ARoomMadeThroughTheWindowIsFoundAndJoinedByAnotherProcess) {
     EXPECT_EQ(Network::Of(w).room()->name, "Window room: TDM");
     EXPECT_EQ(Network::Of(w).nickname(), "Ann [1]");
 
-    const auto profile = std::filesystem::temp_directory_path() / "vx-lobby-window-bob";
+    const auto profile = test::TempPath("vx-lobby-window-bob");
     std::filesystem::remove_all(profile);
     const std::string base = std::string(VX_VORTANEX_BINARY) + " --headless --server 127.0.0.1:" +
                              std::to_string(host_->Port()) + " --profile '" + profile.string() + "'";

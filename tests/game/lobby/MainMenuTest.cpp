@@ -24,6 +24,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiPointer.h"
+#include "tests/TempPath.h"
 
 using namespace vx;
 
@@ -211,7 +212,7 @@ TEST_F(MainMenu, OnePlayerCreatesAProtectedRoomThroughTheMenuAndAnotherFindsAndJ
     EXPECT_EQ(Network::Of(bob).nickname(), "Bob [1]");
 
     // Ann spawns with the character and the loadout she chose in the menu.
-    auto events = std::filesystem::temp_directory_path() / "vx-main-menu-events.jsonl";
+    auto events = test::TempPath("vx-main-menu-events.jsonl");
     ASSERT_TRUE(game::MatchEventLog::Of(ann).Open(events.string()));
     std::string error;
     ASSERT_TRUE(game::SpawnIntoMatch(ann, "Dockyard", "Team_1", error)) << error;

@@ -18,6 +18,7 @@
 #include "net/transport/InProcessNetwork.h"
 #include "platform/engine/World.h"
 #include "platform/net/Network.h"
+#include "tests/TempPath.h"
 
 namespace vx::testing {
 
@@ -29,8 +30,8 @@ protected:
 
     explicit RoomOfWorlds(std::uint64_t seed = 7) : net_(seed) {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        contentDir_ = std::filesystem::temp_directory_path() /
-                      ("vx-pnet-" + std::string(test->test_suite_name()) + "-" + test->name());
+        contentDir_ = test::TempPath("vx-pnet-" + std::string(test->test_suite_name()) + "-" +
+                                     test->name());
         std::filesystem::remove_all(contentDir_);
         std::filesystem::create_directories(contentDir_ / "resources");
         net::ServiceSettings s;
