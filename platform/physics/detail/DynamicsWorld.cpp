@@ -41,33 +41,38 @@ void DynamicsWorld::Rebound(ColliderEntry& e) {
 }
 
 void DynamicsWorld::updateAabbs() {
+    // The broadphase hears of every object each step, even of a box it already holds: its
+    // tree of boxes left alone for two steps makes a slower pair search for the moving ones.
+    auto keep = [this](btBroadphaseProxy* p) {
+        const btVector3 lo = p->m_aabbMin, hi = p->m_aabbMax;
+        getBroadphase()->setAabb(p, lo, hi, m_dispatcher1);
+    };
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* o = m_collisionObjects[i];
-        btBroadphaseProxy* p = o->getBroadphaseHandle();
         ColliderEntry* e = owner_.EntryOf(o);
+        // A static piece is re-bounded by the sync whenever it moves, so its stored box
+        // stands without a look at its pose.
         if (e && e->mode == BodyMode::Static && e->bounded) {
-            // A static piece is re-bounded by the sync whenever it moves, so its stored box
-            // stands without a look at its pose. It still hears of every step, as the
-            // broadphase's tree of boxes left alone for two steps makes a slower pair search
-            // for the moving ones.
-            const btVector3 lo = p->m_aabbMin, hi = p->m_aabbMax;
-            getBroadphase()->setAabb(p, lo, hi, m_dispatcher1);
+            keep(o->getBroadphaseHandle());
             continue;
         }
         if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
-        if (!e) {
+        if (!e)
             updateSingleAabb(o);
-        } else if (e->bounded && SamePose(o->getWorldTransform(), e->boundedAt)) {
-            const btVector3 lo = p->m_aabbMin, hi = p->m_aabbMax;
-            getBroadphase()->setAabb(p, lo, hi, m_dispatcher1);
-        } else {
+        else if (e->bounded && SamePose(o->getWorldTransform(), e->boundedAt))
+            keep(o->getBroadphaseHandle());
+        else
             Rebound(*e);
-        }
     }
 }
 
 void DynamicsWorld::addRigidBody(btRigidBody* body) {
     btDiscreteDynamicsWorld::addRigidBody(body);
+    if (body->isKinematicObject()) kinematic_.push_back(body);
+}
+
+void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
     if (body->isKinematicObject()) kinematic_.push_back(body);
 }
 

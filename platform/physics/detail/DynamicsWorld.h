@@ -22,8 +22,9 @@ public:
     void Rebound(ColliderEntry& e);
     void updateAabbs() override;
     void saveKinematicState(btScalar timeStep) override;
-    using btDiscreteDynamicsWorld::addRigidBody;
+    // Both ways in keep the list of kinematic bodies.
     void addRigidBody(btRigidBody* body) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
     void removeRigidBody(btRigidBody* body) override;
 
 private:
