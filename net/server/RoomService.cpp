@@ -381,9 +381,13 @@ std::int64_t RoomService::DueSlot() const {
     const auto due = static_cast<std::int64_t>(std::floor(now_ / (settings_.flushInterval / kTickSlots)));
     const auto most = static_cast<std::int64_t>(settings_.slotsPerUpdate);
     if (most <= 0 || due - lastSlot_ <= most) return due;
-    // Behind: the slots after the last one sent, oldest first. More than a round behind,
-    // one round of slots still holds everything waiting.
-    return std::max(lastSlot_, due - kTickSlots) + most;
+    // Behind: the slots after the last one sent, oldest first.
+    return FirstOwedSlot(due) + most;
+}
+
+std::int64_t RoomService::FirstOwedSlot(std::int64_t due) const {
+    // More than a round behind, one round of slots still holds everything waiting.
+    return std::max(lastSlot_, due - kTickSlots);
 }
 
 void RoomService::AdvanceSlots(std::int64_t due) {
@@ -394,13 +398,13 @@ void RoomService::AdvanceSlots(std::int64_t due) {
 
 void RoomService::FlushDueSlots() {
     const auto due = DueSlot();
-    FlushLane(*lanes_.front(), std::max(lastSlot_, due - kTickSlots), due);
+    FlushLane(*lanes_.front(), FirstOwedSlot(due), due);
     AdvanceSlots(due);
 }
 
 void RoomService::LanePass() {
     const auto due = DueSlot();
-    const std::int64_t from = std::max(lastSlot_, due - kTickSlots);
+    const std::int64_t from = FirstOwedSlot(due);
     std::size_t work = 0;
     for (const auto& lane : lanes_) {
         work += lane->inboxUsed + lane->urgentOutput.size();

@@ -149,6 +149,8 @@ private:
     void ReadInbox(Lane& lane);
     void FlushUrgent();
     std::int64_t DueSlot() const;
+    // The slot after the last one sent, but never more than a round of slots before `due`.
+    std::int64_t FirstOwedSlot(std::int64_t due) const;
     void AdvanceSlots(std::int64_t due);
     void RunHandBacks();
     void LaneLog(Session& s, bool refusal, ServiceLogLevel level, std::string text);

@@ -161,10 +161,11 @@ TEST_F(ClientSessionTest, RevisionMovesWithEveryChangeToTheRoomViewAndNothingEls
     for (const Change& c : changes) {
         const std::uint64_t before = a->Revision();
         c.make();
-        if (c.shows == Shows::AtOnce)
+        if (c.shows == Shows::AtOnce) {
             EXPECT_NE(a->Revision(), before) << c.what << ": not at once";
-        else if (c.shows == Shows::OnAnswer)
+        } else if (c.shows == Shows::OnAnswer) {
             EXPECT_EQ(a->Revision(), before) << c.what << ": before the service answered";
+        }
         Step(5);
         EXPECT_NE(a->Revision(), before) << c.what;
     }
