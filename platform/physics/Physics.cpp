@@ -81,6 +81,7 @@ void Physics::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
         impl_->ignoredPairs.insert({key.first, key.second});
     else
         impl_->ignoredPairs.erase({key.first, key.second});
+    impl_->IgnoresChanged();
 }
 
 bool Physics::GetIgnoreCollision(const Collider& a, const Collider& b) const {
@@ -153,6 +154,7 @@ void Physics::DropDeadIgnores() {
         return !alive(p.first) || !alive(p.second);
     });
     ignoresAtLastPrune_ = impl_->ignoredPairs.size();
+    impl_->IgnoresChanged();
 }
 
 void Physics::OnSceneLoaded(Scene&) {

@@ -17,18 +17,27 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     BulletWorld& world;
     ColliderEntry& self;
     std::vector<ColliderEntry*> found;
-    OverlapCollector(BulletWorld& w, ColliderEntry& s) : world(w), self(s) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* other = world.EntryOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
-        return other && (self.moving || other->moving) && world.PairAllowed(self, *other);
+    OverlapCollector(BulletWorld& w, ColliderEntry& s) : world(w), self(s) {
+        m_closestDistanceThreshold = kGroupQueryReach;
     }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
-                             const btCollisionObjectWrapper* b, int, int) override {
+    std::vector<ColliderEntry*> groups;  // met as a whole; their members are tested one by one
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        auto* other = world.EntryOf(o);
+        if (!other || !(self.moving || other->moving) || !world.PairAllowed(self, *other))
+            return false;
+        if (o->getUserIndex() >= 0) return true;
+        // Bullet's compound test runs the step's pair tests, which pass over triggers.
+        const_cast<OverlapCollector*>(this)->groups.push_back(other);
+        return false;
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int,
+                             int indexA, const btCollisionObjectWrapper* b, int,
+                             int indexB) override {
         if (cp.getDistance() > 0) return 0;
-        const btCollisionObject* o = a->getCollisionObject() == self.object.get()
-                                         ? b->getCollisionObject()
-                                         : a->getCollisionObject();
-        if (auto* e = world.EntryOf(o);
+        bool selfIsA = a->getCollisionObject() == self.object.get();
+        if (auto* e = world.EntryOf(selfIsA ? b->getCollisionObject() : a->getCollisionObject(),
+                                    selfIsA ? indexB : indexA);
             e && std::find(found.begin(), found.end(), e) == found.end())
             found.push_back(e);
         return 0;
@@ -68,6 +77,15 @@ void BulletWorld::CollectTriggers() {
         if (!e.collider || !e.trigger || !e.object || !e.object->getBroadphaseHandle()) continue;
         OverlapCollector cb(*this, e);
         dynamics_->contactTest(e.object.get(), cb);
+        for (ColliderEntry* g : cb.groups)
+            for (uint32_t slot : g->members) {
+                // A stand-in object where the member stands, as it would stand alone.
+                btCollisionObject alone;
+                alone.setCollisionShape(entries_[slot].shape.get());
+                alone.setWorldTransform(entries_[slot].placedAt);
+                alone.setUserIndex(static_cast<int>(slot));
+                dynamics_->contactPairTest(e.object.get(), &alone, cb);
+            }
         for (ColliderEntry* other : cb.found) {
             ContactPair p;
             p.a = e.ref;
@@ -82,19 +100,25 @@ void BulletWorld::CollectManifolds() {
     int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-        ColliderEntry* a = EntryOf(m->getBody0());
-        ColliderEntry* b = EntryOf(m->getBody1());
-        if (!a || !b || a->trigger || b->trigger) continue;
-        if (a->mode != BodyMode::Dynamic && b->mode != BodyMode::Dynamic) continue;
-        if (!PairAllowed(*a, *b)) continue;
+        if (!EntryOf(m->getBody0()) || !EntryOf(m->getBody1())) continue;
+        // A group's points name the member they touch; a manifold's points all lie on one
+        // child, so they are read as one pair.
+        ColliderEntry *a = nullptr, *b = nullptr;
         std::vector<ContactPoint> points;
         for (int k = 0; k < m->getNumContacts(); ++k) {
             const btManifoldPoint& cp = m->getContactPoint(k);
             if (cp.getDistance() > 0.01f) continue;
-            Vector3 pa = FromBt(cp.getPositionWorldOnA()), pb = FromBt(cp.getPositionWorldOnB());
-            points.push_back({(pa + pb) * 0.5f, FromBt(cp.m_normalWorldOnB), cp.getDistance()});
+            ColliderEntry* pa = EntryOf(m->getBody0(), cp.m_index0);
+            ColliderEntry* pb = EntryOf(m->getBody1(), cp.m_index1);
+            if (!pa || !pb || (a && (pa != a || pb != b))) continue;
+            a = pa;
+            b = pb;
+            Vector3 wa = FromBt(cp.getPositionWorldOnA()), wb = FromBt(cp.getPositionWorldOnB());
+            points.push_back({(wa + wb) * 0.5f, FromBt(cp.m_normalWorldOnB), cp.getDistance()});
         }
-        if (points.empty()) continue;
+        if (points.empty() || a->trigger || b->trigger) continue;
+        if (a->mode != BodyMode::Dynamic && b->mode != BodyMode::Dynamic) continue;
+        if (!PairAllowed(*a, *b)) continue;
         ContactPair p;
         p.a = a->ref;
         p.b = b->ref;

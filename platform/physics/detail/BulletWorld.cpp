@@ -42,10 +42,6 @@ private:
     BulletWorld& world_;
 };
 
-bool SameQuat(const Quaternion& a, const Quaternion& b) {
-    return std::abs(glm::dot(a, b)) > 1 - 1e-7f;
-}
-
 // The shape with the object's scale folded in (Bullet shapes are built unscaled).
 ColliderShape Scaled(ColliderShape s, Vector3 scale) {
     scale = glm::abs(scale);
@@ -79,7 +75,10 @@ BulletWorld::BulletWorld(World& world) : world_(world) {
 }
 
 BulletWorld::~BulletWorld() {
+    // Members first: the last to leave a group takes the group's object with it.
     for (auto& e : entries_) Drop(e);
+    for (auto& g : groups_)
+        if (g) Drop(*g);
 }
 
 void BulletWorld::SetLayersCollide(int a, int b, bool on) {
@@ -105,7 +104,11 @@ bool BulletWorld::PairAllowed(const ColliderEntry& a, const ColliderEntry& b) co
 ColliderEntry* BulletWorld::EntryOf(const btCollisionObject* o) {
     if (!o) return nullptr;
     int slot = o->getUserIndex();
-    if (slot <= 0 || static_cast<size_t>(slot) >= entries_.size()) return nullptr;
+    if (slot < 0) {
+        size_t g = static_cast<size_t>(-(slot + 1));
+        return g < groups_.size() ? groups_[g].get() : nullptr;
+    }
+    if (slot == 0 || static_cast<size_t>(slot) >= entries_.size()) return nullptr;
     ColliderEntry& e = entries_[slot];
     return e.collider ? &e : nullptr;
 }
@@ -132,8 +135,15 @@ void BulletWorld::Add(Collider& c) {
     e.go = &c.gameObject();
     e.ref = Ref<Collider>(&c);
     e.id = PackId(c.Id());
+    for (const auto& [a, b] : ignoredPairs) e.ignored = e.ignored || a == e.id || b == e.id;
     c.slot_ = slot;
+    Refresh(e);
+}
+
+void BulletWorld::Refresh(ColliderEntry& e) {
     SyncEntry(e);
+    // Queries made before the next sync see the member where it now is.
+    if (e.group) PoseGroup(*groups_[e.group - 1]);
 }
 
 void BulletWorld::Remove(Collider& c) {
@@ -147,6 +157,13 @@ void BulletWorld::Remove(Collider& c) {
 }
 
 void BulletWorld::Drop(ColliderEntry& e) {
+    if (e.group) {
+        LeaveGroup(e);
+        e.bounded = false;
+        e.shape.reset();
+        e.mesh.reset();
+        return;
+    }
     if (!e.object) return;
     if (auto* body = btRigidBody::upcast(e.object.get()))
         dynamics_->removeRigidBody(body);
@@ -181,6 +198,14 @@ void BulletWorld::Build(ColliderEntry& e, BodyMode mode, const ColliderShape& sh
         e.scaledCenter = Vector3(0);
     }
     std::unique_ptr<btCollisionShape> made = MakeShape(local, dynamic, e.mesh);
+    if (Groupable(e, mode, e.trigger)) {
+        e.shape = std::move(made);
+        e.offset = e.scaledCenter;
+        e.writtenPos = Vector3(kInfinity);
+        JoinGroup(e);
+        SyncEntry(e);
+        return;
+    }
     if (dynamic && &e.body->gameObject() != &e.collider->gameObject()) {
         // The body sits on an ancestor: the shape hangs off it where the collider is now.
         const Transform& bt = e.body->transform();
@@ -274,7 +299,7 @@ static BodyMode ModeFor(const ColliderEntry& e, bool trigger, Rigidbody*& body, 
 bool BulletWorld::Unchanged(const ColliderEntry& e, const Collider& c, BodyMode mode,
                             uint64_t stamp) const {
     // A body writes its pose back and takes its pushes every step, so it always syncs.
-    return e.object && mode == e.mode && mode != BodyMode::Dynamic && e.stamp != 0 &&
+    return e.InWorld() && mode == e.mode && mode != BodyMode::Dynamic && e.stamp != 0 &&
            e.stamp == stamp && e.trigger == c.isTrigger && e.layer == e.go->layer() &&
            c.ShapeIs(e.rawShape);
 }
@@ -303,7 +328,8 @@ void BulletWorld::SyncEntry(ColliderEntry& e) {
         shape = Scaled(e.rawShape, scale);
         sameShape = shape == e.shapeKey;
     }
-    if (!e.object || mode != e.mode || e.trigger != c.isTrigger || !sameShape) {
+    if (!e.InWorld() || mode != e.mode || e.trigger != c.isTrigger || !sameShape ||
+        !GroupFits(e, Groupable(e, mode, c.isTrigger))) {
         if (e.broken && mode == e.mode && e.trigger == c.isTrigger && sameShape) return;
         if (sameShape) shape = e.shapeKey;
         e.trigger = c.isTrigger;
@@ -328,6 +354,15 @@ void BulletWorld::SyncEntry(ColliderEntry& e) {
         return;
     }
     e.badPose = false;
+    if (e.group) {
+        if (pos != e.writtenPos || !SameQuat(rot, e.writtenRot)) {
+            PlaceMember(e, btTransform(ToBt(rot), ToBt(pos + rot * e.offset)));
+            e.writtenPos = pos;
+            e.writtenRot = rot;
+        }
+        e.stamp = stamp;
+        return;
+    }
     bool inWorld = e.object->getBroadphaseHandle() != nullptr;
     int layer = c.gameObject().layer();
     if (inWorld && layer != e.layer) {
@@ -420,6 +455,7 @@ void BulletWorld::WriteBack(ColliderEntry& e) {
 void BulletWorld::Sync() {
     // Most entries stand still and are dismissed on their collider, object and transform; the
     // time goes in reaching those, so they are fetched a few entries ahead, all at once.
+    MarkIgnored();
     const size_t n = entries_.size();
     constexpr size_t kAhead = 4;
     for (size_t i = 1; i < n; ++i) {
@@ -437,6 +473,7 @@ void BulletWorld::Sync() {
         }
         if (entries_[i].collider) SyncEntry(entries_[i]);
     }
+    PoseGroups();
     syncedFrame_ = world_.time().frameCount;
     syncedStep_ = world_.time().physicsStepCount;
 }

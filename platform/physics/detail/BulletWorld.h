@@ -3,6 +3,7 @@
 // physics sources include this header.
 #pragma once
 
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <set>
@@ -41,6 +42,18 @@ inline Quaternion FromBt(const btQuaternion& q) {
 }
 bool IsFinite(const Vector3& v);
 uint64_t PackId(ObjectId id);
+// Which child of a compound a query's hit is in (a mesh's triangle for a mesh).
+inline int ChildOf(const btCollisionWorld::LocalShapeInfo* info) {
+    return info ? info->m_triangleIndex : -1;
+}
+// The reach given to contact queries. Above zero, Bullet tests a compound's children as it
+// tests lone objects in a query; at zero it runs the step's pair tests, which pass over
+// triggers. Points that do not touch are dropped by every query.
+constexpr float kGroupQueryReach = 1e-6f;
+// Rotations this close are one pose for the sync.
+inline bool SameQuat(const Quaternion& a, const Quaternion& b) {
+    return std::abs(glm::dot(a, b)) > 1 - 1e-7f;
+}
 
 enum class BodyMode { Static, Kinematic, Dynamic };
 
@@ -84,7 +97,16 @@ struct ColliderEntry {
     Quaternion writtenRot{1, 0, 0, 0};
     float bodyMass = 0;
     Vector3 preStepVelocity{0};  // for collision reports: the speed of the impact
-    bool InWorld() const { return object != nullptr; }
+    bool ignored = false;        // in some pair of `ignoredPairs`: never grouped
+    // A character's solid moving colliders share one Bullet object (a compound), so a step
+    // bounds and pairs it once rather than once per box. A member names its group (index + 1
+    // in the groups' list, 0 for none); a group's own entry holds its members by child index.
+    uint32_t group = 0;
+    btTransform placedAt;  // a member's own pose in the world, as a lone object would stand
+    std::vector<uint32_t> members;
+    Ref<CharacterController> groupRoot;  // poses the group's object
+    bool groupDirty = false;             // a member moved, came or went since the last posing
+    bool InWorld() const { return object != nullptr || group != 0; }
 };
 
 // A pair of colliders touching or overlapping in one step.
@@ -102,12 +124,15 @@ public:
 
     void Add(Collider& c);
     void Remove(Collider& c);
+    // The entry of a Bullet object; a group's own entry for a group's object.
     ColliderEntry* EntryOf(const btCollisionObject* o);
     ColliderEntry* EntryOf(const Collider& c);
+    // The collider's entry behind a hit: a group's object hit in child `child` gives that member.
+    ColliderEntry* EntryOf(const btCollisionObject* o, int child);
 
     // Brings poses, shapes and bodies up to date with the scene.
     void Sync();
-    void Refresh(ColliderEntry& e) { SyncEntry(e); }
+    void Refresh(ColliderEntry& e);
     void SyncIfStale();
     void Step(float dt);
     void CollectContacts();
@@ -119,6 +144,8 @@ public:
     bool LayersCollide(int a, int b) const { return (matrix_[a & 31] >> (b & 31)) & 1u; }
     void SetLayersCollide(int a, int b, bool on);
     std::set<std::pair<uint64_t, uint64_t>> ignoredPairs;
+    // `ignoredPairs` changed: colliders in a pair leave their group, freed ones join again.
+    void IgnoresChanged() { ++ignoreRevision_; }
 
     btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
     Vector3 Gravity() const { return FromBt(dynamics_->getGravity()); }
@@ -139,6 +166,15 @@ private:
     // Some live component of an active object overrides a trigger callback.
     bool TriggersHeard();
     void CollectManifolds();
+    // Grouping of a character's moving boxes (BulletGroups.cpp).
+    bool Groupable(const ColliderEntry& e, BodyMode mode, bool trigger) const;
+    bool GroupFits(const ColliderEntry& e, bool wanted) const;
+    void JoinGroup(ColliderEntry& e);
+    void LeaveGroup(ColliderEntry& e);
+    void PlaceMember(ColliderEntry& e, const btTransform& xf);
+    void PoseGroup(ColliderEntry& g);
+    void PoseGroups();
+    void MarkIgnored();
 
     World& world_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -148,6 +184,9 @@ private:
     std::unique_ptr<DynamicsWorld> dynamics_;
     std::vector<ColliderEntry> entries_{1};  // slot 0 unused
     std::vector<uint32_t> free_;
+    // Stable addresses: a group comes or goes while member entries are in hand.
+    std::vector<std::unique_ptr<ColliderEntry>> groups_;
+    uint64_t ignoreRevision_ = 0, ignoreSeen_ = 0;
     uint32_t matrix_[32];
     using PairKey = std::pair<uint64_t, uint64_t>;
     // A step's pairs, by key once SortPairs has run; the last step's stand beside them.

@@ -20,6 +20,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     std::function<bool(const btCollisionObject*)> blocks;
     btVector3 dir;
     const btCollisionObject* object = nullptr;
+    int child = -1;
     btVector3 point, normal;
     SweepCallback(std::function<bool(const btCollisionObject*)> b, const btVector3& d)
         : blocks(std::move(b)), dir(d) {}
@@ -35,6 +36,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
             return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         object = r.m_hitCollisionObject;
+        child = ChildOf(r.m_localShapeInfo);
         point = r.m_hitPointLocal;
         normal = n.normalized();
         return r.m_hitFraction;
@@ -47,7 +49,9 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
     float deepest = 0;
     btVector3 push{0, 0, 0};
     PenetrationCallback(std::function<bool(const btCollisionObject*)> b, const btCollisionObject* s)
-        : blocks(std::move(b)), self(s) {}
+        : blocks(std::move(b)), self(s) {
+        m_closestDistanceThreshold = kGroupQueryReach;
+    }
     bool needsCollision(btBroadphaseProxy* p) const override {
         return blocks(static_cast<btCollisionObject*>(p->m_clientObject));
     }
@@ -108,7 +112,7 @@ CapsuleSweeper::Hit CapsuleSweeper::Cast(const Vector3& from, const Vector3& del
     h.distance = cb.m_closestHitFraction * len;
     h.point = FromBt(cb.point);
     h.normal = FromBt(cb.normal);
-    h.entry = world_.EntryOf(cb.object);
+    h.entry = world_.EntryOf(cb.object, cb.child);
     return h;
 }
 

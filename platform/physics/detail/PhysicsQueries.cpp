@@ -31,12 +31,19 @@ struct QueryFilter {
     }
 };
 
+using detail::ChildOf;
+
 struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
     QueryFilter filter;
+    int child = -1;
     ClosestRay(const btVector3& a, const btVector3& b, QueryFilter f)
         : ClosestRayResultCallback(a, b), filter(f) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
         return filter.Accept(static_cast<btCollisionObject*>(p->m_clientObject)) != nullptr;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool inWorld) override {
+        child = ChildOf(r.m_localShapeInfo);  // only a nearer hit than the last comes here
+        return ClosestRayResultCallback::addSingleResult(r, inWorld);
     }
 };
 
@@ -45,6 +52,7 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
 struct AllRays : btCollisionWorld::RayResultCallback {
     struct Hit {
         const btCollisionObject* object;
+        int child;
         float fraction;
         btVector3 normal;
     };
@@ -59,12 +67,15 @@ struct AllRays : btCollisionWorld::RayResultCallback {
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_collisionObject->getWorldTransform().getBasis() *
                                                r.m_hitNormalLocal;
-        auto it = std::find_if(hits.begin(), hits.end(),
-                               [&](const Hit& h) { return h.object == r.m_collisionObject; });
+        int child = ChildOf(r.m_localShapeInfo);
+        if (r.m_collisionObject->getUserIndex() >= 0) child = -1;  // a mesh's triangles are one
+        auto it = std::find_if(hits.begin(), hits.end(), [&](const Hit& h) {
+            return h.object == r.m_collisionObject && h.child == child;
+        });
         if (it == hits.end())
-            hits.push_back({r.m_collisionObject, r.m_hitFraction, n});
+            hits.push_back({r.m_collisionObject, child, r.m_hitFraction, n});
         else if (r.m_hitFraction < it->fraction)
-            *it = {r.m_collisionObject, r.m_hitFraction, n};
+            *it = {r.m_collisionObject, child, r.m_hitFraction, n};
         m_collisionObject = r.m_collisionObject;
         return m_closestHitFraction;  // keep going: every hit is wanted
     }
@@ -75,6 +86,7 @@ struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
     QueryFilter filter;
     btVector3 dir;
     const btCollisionObject* hitObject = nullptr;
+    int child = -1;
     btVector3 point, normal;
     ClosestSweep(QueryFilter f, const btVector3& d) : filter(f), dir(d) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
@@ -89,6 +101,7 @@ struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
         if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         hitObject = r.m_hitCollisionObject;
+        child = ChildOf(r.m_localShapeInfo);
         point = r.m_hitPointLocal;
         normal = n;
         return r.m_hitFraction;
@@ -98,17 +111,21 @@ struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
 struct OverlapAll : btCollisionWorld::ContactResultCallback {
     QueryFilter filter;
     const btCollisionObject* self;
-    std::vector<const btCollisionObject*> found;
-    OverlapAll(QueryFilter f, const btCollisionObject* s) : filter(f), self(s) {}
+    std::vector<ColliderEntry*> found;
+    OverlapAll(QueryFilter f, const btCollisionObject* s) : filter(f), self(s) {
+        m_closestDistanceThreshold = detail::kGroupQueryReach;
+    }
     bool needsCollision(btBroadphaseProxy* p) const override {
         return filter.Accept(static_cast<btCollisionObject*>(p->m_clientObject)) != nullptr;
     }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
-                             const btCollisionObjectWrapper* b, int, int) override {
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int,
+                             int indexA, const btCollisionObjectWrapper* b, int,
+                             int indexB) override {
         if (cp.getDistance() > 0) return 0;
-        const btCollisionObject* o =
-            a->getCollisionObject() == self ? b->getCollisionObject() : a->getCollisionObject();
-        if (std::find(found.begin(), found.end(), o) == found.end()) found.push_back(o);
+        bool selfIsA = a->getCollisionObject() == self;
+        ColliderEntry* e = filter.world.EntryOf(
+            selfIsA ? b->getCollisionObject() : a->getCollisionObject(), selfIsA ? indexB : indexA);
+        if (e && std::find(found.begin(), found.end(), e) == found.end()) found.push_back(e);
         return 0;
     }
 };
@@ -143,7 +160,9 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
     ClosestRay cb(from, to, {*impl_, layerMask, UseTriggers(triggers)});
     impl_->dynamics().rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
-    hit.collider = impl_->EntryOf(cb.m_collisionObject)->collider;
+    ColliderEntry* e = impl_->EntryOf(cb.m_collisionObject, cb.child);
+    if (!e) return false;
+    hit.collider = e->collider;
     hit.point = FromBt(cb.m_hitPointWorld);
     hit.normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
     hit.distance = cb.m_closestHitFraction * range;
@@ -168,22 +187,30 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3
     AllRays cb({*impl_, layerMask, UseTriggers(triggers)});
     impl_->dynamics().rayTest(from, to, cb);
     // Equal distances keep the order of the colliders' Bullet objects, as they always have.
-    std::vector<std::pair<const btCollisionObject*, RaycastHit>> found;
+    struct Found {
+        const btCollisionObject* object;
+        int child;
+        RaycastHit hit;
+    };
+    std::vector<Found> found;
     found.reserve(cb.hits.size());
     for (const AllRays::Hit& h : cb.hits) {
+        ColliderEntry* e = impl_->EntryOf(h.object, h.child);
+        if (!e) continue;
         RaycastHit r;
-        r.collider = impl_->EntryOf(h.object)->collider;
+        r.collider = e->collider;
         r.distance = h.fraction * range;
         r.point = origin + dir * r.distance;
         r.normal = glm::normalize(FromBt(h.normal));
-        found.emplace_back(h.object, r);
+        found.push_back({h.object, h.child, r});
     }
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        if (a.second.distance != b.second.distance) return a.second.distance < b.second.distance;
-        return std::less<const btCollisionObject*>()(a.first, b.first);
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        if (a.hit.distance != b.hit.distance) return a.hit.distance < b.hit.distance;
+        if (a.object != b.object) return std::less<const btCollisionObject*>()(a.object, b.object);
+        return a.child < b.child;
     });
     out.reserve(found.size());
-    for (auto& f : found) out.push_back(f.second);
+    for (auto& f : found) out.push_back(f.hit);
     return out;
 }
 
@@ -202,8 +229,9 @@ bool Sweep(BulletWorld& w, const btConvexShape& shape, const Vector3& origin, co
     btTransform from(ToBt(rot), ToBt(origin)), to(ToBt(rot), ToBt(origin + dir * range));
     ClosestSweep cb(filter, ToBt(dir));
     w.dynamics().convexSweepTest(&shape, from, to, cb, 0);
-    if (!cb.hitObject) return false;
-    hit.collider = w.EntryOf(cb.hitObject)->collider;
+    ColliderEntry* e = cb.hitObject ? w.EntryOf(cb.hitObject, cb.child) : nullptr;
+    if (!e) return false;
+    hit.collider = e->collider;
     hit.point = FromBt(cb.point);
     hit.normal = glm::normalize(FromBt(cb.normal));
     hit.distance = cb.m_closestHitFraction * range;
@@ -260,7 +288,7 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& position, float rad
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(position)));
     OverlapAll cb({*impl_, layerMask, UseTriggers(triggers)}, &probe);
     impl_->dynamics().contactTest(&probe, cb);
-    for (auto* o : cb.found) out.push_back(impl_->EntryOf(o)->collider);
+    for (ColliderEntry* e : cb.found) out.push_back(e->collider);
     return out;
 }
 

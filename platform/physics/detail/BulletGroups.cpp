@@ -1,0 +1,160 @@
+// BulletGroups: a character's solid moving colliders as one compound object, posed by the
+// character, so a step bounds and pairs it once; hits on it are handed back to the member.
+#include <unordered_set>
+
+#include "BulletWorld.h"
+#include "platform/engine/GameObject.h"
+#include "platform/physics/CharacterController.h"
+
+namespace vx::detail {
+
+bool BulletWorld::Groupable(const ColliderEntry& e, BodyMode mode, bool trigger) const {
+    // Triggers, bodies and colliders with pairwise ignores keep objects of their own: their
+    // filtering is per collider, and a group's pairs are filtered as one.
+    return mode == BodyMode::Kinematic && !trigger && !e.controller && !e.attached &&
+           e.character && !e.ignored && e.rawShape.kind != ColliderShape::Kind::Triangles;
+}
+
+bool BulletWorld::GroupFits(const ColliderEntry& e, bool wanted) const {
+    if (!wanted) return e.group == 0;
+    if (e.group == 0) return false;
+    const ColliderEntry& g = *groups_[e.group - 1];
+    return g.owner == e.owner && g.layer == e.go->layer();
+}
+
+ColliderEntry* BulletWorld::EntryOf(const btCollisionObject* o, int child) {
+    ColliderEntry* e = EntryOf(o);
+    if (!e || o->getUserIndex() >= 0) return e;
+    if (child < 0 || static_cast<size_t>(child) >= e->members.size()) return nullptr;
+    ColliderEntry& m = entries_[e->members[child]];
+    return m.collider ? &m : nullptr;
+}
+
+void BulletWorld::JoinGroup(ColliderEntry& e) {
+    size_t at = groups_.size();
+    for (size_t i = 0; i < groups_.size(); ++i) {
+        if (!groups_[i]) {
+            at = std::min(at, i);
+        } else if (groups_[i]->owner == e.owner && groups_[i]->layer == e.layer) {
+            at = i;
+            break;
+        }
+    }
+    if (at == groups_.size()) groups_.emplace_back();
+    if (!groups_[at]) {
+        auto g = std::make_unique<ColliderEntry>();
+        g->mode = BodyMode::Kinematic;
+        g->moving = true;
+        g->layer = e.layer;
+        g->owner = e.owner;
+        g->id = ~0ull;  // in no ignored pair, as none of its members is
+        g->groupRoot = Ref<CharacterController>(e.character);
+        g->shape = std::make_unique<btCompoundShape>();
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, g->shape.get());
+        auto body = std::make_unique<btRigidBody>(info);
+        body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body->setActivationState(DISABLE_DEACTIVATION);
+        body->setFriction(0.78f);
+        body->setRestitution(0);
+        body->setUserIndex(-static_cast<int>(at) - 1);
+        g->object = std::move(body);
+        g->writtenPos = Vector3(kInfinity);
+        groups_[at] = std::move(g);
+    }
+    ColliderEntry& g = *groups_[at];
+    static_cast<btCompoundShape&>(*g.shape).addChildShape(btTransform::getIdentity(),
+                                                          e.shape.get());
+    g.members.push_back(e.collider->physicsSlot());
+    if (g.members.size() == 1) {
+        // Queries that look only at the object (layer, tree) see a member of the group.
+        g.collider = e.collider;
+        g.go = e.go;
+    }
+    g.groupDirty = true;
+    e.group = static_cast<uint32_t>(at) + 1;
+}
+
+void BulletWorld::LeaveGroup(ColliderEntry& e) {
+    const size_t at = e.group - 1;
+    e.group = 0;
+    ColliderEntry& g = *groups_[at];
+    uint32_t slot = static_cast<uint32_t>(&e - entries_.data());
+    auto it = std::find(g.members.begin(), g.members.end(), slot);
+    if (it == g.members.end()) return;
+    // Bullet moves the last child into the freed place; the members follow suit.
+    static_cast<btCompoundShape&>(*g.shape).removeChildShapeByIndex(
+        static_cast<int>(it - g.members.begin()));
+    *it = g.members.back();
+    g.members.pop_back();
+    if (g.members.empty()) {
+        if (auto* rb = btRigidBody::upcast(g.object.get()); rb && rb->getBroadphaseHandle())
+            dynamics_->removeRigidBody(rb);
+        groups_[at].reset();
+        return;
+    }
+    g.collider = entries_[g.members.front()].collider;
+    g.go = entries_[g.members.front()].go;
+    g.groupDirty = true;
+}
+
+void BulletWorld::PlaceMember(ColliderEntry& e, const btTransform& xf) {
+    e.placedAt = xf;
+    groups_[e.group - 1]->groupDirty = true;
+}
+
+void BulletWorld::PoseGroup(ColliderEntry& g) {
+    CharacterController* root = g.groupRoot.Get();
+    if (!root) return;  // the members find their new owner at the next sync
+    const Transform& t = root->transform();
+    Vector3 pos = t.position();
+    Quaternion rot = t.rotation();
+    if (!IsFinite(pos) || !std::isfinite(rot.w)) return;
+    bool moved = pos != g.writtenPos || !SameQuat(rot, g.writtenRot);
+    if (!moved && !g.groupDirty) return;
+    auto* rb = btRigidBody::upcast(g.object.get());
+    btTransform xf = moved ? btTransform(ToBt(rot), ToBt(pos)) : rb->getWorldTransform();
+    auto& compound = static_cast<btCompoundShape&>(*g.shape);
+    const int n = static_cast<int>(g.members.size());
+    for (int i = 0; i < n; ++i)
+        compound.updateChildTransform(i, xf.inverseTimes(entries_[g.members[i]].placedAt),
+                                      i + 1 == n);
+    if (moved) {
+        // As for a lone kinematic box: the previous pose stays the interpolation pose, so
+        // Bullet derives the group's velocity from the move.
+        if (g.writtenPos.x == kInfinity) rb->setInterpolationWorldTransform(xf);
+        rb->setWorldTransform(xf);
+        g.writtenPos = pos;
+        g.writtenRot = rot;
+    }
+    g.groupDirty = false;
+    if (!rb->getBroadphaseHandle()) {
+        dynamics_->addRigidBody(rb);
+        g.bounded = false;
+    } else {
+        dynamics_->Rebound(g);
+    }
+}
+
+void BulletWorld::PoseGroups() {
+    for (auto& g : groups_)
+        if (g) PoseGroup(*g);
+}
+
+void BulletWorld::MarkIgnored() {
+    if (ignoreSeen_ == ignoreRevision_) return;
+    ignoreSeen_ = ignoreRevision_;
+    std::unordered_set<uint64_t> ids;
+    for (const auto& [a, b] : ignoredPairs) {
+        ids.insert(a);
+        ids.insert(b);
+    }
+    for (size_t i = 1; i < entries_.size(); ++i) {
+        ColliderEntry& e = entries_[i];
+        bool ignored = e.collider && ids.count(e.id) != 0;
+        if (ignored == e.ignored) continue;
+        e.ignored = ignored;
+        e.stamp = 0;  // the next sync moves it into or out of its group
+    }
+}
+
+}  // namespace vx::detail
