@@ -78,14 +78,9 @@ void BulletWorld::CollectTriggers() {
         OverlapCollector cb(*this, e);
         dynamics_->contactTest(e.object.get(), cb);
         for (ColliderEntry* g : cb.groups)
-            for (uint32_t slot : g->members) {
-                // A stand-in object where the member stands, as it would stand alone.
-                btCollisionObject alone;
-                alone.setCollisionShape(entries_[slot].shape.get());
-                alone.setWorldTransform(entries_[slot].placedAt);
-                alone.setUserIndex(static_cast<int>(slot));
-                dynamics_->contactPairTest(e.object.get(), &alone, cb);
-            }
+            for (uint32_t slot : g->members)
+                if (entries_[slot].alone)
+                    dynamics_->contactPairTest(e.object.get(), entries_[slot].alone.get(), cb);
         for (ColliderEntry* other : cb.found) {
             ContactPair p;
             p.a = e.ref;

@@ -49,7 +49,8 @@ void BulletWorld::JoinGroup(ColliderEntry& e) {
         g->owner = e.owner;
         g->id = ~0ull;  // in no ignored pair, as none of its members is
         g->groupRoot = Ref<CharacterController>(e.character);
-        g->shape = std::make_unique<btCompoundShape>();
+        // A handful of children: testing them all costs less than keeping a tree of them.
+        g->shape = std::make_unique<btCompoundShape>(false);
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, g->shape.get());
         auto body = std::make_unique<btRigidBody>(info);
         body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -61,6 +62,9 @@ void BulletWorld::JoinGroup(ColliderEntry& e) {
         g->writtenPos = Vector3(kInfinity);
         groups_[at] = std::move(g);
     }
+    e.alone = std::make_unique<btCollisionObject>();
+    e.alone->setCollisionShape(e.shape.get());
+    e.alone->setUserIndex(static_cast<int>(e.collider->physicsSlot()));
     ColliderEntry& g = *groups_[at];
     static_cast<btCompoundShape&>(*g.shape).addChildShape(btTransform::getIdentity(),
                                                           e.shape.get());
@@ -77,6 +81,7 @@ void BulletWorld::JoinGroup(ColliderEntry& e) {
 void BulletWorld::LeaveGroup(ColliderEntry& e) {
     const size_t at = e.group - 1;
     e.group = 0;
+    e.alone.reset();
     ColliderEntry& g = *groups_[at];
     uint32_t slot = static_cast<uint32_t>(&e - entries_.data());
     auto it = std::find(g.members.begin(), g.members.end(), slot);
@@ -99,6 +104,7 @@ void BulletWorld::LeaveGroup(ColliderEntry& e) {
 
 void BulletWorld::PlaceMember(ColliderEntry& e, const btTransform& xf) {
     e.placedAt = xf;
+    e.alone->setWorldTransform(xf);
     groups_[e.group - 1]->groupDirty = true;
 }
 
@@ -132,6 +138,41 @@ void BulletWorld::PoseGroup(ColliderEntry& g) {
         g.bounded = false;
     } else {
         dynamics_->Rebound(g);
+    }
+}
+
+namespace {
+
+// Whether the segment from `a` to `b` meets the box, ends included.
+bool Crosses(const btVector3& a, const btVector3& b, const btVector3& lo, const btVector3& hi) {
+    float enter = 0, leave = 1;
+    for (int i = 0; i < 3; ++i) {
+        float d = b[i] - a[i];
+        if (d == 0) {
+            if (a[i] < lo[i] || a[i] > hi[i]) return false;
+            continue;
+        }
+        float t0 = (lo[i] - a[i]) / d, t1 = (hi[i] - a[i]) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void BulletWorld::RayGroup(const ColliderEntry& g, const btVector3& from, const btVector3& to,
+                           btCollisionWorld::RayResultCallback& cb) {
+    const btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
+    for (uint32_t slot : g.members) {
+        const ColliderEntry& m = entries_[slot];
+        if (!m.alone || cb.m_closestHitFraction == 0) continue;
+        btVector3 lo, hi;
+        m.shape->getAabb(m.placedAt, lo, hi);
+        if (!Crosses(from, to, lo, hi)) continue;
+        btCollisionWorld::rayTestSingle(a, b, m.alone.get(), m.shape.get(), m.placedAt, cb);
     }
 }
 

@@ -103,6 +103,9 @@ struct ColliderEntry {
     // in the groups' list, 0 for none); a group's own entry holds its members by child index.
     uint32_t group = 0;
     btTransform placedAt;  // a member's own pose in the world, as a lone object would stand
+    // A member's own object where it stands, outside the broadphase: rays and trigger tests
+    // meet it exactly as they would meet the collider alone.
+    std::unique_ptr<btCollisionObject> alone;
     std::vector<uint32_t> members;
     Ref<CharacterController> groupRoot;  // poses the group's object
     bool groupDirty = false;             // a member moved, came or went since the last posing
@@ -129,6 +132,9 @@ public:
     ColliderEntry* EntryOf(const Collider& c);
     // The collider's entry behind a hit: a group's object hit in child `child` gives that member.
     ColliderEntry* EntryOf(const btCollisionObject* o, int child);
+    // Runs the ray from `from` to `to` against the members of group `g` whose boxes it crosses.
+    void RayGroup(const ColliderEntry& g, const btVector3& from, const btVector3& to,
+                  btCollisionWorld::RayResultCallback& cb);
 
     // Brings poses, shapes and bodies up to date with the scene.
     void Sync();

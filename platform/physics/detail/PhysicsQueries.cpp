@@ -29,6 +29,17 @@ struct QueryFilter {
         if (!e || !((mask >> (e->layer & 31)) & 1u) || (e->trigger && !triggers)) return nullptr;
         return e;
     }
+    // For a ray: a group's members are tested here, one by one, as lone colliders; Bullet goes
+    // on to test what this admits.
+    bool Admit(btBroadphaseProxy* p, const btVector3& from, const btVector3& to,
+               btCollisionWorld::RayResultCallback& cb) const {
+        auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+        ColliderEntry* e = Accept(o);
+        if (!e) return false;
+        if (o->getUserIndex() >= 0) return true;
+        world.RayGroup(*e, from, to, cb);
+        return false;
+    }
 };
 
 using detail::ChildOf;
@@ -39,7 +50,7 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
     ClosestRay(const btVector3& a, const btVector3& b, QueryFilter f)
         : ClosestRayResultCallback(a, b), filter(f) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
-        return filter.Accept(static_cast<btCollisionObject*>(p->m_clientObject)) != nullptr;
+        return filter.Admit(p, m_rayFromWorld, m_rayToWorld, const_cast<ClosestRay&>(*this));
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool inWorld) override {
         child = ChildOf(r.m_localShapeInfo);  // only a nearer hit than the last comes here
@@ -57,10 +68,11 @@ struct AllRays : btCollisionWorld::RayResultCallback {
         btVector3 normal;
     };
     QueryFilter filter;
+    btVector3 from, to;
     std::vector<Hit> hits;
-    explicit AllRays(QueryFilter f) : filter(f) {}
+    AllRays(QueryFilter f, const btVector3& a, const btVector3& b) : filter(f), from(a), to(b) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
-        return filter.Accept(static_cast<btCollisionObject*>(p->m_clientObject)) != nullptr;
+        return filter.Admit(p, from, to, const_cast<AllRays&>(*this));
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
                              bool normalInWorldSpace) override {
@@ -184,7 +196,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3
     float range = Range(maxDistance);
     Vector3 dir = glm::normalize(direction);
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * range);
-    AllRays cb({*impl_, layerMask, UseTriggers(triggers)});
+    AllRays cb({*impl_, layerMask, UseTriggers(triggers)}, from, to);
     impl_->dynamics().rayTest(from, to, cb);
     // Equal distances keep the order of the colliders' Bullet objects, as they always have.
     struct Found {
