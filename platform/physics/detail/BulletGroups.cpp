@@ -65,6 +65,7 @@ void BulletWorld::JoinGroup(ColliderEntry& e) {
     e.alone = std::make_unique<btCollisionObject>();
     e.alone->setCollisionShape(e.shape.get());
     e.alone->setUserIndex(static_cast<int>(e.collider->physicsSlot()));
+    e.placedAt = btTransform::getIdentity();  // where a lone object stands until posed
     ColliderEntry& g = *groups_[at];
     static_cast<btCompoundShape&>(*g.shape).addChildShape(btTransform::getIdentity(),
                                                           e.shape.get());
