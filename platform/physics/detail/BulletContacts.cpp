@@ -77,10 +77,7 @@ void BulletWorld::CollectTriggers() {
         if (!e.collider || !e.trigger || !e.object || !e.object->getBroadphaseHandle()) continue;
         OverlapCollector cb(*this, e);
         dynamics_->contactTest(e.object.get(), cb);
-        for (ColliderEntry* g : cb.groups)
-            for (uint32_t slot : g->members)
-                if (entries_[slot].alone)
-                    dynamics_->contactPairTest(e.object.get(), entries_[slot].alone.get(), cb);
+        for (ColliderEntry* g : cb.groups) ContactGroup(*g, *e.object, cb);
         for (ColliderEntry* other : cb.found) {
             ContactPair p;
             p.a = e.ref;

@@ -177,6 +177,30 @@ void BulletWorld::RayGroup(const ColliderEntry& g, const btVector3& from, const 
     }
 }
 
+void BulletWorld::SweepGroup(const ColliderEntry& g, const btConvexShape& shape,
+                             const btTransform& from, const btTransform& to,
+                             btCollisionWorld::ConvexResultCallback& cb) {
+    btVector3 lo, hi, lo2, hi2;
+    shape.getAabb(from, lo, hi);
+    shape.getAabb(to, lo2, hi2);
+    lo.setMin(lo2);
+    hi.setMax(hi2);
+    for (uint32_t slot : g.members) {
+        const ColliderEntry& m = entries_[slot];
+        if (!m.alone) continue;
+        m.shape->getAabb(m.placedAt, lo2, hi2);
+        if (!TestAabbAgainstAabb2(lo, hi, lo2, hi2)) continue;
+        btCollisionWorld::objectQuerySingle(&shape, from, to, m.alone.get(), m.shape.get(),
+                                            m.placedAt, cb, 0);
+    }
+}
+
+void BulletWorld::ContactGroup(const ColliderEntry& g, btCollisionObject& self,
+                               btCollisionWorld::ContactResultCallback& cb) {
+    for (uint32_t slot : g.members)
+        if (entries_[slot].alone) dynamics_->contactPairTest(&self, entries_[slot].alone.get(), cb);
+}
+
 void BulletWorld::PoseGroups() {
     for (auto& g : groups_)
         if (g) PoseGroup(*g);

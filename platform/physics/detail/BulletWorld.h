@@ -135,6 +135,11 @@ public:
     // Runs the ray from `from` to `to` against the members of group `g` whose boxes it crosses.
     void RayGroup(const ColliderEntry& g, const btVector3& from, const btVector3& to,
                   btCollisionWorld::RayResultCallback& cb);
+    // The same for a sweep of `shape`, and for the contacts of `self` (a query's own object).
+    void SweepGroup(const ColliderEntry& g, const btConvexShape& shape, const btTransform& from,
+                    const btTransform& to, btCollisionWorld::ConvexResultCallback& cb);
+    void ContactGroup(const ColliderEntry& g, btCollisionObject& self,
+                      btCollisionWorld::ContactResultCallback& cb);
 
     // Brings poses, shapes and bodies up to date with the scene.
     void Sync();

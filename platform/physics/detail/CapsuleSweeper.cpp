@@ -22,10 +22,18 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     const btCollisionObject* object = nullptr;
     int child = -1;
     btVector3 point, normal;
+    // Set for a cast that may meet a group, whose members are swept one by one.
+    BulletWorld* world = nullptr;
+    const btConvexShape* shape = nullptr;
+    btTransform from, to;
     SweepCallback(std::function<bool(const btCollisionObject*)> b, const btVector3& d)
         : blocks(std::move(b)), dir(d) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
-        return blocks(static_cast<btCollisionObject*>(p->m_clientObject));
+        auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+        if (!blocks(o)) return false;
+        if (o->getUserIndex() >= 0 || !world) return true;
+        world->SweepGroup(*world->EntryOf(o), *shape, from, to, const_cast<SweepCallback&>(*this));
+        return false;
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool inWorld) override {
         btVector3 n =
@@ -48,12 +56,17 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self;
     float deepest = 0;
     btVector3 push{0, 0, 0};
+    std::vector<const btCollisionObject*> groups;  // their members are tested one by one
     PenetrationCallback(std::function<bool(const btCollisionObject*)> b, const btCollisionObject* s)
         : blocks(std::move(b)), self(s) {
         m_closestDistanceThreshold = kGroupQueryReach;
     }
     bool needsCollision(btBroadphaseProxy* p) const override {
-        return blocks(static_cast<btCollisionObject*>(p->m_clientObject));
+        auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+        if (!blocks(o)) return false;
+        if (o->getUserIndex() >= 0) return true;
+        const_cast<PenetrationCallback*>(this)->groups.push_back(o);
+        return false;
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper*, int, int) override {
@@ -68,11 +81,17 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
 
 struct ProbeRay : btCollisionWorld::ClosestRayResultCallback {
     std::function<bool(const btCollisionObject*)> blocks;
+    BulletWorld& world;
     ProbeRay(const btVector3& a, const btVector3& b,
-             std::function<bool(const btCollisionObject*)> f)
-        : ClosestRayResultCallback(a, b), blocks(std::move(f)) {}
+             std::function<bool(const btCollisionObject*)> f, BulletWorld& w)
+        : ClosestRayResultCallback(a, b), blocks(std::move(f)), world(w) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
-        return blocks(static_cast<btCollisionObject*>(p->m_clientObject));
+        auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+        if (!blocks(o)) return false;
+        if (o->getUserIndex() >= 0) return true;
+        world.RayGroup(*world.EntryOf(o), m_rayFromWorld, m_rayToWorld,
+                       const_cast<ProbeRay&>(*this));
+        return false;
     }
 };
 
@@ -106,13 +125,18 @@ CapsuleSweeper::Hit CapsuleSweeper::Cast(const Vector3& from, const Vector3& del
     btTransform a(btQuaternion::getIdentity(), ToBt(from)),
         b(btQuaternion::getIdentity(), ToBt(from + delta));
     SweepCallback cb([this](const btCollisionObject* o) { return Blocks(o); }, ToBt(delta / len));
+    cb.world = &world_;
+    cb.shape = &shape_;
+    cb.from = a;
+    cb.to = b;
     world_.dynamics().convexSweepTest(&shape_, a, b, cb, 0);
-    if (!cb.object) return h;
+    ColliderEntry* entry = cb.object ? world_.EntryOf(cb.object, cb.child) : nullptr;
+    if (!entry) return h;
     h.hit = true;
     h.distance = cb.m_closestHitFraction * len;
     h.point = FromBt(cb.point);
     h.normal = FromBt(cb.normal);
-    h.entry = world_.EntryOf(cb.object, cb.child);
+    h.entry = entry;
     return h;
 }
 
@@ -126,7 +150,7 @@ bool CapsuleSweeper::Walkable(const Hit& h) {
     if (l < kTiny) return false;
     Vector3 top = h.point + away / l * 0.02f + Vector3(0, 0.05f, 0);
     btVector3 a = ToBt(top), b = ToBt(top - Vector3(0, 0.1f, 0));
-    ProbeRay ray(a, b, [this](const btCollisionObject* o) { return Blocks(o); });
+    ProbeRay ray(a, b, [this](const btCollisionObject* o) { return Blocks(o); }, world_);
     world_.dynamics().rayTest(a, b, ray);
     // A ledge counts only if a step could reach it from where the move began.
     return ray.hasHit() && ray.m_hitNormalWorld.normalized().y() >= s_.cosSlope &&
@@ -161,6 +185,8 @@ void CapsuleSweeper::Depenetrate() {
         PenetrationCallback cb([this](const btCollisionObject* o) { return Blocks(o); },
                                self_.object.get());
         world_.dynamics().contactTest(self_.object.get(), cb);
+        for (const btCollisionObject* g : cb.groups)
+            world_.ContactGroup(*world_.EntryOf(g), *self_.object, cb);
         if (cb.deepest > -1e-4f) return;
         pos_ += FromBt(cb.push.normalized()) * (-cb.deepest + s_.skin * 0.5f);
     }
