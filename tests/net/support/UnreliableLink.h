@@ -19,6 +19,12 @@ inline std::uint16_t PortOf(int fd) {
     return ntohs(a.sin_port);
 }
 
+// Timeouts for the two ends of a link below. It loses one datagram in five, so one reliable
+// datagram in a few hundred is lost four or five times in a row, and ENet's resends, each
+// twice as late as the one before, then pass the 5 s after which a peer of the default 10 s
+// timeout is dropped. The tests are about order and duplicates, not about that policy.
+inline constexpr std::uint32_t kLossyLinkTimeoutMs = 120000;
+
 // Forwards between one client and the service, and from the moment it is told to, loses,
 // doubles and swaps datagrams in both directions by a fixed pattern.
 class UnreliableLink {

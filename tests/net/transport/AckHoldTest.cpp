@@ -150,17 +150,19 @@ TEST(AckHold, ReliableTrafficArrivesOnceAndInOrderOverALossyLinkWithHeldAcknowle
     EnetOptions so;
     so.bindHost = "127.0.0.1";
     so.ackHoldMs = 34;  // a send tick
+    so.timeoutMs = testing::kLossyLinkTimeoutMs;
     auto service = EnetTransport::Open(so, nullptr);
     ASSERT_TRUE(service);
     testing::UnreliableLink link(service->BoundPort());
-    auto client = EnetTransport::Open({}, nullptr);  // holds for a state's period
+    EnetOptions co;  // holds for a state's period
+    co.timeoutMs = testing::kLossyLinkTimeoutMs;
+    auto client = EnetTransport::Open(co, nullptr);
     const PeerId up = client->Connect("127.0.0.1:" + std::to_string(link.Port()));
     PeerId down = kNoPeer;
     constexpr int kMessages = 200;
     std::vector<int> atClient, atService;
     int sentDown = 0, sentUp = 0;
-    // A generous limit: the loop ends as soon as everything has arrived, and a loaded
-    // machine can stretch the resends of a lossy link well past their usual few seconds.
+    // The loop ends as soon as everything has arrived; the limit only ends a broken run.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (int pass = 0; std::chrono::steady_clock::now() < end; ++pass) {
         service->Wait(0);

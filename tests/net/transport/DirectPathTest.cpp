@@ -168,10 +168,13 @@ TEST(DirectPath, StatesGoDirectOverALossyLinkAndReliableTrafficStaysWhole) {
     EnetOptions so;
     so.bindHost = "127.0.0.1";
     so.ackHoldMs = 34;
+    so.timeoutMs = testing::kLossyLinkTimeoutMs;
     auto service = EnetTransport::Open(so, nullptr);
     ASSERT_TRUE(service);
     testing::UnreliableLink link(service->BoundPort());
-    auto client = EnetTransport::Open({}, nullptr);
+    EnetOptions co;
+    co.timeoutMs = testing::kLossyLinkTimeoutMs;
+    auto client = EnetTransport::Open(co, nullptr);
     const PeerId up = client->Connect("127.0.0.1:" + std::to_string(link.Port()));
     PeerId down = kNoPeer;
     constexpr int kStates = 300, kReliable = 40;
