@@ -26,7 +26,7 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
         auto* other = world.EntryOf(o);
         if (!other || !(self.moving || other->moving) || !world.PairAllowed(self, *other))
             return false;
-        if (o->getUserIndex() >= 0) return true;
+        if (!IsGroup(o)) return true;
         // Bullet's compound test runs the step's pair tests, which pass over triggers.
         const_cast<OverlapCollector*>(this)->groups.push_back(other);
         return false;

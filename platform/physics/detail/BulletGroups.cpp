@@ -24,7 +24,7 @@ bool BulletWorld::GroupFits(const ColliderEntry& e, bool wanted) const {
 
 ColliderEntry* BulletWorld::EntryOf(const btCollisionObject* o, int child) {
     ColliderEntry* e = EntryOf(o);
-    if (!e || o->getUserIndex() >= 0) return e;
+    if (!e || !IsGroup(o)) return e;
     if (child < 0 || static_cast<size_t>(child) >= e->members.size()) return nullptr;
     ColliderEntry& m = entries_[e->members[child]];
     return m.collider ? &m : nullptr;

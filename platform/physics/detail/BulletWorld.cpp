@@ -104,7 +104,7 @@ bool BulletWorld::PairAllowed(const ColliderEntry& a, const ColliderEntry& b) co
 ColliderEntry* BulletWorld::EntryOf(const btCollisionObject* o) {
     if (!o) return nullptr;
     int slot = o->getUserIndex();
-    if (slot < 0) {
+    if (IsGroup(o)) {
         size_t g = static_cast<size_t>(-(slot + 1));
         return g < groups_.size() ? groups_[g].get() : nullptr;
     }

@@ -50,6 +50,11 @@ inline int ChildOf(const btCollisionWorld::LocalShapeInfo* info) {
 // tests lone objects in a query; at zero it runs the step's pair tests, which pass over
 // triggers. Points that do not touch are dropped by every query.
 constexpr float kGroupQueryReach = 1e-6f;
+// Whether a Bullet object is a group's compound: its user index holds -(group index + 1),
+// where a lone collider's holds its slot.
+inline bool IsGroup(const btCollisionObject* o) {
+    return o->getUserIndex() < 0;
+}
 // Rotations this close are one pose for the sync.
 inline bool SameQuat(const Quaternion& a, const Quaternion& b) {
     return std::abs(glm::dot(a, b)) > 1 - 1e-7f;

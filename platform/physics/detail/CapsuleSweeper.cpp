@@ -31,7 +31,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     bool needsCollision(btBroadphaseProxy* p) const override {
         auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
         if (!blocks(o)) return false;
-        if (o->getUserIndex() >= 0 || !world) return true;
+        if (!IsGroup(o) || !world) return true;
         world->SweepGroup(*world->EntryOf(o), *shape, from, to, const_cast<SweepCallback&>(*this));
         return false;
     }
@@ -64,7 +64,7 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
     bool needsCollision(btBroadphaseProxy* p) const override {
         auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
         if (!blocks(o)) return false;
-        if (o->getUserIndex() >= 0) return true;
+        if (!IsGroup(o)) return true;
         const_cast<PenetrationCallback*>(this)->groups.push_back(o);
         return false;
     }
@@ -88,7 +88,7 @@ struct ProbeRay : btCollisionWorld::ClosestRayResultCallback {
     bool needsCollision(btBroadphaseProxy* p) const override {
         auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
         if (!blocks(o)) return false;
-        if (o->getUserIndex() >= 0) return true;
+        if (!IsGroup(o)) return true;
         world.RayGroup(*world.EntryOf(o), m_rayFromWorld, m_rayToWorld,
                        const_cast<ProbeRay&>(*this));
         return false;

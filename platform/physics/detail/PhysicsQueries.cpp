@@ -20,6 +20,9 @@ namespace {
 // Far enough for any map, short enough that Bullet's float math stays sane.
 constexpr float kLongest = 1e5f;
 
+using detail::ChildOf;
+using detail::IsGroup;
+
 struct QueryFilter {
     BulletWorld& world;
     uint32_t mask;
@@ -36,13 +39,11 @@ struct QueryFilter {
         auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
         ColliderEntry* e = Accept(o);
         if (!e) return false;
-        if (o->getUserIndex() >= 0) return true;
+        if (!IsGroup(o)) return true;
         world.RayGroup(*e, from, to, cb);
         return false;
     }
 };
-
-using detail::ChildOf;
 
 struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
     QueryFilter filter;
@@ -80,7 +81,7 @@ struct AllRays : btCollisionWorld::RayResultCallback {
                                          : r.m_collisionObject->getWorldTransform().getBasis() *
                                                r.m_hitNormalLocal;
         int child = ChildOf(r.m_localShapeInfo);
-        if (r.m_collisionObject->getUserIndex() >= 0) child = -1;  // a mesh's triangles are one
+        if (!IsGroup(r.m_collisionObject)) child = -1;  // a mesh's triangles are one
         auto it = std::find_if(hits.begin(), hits.end(), [&](const Hit& h) {
             return h.object == r.m_collisionObject && h.child == child;
         });
