@@ -66,11 +66,11 @@ void PrintStatus(const vx::net::ServiceStats& now, const vx::net::ServiceStats& 
     // Where a busy service's time goes and how long its socket went unread.
     spdlog::info(
         "loop: read {:.1f}%, flush {:.1f}%, spacing {:.1f}%; slowest read {:.2f} ms, flush {:.2f} ms; "
-        "passes over 2/5/10/20 ms: {}/{}/{}/{}; kernel drops {}",
+        "passes over 2/5/10/20 ms: {}/{}/{}/{}; longest socket wait {:.1f} ms; kernel drops {}",
         100.0 * loop.readSeconds / seconds, 100.0 * loop.flushSeconds / seconds,
         100.0 * loop.spacingSeconds / seconds, loop.slowestRead * 1000.0,
         loop.slowestFlush * 1000.0, loop.longPasses[0], loop.longPasses[1], loop.longPasses[2],
-        loop.longPasses[3], loop.kernelDrops);
+        loop.longPasses[3], loop.longestSocketWait * 1000.0, loop.kernelDrops);
 }
 
 // One line per room under the status line: who plays where. A busy service shows the first

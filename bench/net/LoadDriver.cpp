@@ -433,11 +433,17 @@ void Collect(std::vector<std::unique_ptr<W>>& workers, Row& row) {
     }
 }
 
+constexpr int kPeersPerHost = 4000;  // under ENet's 4095, for the refused and the late
+
 Row RunOnce(const Options& opt, bool bare, int actors) {
     Shared sh;
     sh.opt = opt;
     sh.opt.actors = actors;
     if (bare) sh.opt.tickHz = 0;
+    // An ENet host holds 4095 peers: past that, actors would wait for a slot all run.
+    const int hostsPerPort = bare ? 1 : std::max(opt.serverThreads, 1);
+    sh.opt.ports = std::max(opt.ports, (actors + 64 + kPeersPerHost * hostsPerPort - 1) /
+                                           (kPeersPerHost * hostsPerPort));
     const auto& o = sh.opt;
     Row row;
     row.target = bare ? "bare ENet relay" : "room service";
@@ -593,7 +599,7 @@ int main(int argc, char** argv) {
                  "Stream the player state in its compact form (quantised, strings once a second)");
     Setting(app, "--threads", o.threads, "Driver threads");
     Setting(app, "--connect-rate", o.connectPerSecond);
-    Setting(app, "--ports", o.ports, "UDP ports the server listens on");
+    Setting(app, "--ports", o.ports, "UDP ports the server listens on (at least one per 4,000 players)");
     Setting(app, "--server-threads", o.serverThreads,
             "Server: threads sharing its port (the bare relay always has one)");
     Setting(app, "--tick-hz", o.tickHz, "Server: send ticks per second (0: every update)");

@@ -31,10 +31,10 @@ struct Options {
     double connectPerSecond = 2000;
     bool viaServer = false;
     int active = 0;           // > 0: only the first this many actors send
-    double tickHz = 30;       // the server's send tick; 0: it sends on every update
+    double tickHz = 20;       // the server's send tick; 0: it sends on every update
     int eventsPerUpdate = 0;  // the server's batch of received packets; 0: its default
     int packetBytes = 0;      // the server's packing target; 0: its default
-    int ports = 1;            // the server's UDP ports; actors spread over them
+    int ports = 1;            // the server's UDP ports, more when the actors need; actors spread over them
     int serverThreads = 1;    // the server's --threads
     int ackHoldMs = -1;       // both sides' acknowledgement hold; below 0: their defaults
     double passUsPerPeer = -1;  // the server's --pass-us-per-peer; below 0: its default

@@ -110,6 +110,7 @@ void ServerHost::Run() {
         for (std::size_t k = 0; k < std::size(HostLoopStats::kLongPass); ++k)
             loop_.longPasses[k] += work > HostLoopStats::kLongPass[k];
         loop_.kernelDrops += after.kernelDrops - before.kernelDrops;
+        loop_.longestSocketWait = std::max(loop_.longestSocketWait, after.lastReadWait);
         const double spacing = std::clamp(transport_->WalkedPeers() * passSecondsPerPeer_,
                                           kMinPassSeconds, kMaxPassSpacing);
         const double rest = spacing - (seconds() - top);

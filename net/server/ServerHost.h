@@ -57,6 +57,7 @@ struct HostLoopStats {
     static constexpr double kLongPass[4] = {0.002, 0.005, 0.010, 0.020};
     std::uint64_t longPasses[4] = {};
     std::uint64_t kernelDrops = 0;  // datagrams the kernel dropped at the service's sockets
+    double longestSocketWait = 0;   // the longest a datagram read had waited in the socket
     std::uint64_t datagramsIn = 0;
     std::uint64_t datagramsOut = 0;
     // The same by what they carry (WireKind): acknowledgements, pings, states, calls.

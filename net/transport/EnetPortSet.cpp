@@ -99,6 +99,7 @@ TransportStats EnetPortSet::Stats() const {
         total.readSeconds += s.readSeconds;
         total.flushSeconds += s.flushSeconds;
         total.kernelDrops += s.kernelDrops;
+        total.lastReadWait = std::max(total.lastReadWait, s.lastReadWait);
     }
     total.waitSeconds += waitSeconds_;
     return total;

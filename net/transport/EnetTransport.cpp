@@ -44,6 +44,9 @@ constexpr std::size_t kNumberBytes = sizeof(std::uint32_t);  // little-endian, b
 // The socket not empty for this long: the service is behind, not merely busy or
 // briefly off its core (a shared machine takes it away for tens of milliseconds).
 constexpr std::uint32_t kBehindMs = 100;
+// A datagram read this long after it arrived: the service is behind. Half of what the
+// socket's buffer holds at a busy service's rate, and far past the send tick's slots.
+constexpr double kBehindSeconds = 0.050;
 
 bool ParseAddress(const std::string& text, ENetAddress& out) {
     const auto colon = text.rfind(':');
@@ -364,6 +367,24 @@ void EnetTransport::Service() {
     stats_.readSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
+void EnetTransport::NoteBacklog(std::uint32_t read) {
+    // Behind means what is read now waited in the socket for long, by the kernel's stamps.
+    // A full read after a tick's burst of sends is normal and drains at once; so is a pass
+    // late by the tens of milliseconds a shared machine takes a thread off its core for.
+    lastReadWait_ = batch_ ? batch_->TakeLongestWait() : -1.0;
+    if (lastReadWait_ >= 0) {
+        backlogged_ = lastReadWait_ >= kBehindSeconds;
+        return;
+    }
+    // Without stamps: the socket has not been empty for a while.
+    if (read < kEnetReadBatch) {
+        undrainedSince_ = 0;
+    } else if (undrainedSince_ == 0) {
+        undrainedSince_ = host_->serviceTime | 1;
+    }
+    backlogged_ = undrainedSince_ != 0 && host_->serviceTime - undrainedSince_ >= kBehindMs;
+}
+
 void EnetTransport::ServiceOnce() {
     std::optional<SocketBatch::Scope> batched;
     if (batch_) batched.emplace(*batch_);
@@ -374,14 +395,7 @@ void EnetTransport::ServiceOnce() {
     t_servicing = this;
     int rc = enet_host_service(host_, &ev, 0);
     t_servicing = nullptr;
-    // Behind means the socket has not been empty for a while: one full read after a
-    // tick's burst of sends is normal and drains at once.
-    if (host_->totalReceivedPackets - readBefore < kEnetReadBatch) {
-        undrainedSince_ = 0;
-    } else if (undrainedSince_ == 0) {
-        undrainedSince_ = host_->serviceTime | 1;
-    }
-    backlogged_ = undrainedSince_ != 0 && host_->serviceTime - undrainedSince_ >= kBehindMs;
+    NoteBacklog(host_->totalReceivedPackets - readBefore);
     bool connected = false;
     while (rc > 0) {
         switch (ev.type) {
@@ -543,6 +557,7 @@ TransportStats EnetTransport::Stats() const {
     s.datagramsReceived += host_->totalReceivedPackets;
     s.wireBytesReceived += host_->totalReceivedData;
     s.kernelDrops = KernelDrops();
+    s.lastReadWait = lastReadWait_;
     return s;
 }
 

@@ -98,6 +98,7 @@ private:
     EnetTransport(_ENetHost* host, const EnetOptions& options, bool listening);
     void Service();
     void ServiceOnce();
+    void NoteBacklog(std::uint32_t read);
     void FlushOnce();
     std::uint64_t KernelDrops() const;
     // ENet's intercept hook, for the host being serviced on this thread.
@@ -136,6 +137,7 @@ private:
     bool servicedThisRound_ = false;  // reset by Flush
     bool queued_ = false;             // something waits for Flush to send it
     bool backlogged_ = false;
+    double lastReadWait_ = -1;  // the longest a datagram read by the last pass had waited
     std::uint32_t undrainedSince_ = 0;  // ENet's clock when reads began to stop short of empty
     // ENet walks host->peerCount slots on every service and flush; the window is
     // kept near the peers in use, so the idle cost follows the connections, not the limit.

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <utility>
 #include <vector>
 
 namespace vx::net {
@@ -39,6 +41,7 @@ struct SocketBatch::Slots {
     mmsghdr headers[kDepth];
     iovec vectors[kDepth];
     sockaddr_in addresses[kDepth];
+    alignas(cmsghdr) std::uint8_t control[kDepth][CMSG_SPACE(sizeof(timespec))];  // arrival stamps
     std::uint8_t bytes[kDepth][kSlotBytes];
 };
 
@@ -59,7 +62,12 @@ struct SocketBatch::Kept {
     std::vector<iovec> vectors;
 };
 
-SocketBatch::SocketBatch(int socket) : socket_(socket) {}
+SocketBatch::SocketBatch(int socket) : socket_(socket) {
+    // The kernel stamps each datagram as it arrives; without the stamps the batch still
+    // reads, it only cannot tell how long what it reads has waited.
+    const int on = 1;
+    ::setsockopt(socket_, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+}
 SocketBatch::~SocketBatch() = default;
 
 SocketBatch::Scope::Scope(SocketBatch& batch) : previous_(t_batch) {
@@ -189,11 +197,33 @@ void SocketBatch::Refill() {
         h.msg_namelen = sizeof(sockaddr_in);
         h.msg_iov = &receive_->vectors[k];
         h.msg_iovlen = 1;
+        h.msg_control = receive_->control[k];
+        h.msg_controllen = sizeof receive_->control[k];
     }
     ++counters_.receiveCalls;
     const int n = ::recvmmsg(socket_, receive_->headers, kDepth, MSG_DONTWAIT, nullptr);
     next_ = 0;
     filled_ = n > 0 ? static_cast<std::size_t>(n) : 0;
+    if (filled_ > 0) NoteWait(receive_->headers[0].msg_hdr);  // the oldest of the batch
+}
+
+void SocketBatch::NoteWait(msghdr& header) {
+    for (cmsghdr* c = CMSG_FIRSTHDR(&header); c; c = CMSG_NXTHDR(&header, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_TIMESTAMPNS) continue;
+        timespec arrived{};
+        std::memcpy(&arrived, CMSG_DATA(c), sizeof arrived);
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        // The stamp is wall-clock time: a clock stepped back reads as no wait at all.
+        const double waited = static_cast<double>(now.tv_sec - arrived.tv_sec) +
+                              static_cast<double>(now.tv_nsec - arrived.tv_nsec) * 1e-9;
+        longestWait_ = std::max(longestWait_, std::max(waited, 0.0));
+        return;
+    }
+}
+
+double SocketBatch::TakeLongestWait() {
+    return std::exchange(longestWait_, -1.0);
 }
 
 int SocketBatch::Receive(ENetAddress* address, const iovec* buffers, std::size_t count) {

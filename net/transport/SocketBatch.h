@@ -10,6 +10,7 @@
 
 struct _ENetAddress;
 struct iovec;  // ENet's buffers on Unix are iovecs
+struct msghdr;
 
 namespace vx::net {
 
@@ -44,6 +45,11 @@ public:
     void Commit();
     // Datagrams read from the socket and not yet handed to ENet.
     bool HasBuffered() const { return next_ < filled_; }
+    // The longest a datagram read since the last call had waited in the socket, by the
+    // kernel's arrival stamp; below 0 when nothing stamped was read. A read takes the
+    // oldest first, so this is how far behind the reader is, not a guess from how full
+    // its reads come back.
+    double TakeLongestWait();
 
     struct Counters {
         std::uint64_t sendCalls = 0;
@@ -80,7 +86,10 @@ private:
     void CommitKept();
     void Refill();
 
+    void NoteWait(::msghdr& header);
+
     int socket_;
+    double longestWait_ = -1;
     std::unique_ptr<Slots> send_;
     std::unique_ptr<Slots> receive_;
     std::unique_ptr<Kept> kept_;

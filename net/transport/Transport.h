@@ -40,6 +40,9 @@ struct TransportStats {
     double flushSeconds = 0;
     // Datagrams the kernel dropped for a full receive buffer on this transport's sockets.
     std::uint64_t kernelDrops = 0;
+    // The longest a datagram read by the last pass had waited in the socket, in seconds;
+    // below 0 when that pass read nothing the kernel stamped.
+    double lastReadWait = -1;
 };
 
 class Transport {

@@ -153,5 +153,82 @@ TEST(SocketBatch, DatagramsWrittenInPlaceWaitForTheCommitHoweverManyAndLeaveWhol
     ::close(sender);
 }
 
+
+std::vector<std::uint8_t> ReadThrough(SocketBatch& batch, int fd) {
+    SocketBatch::Scope scope(batch);
+    std::vector<std::uint8_t> bytes(64);
+    ENetBuffer buffer{bytes.data(), bytes.size()};
+    ENetAddress from{};
+    const int n = enet_socket_receive(fd, &from, &buffer, 1);
+    bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return bytes;
+}
+
+TEST(SocketBatch, ReadsTellHowLongTheOldestDatagramHadWaitedInTheSocket) {
+    testing::RawUdp receiver, sender;
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    ASSERT_EQ(::getsockname(receiver.Fd(), reinterpret_cast<sockaddr*>(&bound), &length), 0);
+    SocketBatch batch(receiver.Fd());
+    EXPECT_LT(batch.TakeLongestWait(), 0);  // nothing read yet
+
+    sender.SendTo(ntohs(bound.sin_port), {1});
+    sender.SendTo(ntohs(bound.sin_port), {2});
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    EXPECT_EQ(ReadThrough(batch, receiver.Fd()), std::vector<std::uint8_t>{1});
+    const double old = batch.TakeLongestWait();
+    EXPECT_GE(old, 0.079);
+    EXPECT_LT(old, 10.0);
+    EXPECT_LT(batch.TakeLongestWait(), 0);  // taken: the next read starts afresh
+    // The second came in the same batch: reading it from the buffer is no new wait.
+    EXPECT_EQ(ReadThrough(batch, receiver.Fd()), std::vector<std::uint8_t>{2});
+    EXPECT_LT(batch.TakeLongestWait(), 0);
+
+    sender.SendTo(ntohs(bound.sin_port), {3});
+    pollfd p{receiver.Fd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 1000), 1);
+    EXPECT_EQ(ReadThrough(batch, receiver.Fd()), std::vector<std::uint8_t>{3});
+    const double fresh = batch.TakeLongestWait();
+    EXPECT_GE(fresh, 0);
+    EXPECT_LT(fresh, old);
+}
+
+TEST(SocketBatch, AListeningHostIsBehindOnlyWhileWhatItReadsHadWaitedLong) {
+    auto server = Listening();
+    ASSERT_TRUE(server);
+    auto client = EnetTransport::Open({}, nullptr);
+    const PeerId to = client->Connect("127.0.0.1:" + std::to_string(server->BoundPort()));
+    bool up = false;
+    TransportEvent e;
+    for (int i = 0; i < 5000 && !up; ++i) {
+        server->Wait(1);
+        while (server->Poll(e)) up = up || e.kind == TransportEvent::Kind::Connected;
+        server->Flush();
+        while (client->Poll(e)) {}
+        client->Flush();
+    }
+    ASSERT_TRUE(up);
+    const std::uint8_t byte = 9;
+    auto sendOne = [&] {
+        client->Send(to, Channel::Unreliable, std::span<const std::uint8_t>(&byte, 1));
+        client->Flush();
+    };
+    // Read 80 ms after it came: behind, so a service sheds the states of this pass.
+    sendOne();
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    server->Wait(0);
+    EXPECT_GE(server->Stats().lastReadWait, 0.079);
+    EXPECT_TRUE(server->Backlogged());
+    while (server->Poll(e)) {}
+    server->Flush();
+    // Read as it comes: caught up at once (or, on a machine that kept this thread off its
+    // core for 50 ms, behind by what the stamp says).
+    sendOne();
+    server->Wait(1000);
+    const double waited = server->Stats().lastReadWait;
+    EXPECT_GE(waited, 0);
+    EXPECT_EQ(server->Backlogged(), waited >= 0.050);
+}
+
 }  // namespace
 }  // namespace vx::net

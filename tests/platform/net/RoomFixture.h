@@ -36,6 +36,7 @@ protected:
         std::filesystem::create_directories(contentDir_ / "resources");
         net::ServiceSettings s;
         s.gameVersions = {kVersion};
+        s.flushInterval = 1.0 / 30;  // the relay tick these tests' frame counts allow for
         serviceEndpoint_ = net_.CreateEndpoint(kService);
         service_ = std::make_unique<net::RoomService>(std::move(s), *serviceEndpoint_);
     }
