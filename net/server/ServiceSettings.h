@@ -48,12 +48,12 @@ struct ServiceSettings {
     // The send tick: relayed messages wait for it and leave as one datagram per
     // recipient. 20 Hz: players stream states at 10, so a recipient in a room of 8
     // gets three or four messages a tick for 25 ms of waiting on average (50 at
-    // worst: no state waits for a second tick), small beside the 100 ms a client
-    // smooths states over. 30 Hz waits 8 ms less on average but sends each player
-    // 28 datagrams a second instead of 20, and a core then holds about a quarter
-    // fewer players; the datagram, not the byte, is what a busy service and a
-    // phone's radio pay for. Direct replies (pong, refusals, joins) do not wait.
-    // 0: every update.
+    // worst: no state waits for a second tick), small beside the eighth of a second
+    // a copy takes to close on each state. 30 Hz waits 8 ms less on average but
+    // sends each player 28 datagrams a second instead of 20, and a core then holds
+    // about a quarter fewer players; the datagram, not the byte, is what a busy
+    // service and a phone's radio pay for. Direct replies (pong, refusals, joins)
+    // do not wait. 0: every update.
     double flushInterval = 1.0 / 20;
     // The tick's slots one update sends at most (0: every slot due). A service that fell
     // behind sends one slot a pass and reads between them, rather than leaving its socket
