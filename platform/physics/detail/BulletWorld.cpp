@@ -447,13 +447,20 @@ void BulletWorld::ApplyBody(ColliderEntry& e) {
 void BulletWorld::WriteBack(ColliderEntry& e) {
     auto* rb = btRigidBody::upcast(e.object.get());
     const btTransform& xf = rb->getWorldTransform();
-    Quaternion rot = FromBt(xf.getRotation());
-    Vector3 pos = FromBt(xf.getOrigin()) - rot * e.offset;
     Transform& t = e.body->transform();
-    t.SetPosition(pos);
-    t.SetRotation(rot);
-    e.writtenPos = t.position();
-    e.writtenRot = t.rotation();
+    // A body at rest (asleep, most of them) stands where it was written last: writing the same
+    // pose again would give the same fields and only tell everything below it of a change.
+    if (e.writtenBackStamp == 0 || e.writtenBackStamp != t.chainStamp() ||
+        !SamePose(xf, e.writtenBack)) {
+        Quaternion rot = FromBt(xf.getRotation());
+        Vector3 pos = FromBt(xf.getOrigin()) - rot * e.offset;
+        t.SetPosition(pos);
+        t.SetRotation(rot);
+        e.writtenPos = t.position();
+        e.writtenRot = t.rotation();
+        e.writtenBack = xf;
+        e.writtenBackStamp = t.chainStamp();
+    }
     e.body->SetSimulatedState(FromBt(rb->getLinearVelocity()), FromBt(rb->getAngularVelocity()),
                               rb->getActivationState() == ISLAND_SLEEPING);
 }

@@ -56,6 +56,8 @@ constexpr float kGroupQueryReach = 1e-6f;
 inline bool IsGroup(const btCollisionObject* o) {
     return o->getUserIndex() < 0;
 }
+// Bit for bit the same pose (the box Bullet computes from it is then bit for bit the same too).
+bool SamePose(const btTransform& a, const btTransform& b);
 // Rotations this close are one pose for the sync.
 inline bool SameQuat(const Quaternion& a, const Quaternion& b) {
     return std::abs(glm::dot(a, b)) > 1 - 1e-7f;
@@ -101,6 +103,9 @@ struct ColliderEntry {
     Vector3 offset{0};  // from the posing Transform to the Bullet object, in its axes
     Vector3 writtenPos{0};
     Quaternion writtenRot{1, 0, 0, 0};
+    // A body's pose as last written back, and its transform's chain stamp just after.
+    btTransform writtenBack;
+    uint64_t writtenBackStamp = 0;
     float bodyMass = 0;
     Vector3 preStepVelocity{0};  // for collision reports: the speed of the impact
     bool ignored = false;        // in some pair of `ignoredPairs`: never grouped

@@ -19,13 +19,12 @@ bool SameBits(const btVector3& a, const btVector3& b) {
     return true;
 }
 
-// Bit for bit, as the box Bullet would compute from it is then bit for bit the one it holds.
+}  // namespace
+
 bool SamePose(const btTransform& a, const btTransform& b) {
     return SameBits(a.getOrigin(), b.getOrigin()) && SameBits(a.getBasis()[0], b.getBasis()[0]) &&
            SameBits(a.getBasis()[1], b.getBasis()[1]) && SameBits(a.getBasis()[2], b.getBasis()[2]);
 }
-
-}  // namespace
 
 DynamicsWorld::DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
                              btConstraintSolver* solver, btCollisionConfiguration* config,
