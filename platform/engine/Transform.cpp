@@ -144,6 +144,7 @@ void Transform::Touch() {
 void Transform::MarkChainChanged() {
     if (chainChanged_) return;
     chainChanged_ = true;
+    if (watcher_) watcher_->ChainChanged(watchTag_);
     for (Transform* child : children_) child->MarkChainChanged();
 }
 

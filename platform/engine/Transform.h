@@ -15,6 +15,16 @@ class GameObject;
 
 enum class Space { World, Self };
 
+// Told when a transform's chain changes after its pose was last read: the physics world keeps
+// its colliders' poses this way rather than asking every collider before each step.
+class TransformWatcher {
+public:
+    virtual void ChainChanged(uint32_t tag) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -88,6 +98,15 @@ public:
     // grows: while it stands, the world pose, the lossy scale and the root stand too.
     uint64_t chainStamp() const;
 
+    // One watcher per transform, told with `tag` each time the chain changes after a read of
+    // the pose or the chain stamp (null: none).
+    void SetWatcher(TransformWatcher* watcher, uint32_t tag) {
+        watcher_ = watcher;
+        watchTag_ = tag;
+    }
+    TransformWatcher* watcher() const { return watcher_; }
+    uint32_t watchTag() const { return watchTag_; }
+
 private:
     friend class GameObject;
     friend class World;
@@ -113,6 +132,8 @@ private:
     mutable Vector3 worldPosition_{0};
     mutable Quaternion worldRotation_{1, 0, 0, 0};
     mutable Vector3 worldScale_{1};
+    TransformWatcher* watcher_ = nullptr;
+    uint32_t watchTag_ = 0;
 };
 
 }  // namespace vx

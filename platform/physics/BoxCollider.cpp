@@ -12,8 +12,7 @@ ColliderShape BoxCollider::Shape() const {
 }
 
 bool BoxCollider::ShapeIs(const ColliderShape& s) const {
-    return s.kind == ColliderShape::Kind::Box && s.center == center && s.size == size &&
-           s.UnusedAtDefaults();
+    return s.kind == ColliderShape::Kind::Box && s.center == center && s.size == size;
 }
 
 }  // namespace vx

@@ -15,7 +15,7 @@ ColliderShape CapsuleCollider::Shape() const {
 
 bool CapsuleCollider::ShapeIs(const ColliderShape& s) const {
     return s.kind == ColliderShape::Kind::Capsule && s.center == center && s.radius == radius &&
-           s.height == height && s.direction == direction && s.UnusedAtDefaults();
+           s.height == height && s.direction == direction;
 }
 
 }  // namespace vx

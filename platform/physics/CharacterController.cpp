@@ -22,7 +22,7 @@ ColliderShape CharacterController::Shape() const {
 
 bool CharacterController::ShapeIs(const ColliderShape& s) const {
     return s.kind == ColliderShape::Kind::Capsule && s.center == center && s.radius == radius &&
-           s.height == std::max(height, 2 * radius) && s.direction == 1 && s.UnusedAtDefaults();
+           s.height == std::max(height, 2 * radius) && s.direction == 1;
 }
 
 void CharacterController::OnEnable() {

@@ -21,8 +21,9 @@ public:
 
     // The geometry the physics world, the navigation mesh and the renderer use.
     virtual ColliderShape Shape() const = 0;
-    // Whether Shape() would give `s`, without building it: the physics world asks this of every
-    // collider before each step, and almost all of them stand as they were.
+    // Whether Shape() would give `s`, a shape it gave before, without building it: the physics
+    // world asks this of every collider before each step, and almost all of them stand as they
+    // were. As `s` came from Shape(), only the fields this kind fills need comparing.
     virtual bool ShapeIs(const ColliderShape& s) const { return Shape() == s; }
 
     // The body this collider moves with: on its own object or an ancestor.

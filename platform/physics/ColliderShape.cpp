@@ -77,20 +77,6 @@ std::string ColliderShape::Problem() const {
     return "unknown shape";
 }
 
-bool ColliderShape::UnusedAtDefaults() const {
-    const ColliderShape d;
-    if (!invalid.empty()) return false;
-    if (kind != Kind::Triangles && (!vertices.empty() || !triangles.empty())) return false;
-    switch (kind) {
-        case Kind::Sphere:
-            return size == d.size && height == d.height && direction == d.direction;
-        case Kind::Capsule:
-            return size == d.size;
-        default:
-            return radius == d.radius && height == d.height && direction == d.direction;
-    }
-}
-
 void ColliderShape::LocalBox(Vector3& lo, Vector3& hi) const {
     switch (kind) {
         case Kind::Box:

@@ -23,9 +23,6 @@ struct ColliderShape {
     std::vector<int> triangles;     // Triangles: three indices each
     std::string invalid;            // set when the content named no known shape
     bool operator==(const ColliderShape&) const = default;
-    // The fields a primitive of this kind does not use stand at their defaults, as a collider's
-    // Shape() leaves them: with that, comparing the used fields compares the whole.
-    bool UnusedAtDefaults() const;
 
     // Empty when the shape is usable; otherwise why not (zero, negative or non-finite sizes).
     std::string Problem() const;

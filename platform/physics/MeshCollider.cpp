@@ -26,7 +26,7 @@ ColliderShape MeshCollider::Shape() const {
 
 bool MeshCollider::ShapeIs(const ColliderShape& s) const {
     using Kind = ColliderShape::Kind;
-    if (s.center != center || s.size != size || !s.UnusedAtDefaults()) return false;
+    if (s.center != center || s.size != size) return false;
     if (shape == "box") return s.kind == Kind::Box;
     if (shape == "ramp") return s.kind == Kind::Ramp;
     if (shape == "cylinder") return s.kind == Kind::Cylinder;

@@ -12,8 +12,7 @@ ColliderShape SphereCollider::Shape() const {
 }
 
 bool SphereCollider::ShapeIs(const ColliderShape& s) const {
-    return s.kind == ColliderShape::Kind::Sphere && s.center == center && s.radius == radius &&
-           s.UnusedAtDefaults();
+    return s.kind == ColliderShape::Kind::Sphere && s.center == center && s.radius == radius;
 }
 
 }  // namespace vx

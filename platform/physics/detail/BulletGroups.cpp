@@ -220,6 +220,7 @@ void BulletWorld::MarkIgnored() {
         if (ignored == e.ignored) continue;
         e.ignored = ignored;
         e.stamp = 0;  // the next sync moves it into or out of its group
+        MarkStale(static_cast<uint32_t>(i));
     }
 }
 

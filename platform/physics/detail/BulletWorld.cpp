@@ -2,6 +2,7 @@
 #include "BulletWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/engine/GameObject.h"
@@ -76,7 +77,10 @@ BulletWorld::BulletWorld(World& world) : world_(world) {
 
 BulletWorld::~BulletWorld() {
     // Members first: the last to leave a group takes the group's object with it.
-    for (auto& e : entries_) Drop(e);
+    for (auto& e : entries_) {
+        if (e.collider) Unwatch(e);
+        Drop(e);
+    }
     for (auto& g : groups_)
         if (g) Drop(*g);
 }
@@ -130,13 +134,14 @@ void BulletWorld::Add(Collider& c) {
     }
     ColliderEntry& e = entries_[slot];
     e = ColliderEntry{};
-    ++structure_;
+    StructureChanged();
     e.collider = &c;
     e.go = &c.gameObject();
     e.ref = Ref<Collider>(&c);
     e.id = PackId(c.Id());
     for (const auto& [a, b] : ignoredPairs) e.ignored = e.ignored || a == e.id || b == e.id;
     c.slot_ = slot;
+    Watch(e);
     Refresh(e);
 }
 
@@ -149,7 +154,8 @@ void BulletWorld::Refresh(ColliderEntry& e) {
 void BulletWorld::Remove(Collider& c) {
     ColliderEntry* e = EntryOf(c);
     if (!e) return;
-    ++structure_;
+    StructureChanged();
+    Unwatch(*e);
     Drop(*e);
     *e = ColliderEntry{};
     free_.push_back(c.slot_);
@@ -441,38 +447,102 @@ void BulletWorld::ApplyBody(ColliderEntry& e) {
 void BulletWorld::WriteBack(ColliderEntry& e) {
     auto* rb = btRigidBody::upcast(e.object.get());
     const btTransform& xf = rb->getWorldTransform();
-    Quaternion rot = FromBt(xf.getRotation());
-    Vector3 pos = FromBt(xf.getOrigin()) - rot * e.offset;
     Transform& t = e.body->transform();
-    t.SetPosition(pos);
-    t.SetRotation(rot);
-    e.writtenPos = t.position();
-    e.writtenRot = t.rotation();
+    // A body at rest (asleep, most of them) stands where it was written last: writing the same
+    // pose again would give the same fields and only tell everything below it of a change.
+    if (e.writtenBackStamp == 0 || e.writtenBackStamp != t.chainStamp() ||
+        !SamePose(xf, e.writtenBack)) {
+        Quaternion rot = FromBt(xf.getRotation());
+        Vector3 pos = FromBt(xf.getOrigin()) - rot * e.offset;
+        t.SetPosition(pos);
+        t.SetRotation(rot);
+        e.writtenPos = t.position();
+        e.writtenRot = t.rotation();
+        e.writtenBack = xf;
+        e.writtenBackStamp = t.chainStamp();
+    }
     e.body->SetSimulatedState(FromBt(rb->getLinearVelocity()), FromBt(rb->getAngularVelocity()),
                               rb->getActivationState() == ISLAND_SLEEPING);
 }
 
+void BulletWorld::ChainChanged(uint32_t slot) {
+    for (uint32_t s = slot; s != 0; s = entries_[s].nextOnTransform) MarkStale(s);
+}
+
+void BulletWorld::Watch(ColliderEntry& e) {
+    Transform& t = e.go->transform();
+    const uint32_t slot = e.collider->physicsSlot();
+    e.nextOnTransform = 0;
+    if (t.watcher() != this) {
+        t.SetWatcher(this, slot);
+        return;
+    }
+    uint32_t last = t.watchTag();
+    while (entries_[last].nextOnTransform != 0) last = entries_[last].nextOnTransform;
+    entries_[last].nextOnTransform = slot;
+}
+
+void BulletWorld::Unwatch(ColliderEntry& e) {
+    Transform& t = e.go->transform();
+    const uint32_t slot = e.collider->physicsSlot();
+    if (slot / 64 < stale_.size()) stale_[slot / 64] &= ~(uint64_t(1) << (slot % 64));
+    if (t.watcher() != this) return;
+    if (t.watchTag() == slot) {
+        if (e.nextOnTransform != 0)
+            t.SetWatcher(this, e.nextOnTransform);
+        else
+            t.SetWatcher(nullptr, 0);
+    } else {
+        for (uint32_t s = t.watchTag(); s != 0; s = entries_[s].nextOnTransform)
+            if (entries_[s].nextOnTransform == slot) {
+                entries_[s].nextOnTransform = e.nextOnTransform;
+                break;
+            }
+    }
+    e.nextOnTransform = 0;
+}
+
+bool BulletWorld::FieldsStand(const ColliderEntry& e) const {
+    // A body takes its pushes every step, and its collider follows the body's own fields.
+    const Collider& c = *e.collider;
+    return e.stamp != 0 && !e.attached && e.structureSeen == structure_ &&
+           e.trigger == c.isTrigger && e.layer == e.go->layer() && c.ShapeIs(e.rawShape);
+}
+
 void BulletWorld::Sync() {
-    // Most entries stand still and are dismissed on their collider, object and transform; the
-    // time goes in reaching those, so they are fetched a few entries ahead, all at once.
     MarkIgnored();
     const size_t n = entries_.size();
+    if (resyncAll_) {
+        for (size_t i = 1; i < n; ++i)
+            if (entries_[i].collider) MarkStale(static_cast<uint32_t>(i));
+        resyncAll_ = false;
+    }
+    stale_.resize((n + 63) / 64);
+    // Colliders' shapes, triggers and layers are plain fields that nobody reports changing, so
+    // the entries whose transforms stand are dismissed on those; their objects are fetched a
+    // few entries ahead, as the time goes in reaching them.
     constexpr size_t kAhead = 4;
     for (size_t i = 1; i < n; ++i) {
         if (i + kAhead < n && entries_[i + kAhead].collider) {
             const ColliderEntry& next = entries_[i + kAhead];
             const char* c = reinterpret_cast<const char*>(next.collider);
-            const char* go = reinterpret_cast<const char*>(next.go);
-            const char* t = reinterpret_cast<const char*>(&next.go->transform());
             __builtin_prefetch(c);
             __builtin_prefetch(c + 64);
-            __builtin_prefetch(go + 64);
-            __builtin_prefetch(t);
-            __builtin_prefetch(t + 64);
-            __builtin_prefetch(t + 128);
+            __builtin_prefetch(reinterpret_cast<const char*>(next.go) + 64);
         }
-        if (entries_[i].collider) SyncEntry(entries_[i]);
+        const ColliderEntry& e = entries_[i];
+        if (!e.collider || (stale_[i / 64] >> (i % 64) & 1) || FieldsStand(e)) continue;
+        MarkStale(static_cast<uint32_t>(i));
     }
+    // In slot order, as a walk of every entry would meet them: Bullet hears of the changes in
+    // the same order.
+    syncing_.swap(stale_);
+    stale_.assign(syncing_.size(), 0);
+    for (size_t w = 0; w < syncing_.size(); ++w)
+        for (uint64_t bits = syncing_[w]; bits != 0; bits &= bits - 1) {
+            const size_t i = w * 64 + static_cast<size_t>(std::countr_zero(bits));
+            if (i < entries_.size() && entries_[i].collider) SyncEntry(entries_[i]);
+        }
     PoseGroups();
     syncedFrame_ = world_.time().frameCount;
     syncedStep_ = world_.time().physicsStepCount;

@@ -13,6 +13,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/engine/Ref.h"
+#include "platform/engine/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ColliderShape.h"
 #include "platform/physics/Collision.h"
@@ -55,6 +56,8 @@ constexpr float kGroupQueryReach = 1e-6f;
 inline bool IsGroup(const btCollisionObject* o) {
     return o->getUserIndex() < 0;
 }
+// Bit for bit the same pose (the box Bullet computes from it is then bit for bit the same too).
+bool SamePose(const btTransform& a, const btTransform& b);
 // Rotations this close are one pose for the sync.
 inline bool SameQuat(const Quaternion& a, const Quaternion& b) {
     return std::abs(glm::dot(a, b)) > 1 - 1e-7f;
@@ -100,6 +103,9 @@ struct ColliderEntry {
     Vector3 offset{0};  // from the posing Transform to the Bullet object, in its axes
     Vector3 writtenPos{0};
     Quaternion writtenRot{1, 0, 0, 0};
+    // A body's pose as last written back, and its transform's chain stamp just after.
+    btTransform writtenBack;
+    uint64_t writtenBackStamp = 0;
     float bodyMass = 0;
     Vector3 preStepVelocity{0};  // for collision reports: the speed of the impact
     bool ignored = false;        // in some pair of `ignoredPairs`: never grouped
@@ -114,6 +120,8 @@ struct ColliderEntry {
     std::vector<uint32_t> members;
     Ref<CharacterController> groupRoot;  // poses the group's object
     bool groupDirty = false;             // a member moved, came or went since the last posing
+    // The next entry on the same object: its transform's watcher names the first of them.
+    uint32_t nextOnTransform = 0;
     bool InWorld() const { return object != nullptr || group != 0; }
 };
 
@@ -125,7 +133,7 @@ struct ContactPair {
     Vector3 velocityA{0}, velocityB{0};
 };
 
-class BulletWorld {
+class BulletWorld final : private TransformWatcher {
 public:
     explicit BulletWorld(World& world);
     ~BulletWorld();
@@ -156,7 +164,10 @@ public:
 
     bool PairAllowed(const ColliderEntry& a, const ColliderEntry& b) const;
     // A body or character appeared, went or changed: attachments are looked up again.
-    void StructureChanged() { ++structure_; }
+    void StructureChanged() {
+        ++structure_;
+        resyncAll_ = true;
+    }
     bool LayersCollide(int a, int b) const { return (matrix_[a & 31] >> (b & 31)) & 1u; }
     void SetLayersCollide(int a, int b, bool on);
     std::set<std::pair<uint64_t, uint64_t>> ignoredPairs;
@@ -173,6 +184,16 @@ private:
     void Build(ColliderEntry& e, BodyMode mode, const ColliderShape& shape);
     void Drop(ColliderEntry& e);
     void SyncEntry(ColliderEntry& e);
+    // Told by the transform of entry `slot`'s object; marks every entry on that object.
+    void ChainChanged(uint32_t slot) override;
+    void Watch(ColliderEntry& e);
+    void Unwatch(ColliderEntry& e);
+    void MarkStale(uint32_t slot) {
+        if (slot / 64 >= stale_.size()) stale_.resize(slot / 64 + 1);
+        stale_[slot / 64] |= uint64_t(1) << (slot % 64);
+    }
+    // Whether a sync would find nothing to do for an entry whose transform has not changed.
+    bool FieldsStand(const ColliderEntry& e) const;
     // Nothing the sync reads has changed since the entry last synced whole.
     bool Unchanged(const ColliderEntry& e, const Collider& c, BodyMode mode, uint64_t stamp) const;
     void RefreshAttachment(ColliderEntry& e);
@@ -215,6 +236,10 @@ private:
     std::vector<Event> events_;
     int64_t syncedFrame_ = -1, syncedStep_ = -1;
     uint64_t structure_ = 0;
+    // Entries the next sync looks at in full, by slot bit: their transforms changed (as their
+    // watchers tell) or they are new. The rest are dismissed on their own fields.
+    std::vector<uint64_t> stale_, syncing_;
+    bool resyncAll_ = false;  // attachments are to be looked up again for every entry
 };
 
 // Builds the Bullet shape for `s` (scale already applied); null when it cannot.

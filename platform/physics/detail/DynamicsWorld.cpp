@@ -19,13 +19,12 @@ bool SameBits(const btVector3& a, const btVector3& b) {
     return true;
 }
 
-// Bit for bit, as the box Bullet would compute from it is then bit for bit the one it holds.
+}  // namespace
+
 bool SamePose(const btTransform& a, const btTransform& b) {
     return SameBits(a.getOrigin(), b.getOrigin()) && SameBits(a.getBasis()[0], b.getBasis()[0]) &&
            SameBits(a.getBasis()[1], b.getBasis()[1]) && SameBits(a.getBasis()[2], b.getBasis()[2]);
 }
-
-}  // namespace
 
 DynamicsWorld::DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
                              btConstraintSolver* solver, btCollisionConfiguration* config,
@@ -40,27 +39,50 @@ void DynamicsWorld::Rebound(ColliderEntry& e) {
     e.boundedAt = o->getWorldTransform();
 }
 
+void DynamicsWorld::Keep(btBroadphaseProxy* handle) {
+    // Handed the box it already holds, the broadphase only counts the call and moves the proxy
+    // to the head of the newest stage; that is done here without its general update. A proxy
+    // in the fixed tree, or a box its leaf no longer holds, goes through the broadphase.
+    auto& bp = static_cast<btDbvtBroadphase&>(*getBroadphase());
+    auto* p = static_cast<btDbvtProxy*>(handle);
+    if (p->stage == btDbvtBroadphase::STAGECOUNT ||
+        !p->leaf->volume.Contain(btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax))) {
+        const btVector3 lo = p->m_aabbMin, hi = p->m_aabbMax;
+        bp.setAabb(p, lo, hi, m_dispatcher1);
+        return;
+    }
+    ++bp.m_updates_call;
+    btDbvtProxy*& from = bp.m_stageRoots[p->stage];
+    if (p->links[0])
+        p->links[0]->links[1] = p->links[1];
+    else
+        from = p->links[1];
+    if (p->links[1]) p->links[1]->links[0] = p->links[0];
+    btDbvtProxy*& to = bp.m_stageRoots[bp.m_stageCurrent];
+    p->stage = bp.m_stageCurrent;
+    p->links[0] = nullptr;
+    p->links[1] = to;
+    if (to) to->links[0] = p;
+    to = p;
+}
+
 void DynamicsWorld::updateAabbs() {
     // The broadphase hears of every object each step, even of a box it already holds: its
     // tree of boxes left alone for two steps makes a slower pair search for the moving ones.
-    auto keep = [this](btBroadphaseProxy* p) {
-        const btVector3 lo = p->m_aabbMin, hi = p->m_aabbMax;
-        getBroadphase()->setAabb(p, lo, hi, m_dispatcher1);
-    };
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* o = m_collisionObjects[i];
         ColliderEntry* e = owner_.EntryOf(o);
         // A static piece is re-bounded by the sync whenever it moves, so its stored box
         // stands without a look at its pose.
         if (e && e->mode == BodyMode::Static && e->bounded) {
-            keep(o->getBroadphaseHandle());
+            Keep(o->getBroadphaseHandle());
             continue;
         }
         if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
         if (!e)
             updateSingleAabb(o);
         else if (e->bounded && SamePose(o->getWorldTransform(), e->boundedAt))
-            keep(o->getBroadphaseHandle());
+            Keep(o->getBroadphaseHandle());
         else
             Rebound(*e);
     }

@@ -21,6 +21,8 @@ public:
     // Bounds the entry's object where it now stands and remembers that pose.
     void Rebound(ColliderEntry& e);
     void updateAabbs() override;
+    // Tells the broadphase that the proxy's box stands, as setAabb with that box would.
+    void Keep(btBroadphaseProxy* proxy);
     void saveKinematicState(btScalar timeStep) override;
     // Both ways in keep the list of kinematic bodies.
     void addRigidBody(btRigidBody* body) override;

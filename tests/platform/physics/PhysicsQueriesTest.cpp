@@ -252,6 +252,89 @@ TEST_F(PhysicsQueries, ChangesToARestingColliderReachTheNextQuery) {
     }
 }
 
+// The sync looks in full only at colliders whose transform chain reported a change: a change
+// made anywhere above a collider, or to one of several colliders on one object, must still be
+// met by the next query and the next step. Each case stands away from the ray along z at
+// x = 1.2 and returns the object its change puts there.
+TEST_F(PhysicsQueries, ChangesAboveAColliderOrBesideItOnItsObjectReachTheNextQuery) {
+    struct Case {
+        const char* name;
+        std::function<GameObject&(GameObject&)> make;  // under the case's root; what is hit
+        std::function<void(GameObject&, GameObject&)> change;  // root, the collider's object
+    };
+    auto child = [this](GameObject& parent, const char* name) -> GameObject& {
+        GameObject& go = world.CreateGameObject(name);
+        go.transform().SetParent(&parent.transform(), false);
+        return go;
+    };
+    auto boxUnder = [&](GameObject& root) -> GameObject& {
+        GameObject& go = child(child(root, "Middle"), "Box");
+        go.AddComponent<BoxCollider>();
+        return go;
+    };
+    // Two boxes on one object, the first made far too small to be met.
+    auto pair = [](GameObject& root) -> GameObject& {
+        root.AddComponent<BoxCollider>().size = Vector3(0.01f);
+        root.AddComponent<BoxCollider>();
+        return root;
+    };
+    auto colliders = [](GameObject& go) { return go.GetComponents<BoxCollider>(); };
+    const std::vector<Case> cases = {
+        {"grandparent moved", boxUnder,
+         [](GameObject& root, GameObject&) {
+             root.transform().SetPosition(root.transform().position() + Vector3(1.2f, 0, 0));
+         }},
+        {"parent turned", boxUnder,
+         [](GameObject&, GameObject& box) {
+             box.transform().SetLocalPosition({0, 0, 1.2f});
+             box.transform().parent()->SetLocalRotation(math::Euler(0, 90, 0));
+         }},
+        {"grandparent scaled", boxUnder,
+         [](GameObject& root, GameObject&) { root.transform().SetLocalScale({3, 1, 1}); }},
+        {"moved to another parent", boxUnder,
+         [this](GameObject& root, GameObject& box) {
+             GameObject& other = world.CreateGameObject("Other");
+             other.transform().SetPosition(root.transform().position() + Vector3(1.2f, 0, 0));
+             box.transform().SetParent(&other.transform(), false);
+         }},
+        {"first of two disabled, then moved", pair,
+         [&](GameObject& root, GameObject&) {
+             colliders(root)[0]->SetEnabled(false);
+             Run(0.1f);
+             root.transform().SetPosition(root.transform().position() + Vector3(1.2f, 0, 0));
+         }},
+        {"second of two disabled and enabled, then moved", pair,
+         [&](GameObject& root, GameObject&) {
+             colliders(root)[1]->SetEnabled(false);
+             Run(0.1f);
+             colliders(root)[1]->SetEnabled(true);
+             Run(0.1f);
+             root.transform().SetPosition(root.transform().position() + Vector3(1.2f, 0, 0));
+         }},
+    };
+    const Vector3 origin{1.2f, 0, 0};
+    float x = 0;
+    for (const Case& c : cases) {
+        x += 100;  // each case far from the others
+        GameObject& root = world.CreateGameObject(c.name);
+        root.transform().SetPosition({x, 0, 5});
+        GameObject& hitObject = c.make(root);
+        Run(0.1f);
+        const Vector3 from = origin + Vector3(x, 0, 0);
+        EXPECT_FALSE(physics->Raycast(from, {0, 0, 1}, 10)) << c.name;
+        c.change(root, hitObject);
+        world.Step(0.001f);  // a frame without a physics step: the query syncs
+        RaycastHit hit;
+        EXPECT_TRUE(physics->Raycast(from, {0, 0, 1}, hit, 10)) << c.name;
+        EXPECT_EQ(hit.gameObject(), &hitObject) << c.name;
+        // The step meets it there too: a crate dropped onto it comes to rest on it.
+        GameObject& crate = Crate("Crate", from + Vector3(0, 2, 5));
+        Run(1.0f);
+        EXPECT_NEAR(crate.transform().position().y, 1.0f, 0.05f) << c.name;
+        world.Destroy(crate);
+    }
+}
+
 TEST_F(PhysicsQueries, BadInputIsRefusedWithALogLineAndTheWorldStaysUsable) {
     const float nan = std::nanf("");
     Box("Wall", {0, 0, 5}, {1, 1, 1});

@@ -26,6 +26,28 @@ TEST_F(Rigidbodies, FallOntoTheFloorAndComeToRest) {
     EXPECT_GT(crate.transform().position().y, 2);
 }
 
+// A body asleep is not written back while it stands, yet whatever code does to its transform
+// is still answered: a new pose is taken up, a non-finite one is replaced by the body's own.
+TEST_F(Rigidbodies, ABodyAsleepTakesAPoseGivenByCodeAndRefusesANonFiniteOne) {
+    Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject& crate = Crate("Crate", {0, 0.6f, 0});
+    auto& rb = *crate.GetComponent<Rigidbody>();
+    Run(4);
+    ASSERT_TRUE(rb.IsSleeping());
+    crate.transform().SetPosition({3, 0.5f, 0});
+    crate.transform().SetRotation(math::Euler(0, 30, 0));
+    Run(1);
+    EXPECT_NEAR(crate.transform().position().x, 3, 0.01f);
+    EXPECT_NEAR(crate.transform().eulerAngles().y, 30, 0.5f);
+    ASSERT_TRUE(physics->Raycast({3, 5, 0}, {0, -1, 0}));
+    Run(3);
+    ASSERT_TRUE(rb.IsSleeping());
+    const Vector3 rest = crate.transform().position();
+    crate.transform().SetPosition(Vector3(std::numeric_limits<float>::quiet_NaN()));
+    world.Step(0.02f);
+    EXPECT_EQ(crate.transform().position(), rest);
+}
+
 TEST_F(Rigidbodies, RelativeForcesFollowTheFacingAndAKinematicBodyStopsWhereItIs) {
     GameObject& crate = Crate("Crate", {0, 10, 0});
     crate.transform().SetRotation(math::Euler(0, 90, 0));  // forward is now +x
