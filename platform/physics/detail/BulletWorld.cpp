@@ -239,6 +239,7 @@ void BulletWorld::Build(ColliderEntry& e, BodyMode mode, const ColliderShape& sh
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, e.shape.get(), inertia);
         auto body = std::make_unique<btRigidBody>(info);
         e.bodyMass = mass;
+        e.dampedFrom = Vector3(std::numeric_limits<float>::quiet_NaN());  // a new body: undamped
         if (!dynamic) {
             body->setCollisionFlags(body->getCollisionFlags() |
                                     btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -424,7 +425,13 @@ void BulletWorld::ApplyBody(ColliderEntry& e) {
         if (drag <= 0 || dt <= 0) return 0.0f;
         return std::clamp(1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt), 0.0f, 1.0f);
     };
-    rb->setDamping(damping(body.drag), damping(body.angularDrag));
+    // Worked out again only when the drags or the step change: the powers cost more than the
+    // rest of a body's sync.
+    const Vector3 from(body.drag, body.angularDrag, dt);
+    if (from != e.dampedFrom) {
+        rb->setDamping(damping(body.drag), damping(body.angularDrag));
+        e.dampedFrom = from;
+    }
     if (p.velocitySet) {
         rb->setLinearVelocity(ToBt(body.velocity()));
         rb->setAngularVelocity(ToBt(body.angularVelocity()));

@@ -107,6 +107,8 @@ struct ColliderEntry {
     btTransform writtenBack;
     uint64_t writtenBackStamp = 0;
     float bodyMass = 0;
+    // The body's drags and step length its Bullet damping was worked out from (NaN: never).
+    Vector3 dampedFrom{std::numeric_limits<float>::quiet_NaN()};
     Vector3 preStepVelocity{0};  // for collision reports: the speed of the impact
     bool ignored = false;        // in some pair of `ignoredPairs`: never grouped
     // A character's solid moving colliders share one Bullet object (a compound), so a step

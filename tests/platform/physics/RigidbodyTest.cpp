@@ -48,6 +48,24 @@ TEST_F(Rigidbodies, ABodyAsleepTakesAPoseGivenByCodeAndRefusesANonFiniteOne) {
     EXPECT_EQ(crate.transform().position(), rest);
 }
 
+// Drag slows a body by a factor of 1 / (1 + drag * dt) a step, and a drag changed at run time
+// takes hold at the next step.
+TEST_F(Rigidbodies, DragSlowsABodyAndAChangeOfDragTakesHoldAtOnce) {
+    GameObject& crate = Crate("Crate", {0, 10, 0});
+    auto& rb = *crate.GetComponent<Rigidbody>();
+    rb.useGravity = false;
+    rb.SetVelocity({10, 0, 0});
+    Run(0.2f);
+    EXPECT_NEAR(rb.velocity().x, 10, 1e-3f);  // no drag: no loss
+    rb.drag = 5;
+    world.Step(0.02f);
+    EXPECT_NEAR(rb.velocity().x, 10 / (1 + 5 * 0.02f), 0.05f);
+    rb.drag = 0;
+    const float before = rb.velocity().x;
+    Run(0.2f);
+    EXPECT_NEAR(rb.velocity().x, before, 1e-3f);
+}
+
 TEST_F(Rigidbodies, RelativeForcesFollowTheFacingAndAKinematicBodyStopsWhereItIs) {
     GameObject& crate = Crate("Crate", {0, 10, 0});
     crate.transform().SetRotation(math::Euler(0, 90, 0));  // forward is now +x
