@@ -46,6 +46,7 @@ Simulation::Simulation(SimOptions options)
     serviceEndpoint_ = net_.CreateEndpoint(kService);
     net::ServiceSettings s;
     s.gameVersions = {kVersion};
+    if (options_.sendRate > 0) s.flushInterval = 1.0 / options_.sendRate;
     service_ = std::make_unique<net::RoomService>(std::move(s), *serviceEndpoint_);
 }
 

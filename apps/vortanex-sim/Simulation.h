@@ -31,6 +31,7 @@ struct SimOptions {
     double reorder = 0;  // probability a datagram is held back behind later ones
     std::string out;     // folder for the event logs; empty: none written
     double frameTime = 1.0 / 30;
+    double sendRate = 0;  // the room service's send ticks per second; 0: its default
     double maxSecondsPerRound = 600;  // game time; a round that takes longer ends the run
     // Kills per player and minute credited by a referee instead of by weapons; 0: none.
     double scriptedKillsPerMinute = 0;

@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
     app.add_option("--frame-time", o.frameTime, "Seconds of game time per frame")
         ->capture_default_str()
         ->check(CLI::Range(0.001, 0.1));
+    app.add_option("--send-rate", o.sendRate,
+                   "The room service's send ticks per second (0: the service's default)")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 1000.0));
     app.add_option("--max-round-seconds", o.maxSecondsPerRound,
                    "Game seconds a round may take before the run gives up")
         ->capture_default_str()
