@@ -519,11 +519,6 @@ bool BulletWorld::FieldsStand(const ColliderEntry& e) const {
 void BulletWorld::Sync() {
     MarkIgnored();
     const size_t n = entries_.size();
-    if (resyncAll_) {
-        for (size_t i = 1; i < n; ++i)
-            if (entries_[i].collider) MarkStale(static_cast<uint32_t>(i));
-        resyncAll_ = false;
-    }
     stale_.resize((n + 63) / 64);
     // Colliders' shapes, triggers and layers are plain fields that nobody reports changing, so
     // the entries whose transforms stand are dismissed on those; their objects are fetched a

@@ -166,10 +166,8 @@ public:
 
     bool PairAllowed(const ColliderEntry& a, const ColliderEntry& b) const;
     // A body or character appeared, went or changed: attachments are looked up again.
-    void StructureChanged() {
-        ++structure_;
-        resyncAll_ = true;
-    }
+    // Every entry then fails `FieldsStand` and is synced in full once.
+    void StructureChanged() { ++structure_; }
     bool LayersCollide(int a, int b) const { return (matrix_[a & 31] >> (b & 31)) & 1u; }
     void SetLayersCollide(int a, int b, bool on);
     std::set<std::pair<uint64_t, uint64_t>> ignoredPairs;
@@ -241,7 +239,6 @@ private:
     // Entries the next sync looks at in full, by slot bit: their transforms changed (as their
     // watchers tell) or they are new. The rest are dismissed on their own fields.
     std::vector<uint64_t> stale_, syncing_;
-    bool resyncAll_ = false;  // attachments are to be looked up again for every entry
 };
 
 // Builds the Bullet shape for `s` (scale already applied); null when it cannot.
